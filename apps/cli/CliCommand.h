@@ -1,0 +1,20 @@
+#pragma once
+
+#include <span>
+#include <string_view>
+
+// Exit codes of the command-line tool.
+enum ECliExit : int { kCliOk = 0, kCliFailed = 1, kCliUsage = 2 };
+
+// One subcommand: its name, a one-line summary, its usage text, and the function that runs it
+// with the arguments after the subcommand's name.
+struct CCliCommand {
+  std::string_view m_strName;
+  std::string_view m_strSummary;
+  std::string_view m_strUsage;
+  int (*m_pRun)(std::span<const std::string_view> args);
+};
+
+bool IsHelpFlag(std::string_view arg);
+
+int RunSwfDemo(std::span<const std::string_view> args);

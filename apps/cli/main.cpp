@@ -1,0 +1,60 @@
+#include <algorithm>
+#include <array>
+#include <iostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "CliCommand.h"
+
+namespace {
+constexpr std::array kCommands = {
+    CCliCommand{"swf-demo", "write a demonstration movie of animated shapes",
+                "Usage: slidewright-cli swf-demo [--media] OUT.swf\n"
+                "\n"
+                "Writes a four-second movie of coloured rectangles and paths that are placed,\n"
+                "moved, rotated, scaled, faded and removed over a background colour.\n"
+                "\n"
+                "  --media   also show pictures, texts and sounds (not available yet)\n",
+                RunSwfDemo},
+};
+
+void PrintOverview(std::ostream& out) {
+  out << "Usage: slidewright-cli COMMAND [ARGS...]\n"
+         "       slidewright-cli COMMAND --help\n"
+         "\n"
+         "Commands:\n";
+  for (const CCliCommand& command : kCommands)
+    out << "  " << command.m_strName << std::string(12 - std::min<std::size_t>(command.m_strName.size(), 11), ' ')
+        << command.m_strSummary << "\n";
+}
+} // namespace
+
+bool IsHelpFlag(std::string_view arg) { return arg == "--help" || arg == "-h"; }
+
+int main(int argc, char** argv) {
+  std::vector<std::string_view> args(argv + 1, argv + argc);
+  if (args.empty()) {
+    PrintOverview(std::cerr);
+    return kCliUsage;
+  }
+  if (IsHelpFlag(args[0]) || args[0] == "help") {
+    PrintOverview(std::cout);
+    return kCliOk;
+  }
+  for (const CCliCommand& command : kCommands) {
+    if (command.m_strName != args[0])
+      continue;
+    std::span<const std::string_view> rest(args.begin() + 1, args.end());
+    for (std::string_view arg : rest) {
+      if (IsHelpFlag(arg)) {
+        std::cout << command.m_strUsage;
+        return kCliOk;
+      }
+    }
+    return command.m_pRun(rest);
+  }
+  std::cerr << "slidewright-cli: unknown command '" << args[0] << "'\n\n";
+  PrintOverview(std::cerr);
+  return kCliUsage;
+}

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: first a normal build (warnings are errors), then the
+# unit and command-line tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/setup.sh"
+
+configure() { # folder, extra cmake arguments...
+  local folder=$1
+  shift
+  if [ ! -f "$root/$folder/build.ninja" ]; then
+    cmake -S "$root" -B "$root/$folder" -G Ninja -DSLIDEWRIGHT_WERROR=ON "$@" >/dev/null
+  fi
+  cmake --build "$root/$folder"
+}
+
+echo "== build"
+configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+echo "== tests"
+(cd "$root/build" && ctest --output-on-failure -j2)
+
+echo "== build with sanitizers"
+configure build-asan -DCMAKE_BUILD_TYPE=Debug -DSLIDEWRIGHT_SANITIZE=ON -DSLIDEWRIGHT_BUILD_BENCH=OFF
+echo "== tests with sanitizers"
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+(cd "$root/build-asan" && ctest --output-on-failure -j2 -LE e2e)

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct CProcessResult {
+  int m_nExit = -1; // exit status, or -1 when the program could not be run or was killed
+  std::string m_strOut;
+  std::string m_strErr;
+};
+
+// Runs a program with an argument vector (no shell), waits for it and collects its output.
+CProcessResult RunProcess(const std::vector<std::string>& argv);

@@ -1,0 +1,63 @@
+#include "SwfOracle.h"
+
+#include <gtest/gtest.h>
+
+#include "Process.h"
+
+namespace {
+const std::string kTools = SLIDEWRIGHT_NODE_TOOLS;
+}
+
+nlohmann::json ParseMovieIndependently(const std::string& path) {
+  const CProcessResult run = RunProcess({SLIDEWRIGHT_NODE, kTools + "/swfcheck.mjs", path});
+  if (run.m_nExit != 0) {
+    ADD_FAILURE() << "the independent parser refused " << path << " (exit " << run.m_nExit
+                  << "): " << run.m_strErr;
+    return nullptr;
+  }
+  try {
+    return nlohmann::json::parse(run.m_strOut);
+  } catch (const nlohmann::json::exception& error) {
+    ADD_FAILURE() << "unreadable parser output for " << path << ": " << error.what();
+    return nullptr;
+  }
+}
+
+std::vector<std::string> TagTypes(const nlohmann::json& movie) {
+  std::vector<std::string> types;
+  if (movie.is_object())
+    for (const auto& tag : movie["tags"])
+      types.push_back(tag["type"].get<std::string>());
+  return types;
+}
+
+CRenderResult RenderMovie(const std::string& path, int width, int height, int waitMs,
+                          const std::vector<std::pair<int, int>>& points, const std::string& pngPath) {
+  std::vector<std::string> argv = {SLIDEWRIGHT_NODE,   kTools + "/ruffle-render.mjs", path,
+                                   "--width",          std::to_string(width),        "--height",
+                                   std::to_string(height), "--wait",                 std::to_string(waitMs),
+                                   "--png",            pngPath};
+  for (const auto& [x, y] : points) {
+    argv.push_back("--sample");
+    argv.push_back(std::to_string(x) + "," + std::to_string(y));
+  }
+  CRenderResult result;
+  const CProcessResult run = RunProcess(argv);
+  nlohmann::json out;
+  try {
+    out = nlohmann::json::parse(run.m_strOut);
+  } catch (const nlohmann::json::exception&) {
+    result.m_strError = "exit " + std::to_string(run.m_nExit) + ": " + run.m_strErr + run.m_strOut;
+    return result;
+  }
+  result.m_bOk = run.m_nExit == 0 && out.value("ok", false);
+  if (!result.m_bOk) {
+    result.m_strError = out.value("error", std::string("render failed")) + " " + run.m_strErr;
+    return result;
+  }
+  result.m_metadata = out.value("metadata", nlohmann::json::object());
+  for (const auto& sample : out["samples"])
+    result.m_samples.push_back({sample["x"].get<int>(), sample["y"].get<int>(), sample["r"].get<int>(),
+                                sample["g"].get<int>(), sample["b"].get<int>()});
+  return result;
+}
