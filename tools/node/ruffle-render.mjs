@@ -311,7 +311,10 @@ async function main(argv) {
 
   let result;
   try {
-    result = await Promise.race([render(opts, swfBytes, consoleLines, cleanups), timeout]);
+    const job = render(opts, swfBytes, consoleLines, cleanups);
+    // After a timeout the job fails later, once cleanup closes the browser.
+    job.catch(() => {});
+    result = await Promise.race([job, timeout]);
     result.console = consoleLines;
   } catch (err) {
     result = { ok: false, error: err?.message ?? String(err), console: consoleLines };
