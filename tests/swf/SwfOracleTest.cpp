@@ -1,5 +1,6 @@
 // Movies with many objects and transforms, read back by the independent parser: every tag
 // must parse, and what it reads must be what was placed.
+#include <map>
 #include <memory>
 #include <optional>
 #include <random>
@@ -51,6 +52,10 @@ public:
       const auto& got = tags[i];
       SCOPED_TRACE("tag " + std::to_string(i) + " " + want.m_strType);
       ASSERT_EQ(got["type"], want.m_strType);
+      // The parser folds tag versions together; the raw code tells which one was written.
+      const std::map<std::string, int> codes = {
+          {"DefineShape", 32}, {"PlaceObject", 26}, {"RemoveObject", 5}, {"ShowFrame", 1}};
+      EXPECT_EQ(got["code"], codes.at(want.m_strType));
       if (want.m_strType == "DefineShape") {
         EXPECT_EQ(got["id"], want.m_nId);
       }

@@ -1,0 +1,149 @@
+// What the player draws from our movies: positions, rotation, scale, fades, gradients and
+// paths must come out where and how the writer meant them.
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Process.h"
+#include "SwfOracle.h"
+#include "TempDir.h"
+#include "swf/SwfActions.h"
+#include "swf/SwfMovie.h"
+#include "swf/SwfPathObject.h"
+#include "swf/SwfRectObject.h"
+
+namespace {
+constexpr int kTwips = 20;
+
+struct Probe {
+  const char* what;
+  int x, y;     // pixels
+  int r, g, b;  // expected colour
+  int tolerance;
+};
+
+void ExpectColours(const CRenderResult& render, const std::vector<Probe>& probes) {
+  ASSERT_TRUE(render.m_bOk) << render.m_strError;
+  ASSERT_EQ(render.m_samples.size(), probes.size());
+  for (std::size_t i = 0; i < probes.size(); ++i) {
+    const Probe& p = probes[i];
+    const CRenderedSample& s = render.m_samples[i];
+    EXPECT_TRUE(std::abs(s.m_nRed - p.r) <= p.tolerance && std::abs(s.m_nGreen - p.g) <= p.tolerance &&
+                std::abs(s.m_nBlue - p.b) <= p.tolerance)
+        << p.what << " at (" << p.x << "," << p.y << "): got (" << s.m_nRed << "," << s.m_nGreen << ","
+        << s.m_nBlue << "), want (" << p.r << "," << p.g << "," << p.b << ")";
+  }
+}
+
+std::vector<std::pair<int, int>> Points(const std::vector<Probe>& probes) {
+  std::vector<std::pair<int, int>> points;
+  for (const Probe& p : probes)
+    points.emplace_back(p.x, p.y);
+  return points;
+}
+
+// A rectangle in pixels, without an outline.
+CSwfRectObject Box(int left, int top, int right, int bottom, CSwfRgba fill) {
+  CSwfRectObject box(left * kTwips, top * kTwips, right * kTwips, bottom * kTwips);
+  box.SetFillColor(fill);
+  box.m_nLineWidth = 0;
+  return box;
+}
+} // namespace
+
+TEST(PlayerRendering, TransformsFadesGradientsAndPaths) {
+  CSwfCharacter::ResetIdCounter();
+  CSwfMovie movie;
+  movie.m_nWidth = 400 * kTwips;
+  movie.m_nHeight = 200 * kTwips;
+
+  // Plain: a red box at (10,10)-(60,60).
+  CSwfRectObject plain = Box(10, 10, 60, 60, {255, 0, 0, 255});
+  // Moved: the same size of box defined at the origin, moved to (80,10).
+  CSwfRectObject moved = Box(0, 0, 50, 50, {0, 128, 0, 255});
+  moved.m_nX = 80 * kTwips;
+  moved.m_nY = 10 * kTwips;
+  // Turned: a wide box (150,30)-(210,40), a quarter turn about its centre (180,35): tall.
+  CSwfRectObject turned = Box(150, 30, 210, 40, {0, 0, 255, 255});
+  turned.m_nRotation = 90 << 16;
+  // Scaled: a box (250,20)-(270,40) at twice its size about its centre: (240,10)-(280,50).
+  CSwfRectObject scaled = Box(250, 20, 270, 40, {255, 0, 255, 255});
+  scaled.m_nScaleX = scaled.m_nScaleY = 0x20000;
+  // Faded: black at 50 % over the white background.
+  CSwfRectObject faded = Box(300, 10, 350, 60, {0, 0, 0, 255});
+  faded.m_nAlpha = 50;
+  // Gradient: red in the left quarter of (10,100)-(210,150), blue in the right quarter.
+  CSwfRectObject band(10 * kTwips, 100 * kTwips, 210 * kTwips, 150 * kTwips);
+  band.SetGradient({255, 0, 0, 255}, {0, 0, 255, 255});
+  band.m_nLineWidth = 0;
+  // An arrow path pointing right from (250,120), turned a quarter clockwise on screen about
+  // the centre of its bounds, so it points down.
+  CSwfPathObject arrow(250 * kTwips, 110 * kTwips);
+  arrow.LineTo(60 * kTwips, 15 * kTwips);
+  arrow.LineTo(-60 * kTwips, 15 * kTwips);
+  arrow.LineTo(0, -30 * kTwips);
+  arrow.SetFillColor({255, 128, 0, 255});
+  arrow.m_nLineWidth = 0;
+  arrow.m_nRotation = 90 << 16;
+
+  CSwfFrame* frame = movie.GetFrame(0);
+  frame->SetBackgroundColor(0x00FFFFFF);
+  CSwfShapeObject* objects[] = {&plain, &moved, &turned, &scaled, &faded, &band, &arrow};
+  int depth = 1;
+  for (CSwfShapeObject* object : objects) {
+    object->m_nDepth = depth++;
+    frame->Place(object);
+  }
+  CSwfStopAction stop;
+  frame->AddActions(&stop);
+
+  CTempDir dir;
+  const std::string path = dir.Path("shapes.swf");
+  ASSERT_TRUE(movie.Save(path.c_str()));
+  ASSERT_TRUE(ParseMovieIndependently(path).is_object());
+
+  const std::vector<Probe> probes = {
+      {"plain box", 35, 35, 255, 0, 0, 2},
+      {"left of the plain box", 5, 35, 255, 255, 255, 2},
+      {"moved box", 105, 35, 0, 128, 0, 2},
+      {"where the moved box was defined", 5, 5, 255, 255, 255, 2},
+      {"turned box, above its old extent", 180, 15, 0, 0, 255, 2},
+      {"turned box, below its old extent", 180, 58, 0, 0, 255, 2},
+      {"turned box no longer reaches its old ends", 155, 35, 255, 255, 255, 2},
+      {"scaled box, beyond its old corner", 243, 13, 255, 0, 255, 2},
+      {"outside the scaled box", 236, 13, 255, 255, 255, 2},
+      {"black at 50 % over white", 325, 35, 128, 128, 128, 4},
+      {"gradient, left quarter", 30, 125, 255, 0, 0, 3},
+      {"gradient, right quarter", 190, 125, 0, 0, 255, 3},
+      {"gradient, middle", 110, 125, 128, 0, 128, 12},
+      {"arrow turned to point down", 280, 150, 255, 128, 0, 2},
+      {"no arrow where it pointed before", 305, 125, 255, 255, 255, 2},
+  };
+  const CRenderResult render = RenderMovie(path, 400, 200, 300, Points(probes), dir.Path("shapes.png"));
+  ExpectColours(render, probes);
+}
+
+TEST(PlayerRendering, DemoMoviePlaysToItsLastFrame) {
+  CTempDir dir;
+  const std::string path = dir.Path("demo.swf");
+  const CProcessResult run = RunProcess({SLIDEWRIGHT_CLI, "swf-demo", path});
+  ASSERT_EQ(run.m_nExit, 0) << run.m_strErr;
+
+  // Four seconds at 12 frames a second, then it stops on the last frame.
+  const std::vector<Probe> probes = {
+      {"background", 300, 100, 208, 224, 240, 2},
+      {"red box at the end of its slide", 420, 35, 220, 30, 30, 2},
+      {"red box has left its start", 40, 35, 208, 224, 240, 2},
+      {"green box after a full turn", 240, 180, 30, 160, 60, 2},
+      {"blue box back at its size", 80, 280, 40, 70, 200, 2},
+      {"diamonds removed", 387, 100, 208, 224, 240, 2},
+  };
+  const CRenderResult render = RenderMovie(path, 480, 360, 5000, Points(probes), dir.Path("demo.png"));
+  ExpectColours(render, probes);
+  ASSERT_TRUE(render.m_bOk);
+  EXPECT_EQ(render.m_metadata.value("numFrames", 0), 48);
+  EXPECT_EQ(render.m_metadata.value("frameRate", 0), 12);
+  EXPECT_EQ(render.m_metadata.value("width", 0), 480);
+}
