@@ -4,20 +4,18 @@
 //
 // Prints the time of both, their ratio (target: at most 1.5) and the memory that Save needed
 // on top of the payload it was given (target: small next to the payload).
+#include "swf/SwfBuffer.h"
+#include "swf/SwfMovie.h"
+
 #include <benchmark/benchmark.h>
-
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
-
-#include "swf/SwfBuffer.h"
-#include "swf/SwfMovie.h"
 
 namespace {
 constexpr std::size_t kBlock = 1 << 20;
@@ -136,14 +134,15 @@ int main(int argc, char** argv) {
   std::printf("\npayload: %.0f MB in %d deferred blocks\n", payloadMb, kBlocks);
   if (plain > 0 && save > 0) {
     const double ratio = save / plain;
-    std::printf("plain fwrite: %.1f ms   Save: %.1f ms   ratio: %.2f (target <= 1.5: %s)\n", plain, save, ratio,
-                ratio <= 1.5 ? "met" : "NOT MET");
+    std::printf("plain fwrite: %.1f ms   Save: %.1f ms   ratio: %.2f (target <= 1.5: %s)\n", plain, save,
+                ratio, ratio <= 1.5 ? "met" : "NOT MET");
   }
   if (before > 0 && peak > 0) {
     const double extraMb = static_cast<double>(peak - before) / 1024.0;
     std::printf("resident before Save: %.1f MB   peak during Save: %.1f MB   Save's own: %.2f MB "
                 "(%.1f%% of the payload; target: no second copy)\n",
-                static_cast<double>(before) / 1024.0, static_cast<double>(peak) / 1024.0, extraMb, 100.0 * extraMb / payloadMb);
+                static_cast<double>(before) / 1024.0, static_cast<double>(peak) / 1024.0, extraMb,
+                100.0 * extraMb / payloadMb);
   }
   return 0;
 }

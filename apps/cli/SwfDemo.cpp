@@ -1,11 +1,11 @@
 #include "SwfDemo.h"
 
-#include <array>
-#include <cmath>
-
 #include "swf/SwfActions.h"
 #include "swf/SwfPathObject.h"
 #include "swf/SwfRectObject.h"
+
+#include <array>
+#include <cmath>
 
 namespace {
 constexpr int kTwips = 20;
@@ -20,7 +20,9 @@ struct Pose {
   int m_nAlpha = -1;
 };
 
-int Fixed(double value) { return static_cast<int>(std::lround(value * 65536.0)); }
+int Fixed(double value) {
+  return static_cast<int>(std::lround(value * 65536.0));
+}
 } // namespace
 
 bool CSwfDemo::Save(const char* path) {

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <memory>
-#include <vector>
-
 #include "swf/SwfMovie.h"
 #include "swf/SwfShapeObject.h"
+
+#include <memory>
+#include <vector>
 
 // The demonstration movie: coloured rectangles and paths, each defined once and then placed,
 // moved, rotated, scaled, faded and removed across four seconds of frames, ending on a Stop.

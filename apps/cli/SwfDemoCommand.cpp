@@ -1,10 +1,10 @@
+#include "CliCommand.h"
+#include "SwfDemo.h"
+
 #include <cerrno>
 #include <cstring>
 #include <iostream>
 #include <string>
-
-#include "CliCommand.h"
-#include "SwfDemo.h"
 
 int RunSwfDemo(std::span<const std::string_view> args) {
   std::string out;

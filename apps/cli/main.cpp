@@ -1,11 +1,11 @@
+#include "CliCommand.h"
+
 #include <algorithm>
 #include <array>
 #include <iostream>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "CliCommand.h"
 
 namespace {
 constexpr std::array kCommands = {
@@ -25,12 +25,15 @@ void PrintOverview(std::ostream& out) {
          "\n"
          "Commands:\n";
   for (const CCliCommand& command : kCommands)
-    out << "  " << command.m_strName << std::string(12 - std::min<std::size_t>(command.m_strName.size(), 11), ' ')
-        << command.m_strSummary << "\n";
+    out << "  " << command.m_strName
+        << std::string(12 - std::min<std::size_t>(command.m_strName.size(), 11), ' ') << command.m_strSummary
+        << "\n";
 }
 } // namespace
 
-bool IsHelpFlag(std::string_view arg) { return arg == "--help" || arg == "-h"; }
+bool IsHelpFlag(std::string_view arg) {
+  return arg == "--help" || arg == "-h";
+}
 
 int main(int argc, char** argv) {
   std::vector<std::string_view> args(argv + 1, argv + argc);

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "SwfTag.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include "SwfTag.h"
 
 class CSwfBuffer;
 
@@ -63,7 +63,8 @@ private:
 
 class CSwfGetUrlAction final : public CSwfActionSource {
 public:
-  CSwfGetUrlAction(std::string url, std::string target) : m_strUrl(std::move(url)), m_strTarget(std::move(target)) {}
+  CSwfGetUrlAction(std::string url, std::string target)
+      : m_strUrl(std::move(url)), m_strTarget(std::move(target)) {}
 
 protected:
   CSwfActionRecord MakeRecord() const override;

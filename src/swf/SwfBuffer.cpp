@@ -10,9 +10,7 @@ int BitLength(unsigned value, int extra) {
 }
 
 unsigned MaxAbs(int a, int b, int c, int d) {
-  auto mag = [](int v) {
-    return v < 0 ? 0u - static_cast<unsigned>(v) : static_cast<unsigned>(v);
-  };
+  auto mag = [](int v) { return v < 0 ? 0u - static_cast<unsigned>(v) : static_cast<unsigned>(v); };
   return std::max({mag(a), mag(b), mag(c), mag(d)});
 }
 

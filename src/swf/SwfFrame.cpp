@@ -14,9 +14,9 @@ int CSwfFrame::Remove(CSwfObject* object) {
 }
 
 int CSwfFrame::SetBackgroundColor(std::uint32_t colorRef) {
-  return AddTag(std::make_unique<CSwfSetBackgroundColorTag>(static_cast<std::uint8_t>(colorRef & 0xFF),
-                                                            static_cast<std::uint8_t>((colorRef >> 8) & 0xFF),
-                                                            static_cast<std::uint8_t>((colorRef >> 16) & 0xFF)));
+  return AddTag(std::make_unique<CSwfSetBackgroundColorTag>(
+      static_cast<std::uint8_t>(colorRef & 0xFF), static_cast<std::uint8_t>((colorRef >> 8) & 0xFF),
+      static_cast<std::uint8_t>((colorRef >> 16) & 0xFF)));
 }
 
 int CSwfFrame::AddActions(const CSwfActionSource* source) {

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "SwfTag.h"
+
 #include <cstdint>
 #include <memory>
 #include <vector>
-
-#include "SwfTag.h"
 
 class CSwfMovie;
 class CSwfObject;

@@ -1,9 +1,9 @@
 #include "SwfMovie.h"
 
+#include "SwfBuffer.h"
+
 #include <cstdio>
 #include <cstring>
-
-#include "SwfBuffer.h"
 
 CSwfFrame* CSwfMovie::GetFrame(int index) {
   if (index < 0)

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "SwfFrame.h"
+
 #include <memory>
 #include <vector>
-
-#include "SwfFrame.h"
 
 // A movie under construction: frames requested by index, then saved once as an uncompressed
 // version 5 movie file.
@@ -25,8 +25,8 @@ public:
   // assembled. Returns true when the whole file was written and closed.
   bool Save(const char* path);
 
-  int m_nFrameRate = 12;   // frames per second, 0 to 255
-  int m_nWidth = 11000;    // stage size in twips, at most 65535
+  int m_nFrameRate = 12; // frames per second, 0 to 255
+  int m_nWidth = 11000;  // stage size in twips, at most 65535
   int m_nHeight = 8000;
 
 private:

@@ -1,9 +1,9 @@
 #include "SwfObject.h"
 
-#include <memory>
-
 #include "SwfFrame.h"
 #include "SwfPlaceTags.h"
+
+#include <memory>
 
 void CSwfObject::Remove(CSwfFrame* frame, CSwfMovie*) {
   frame->AddTag(std::make_unique<CSwfRemoveObjectTag>(static_cast<std::uint16_t>(m_nId),

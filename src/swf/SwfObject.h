@@ -1,8 +1,8 @@
 #pragma once
 
-#include <optional>
-
 #include "SwfRecords.h"
+
+#include <optional>
 
 class CSwfFrame;
 class CSwfMovie;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <vector>
-
 #include "SwfShapeObject.h"
+
+#include <vector>
 
 // A path of straight lines and moves from a start point. Its bounds always hold every point.
 class CSwfPathObject : public CSwfShapeObject {

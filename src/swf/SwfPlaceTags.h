@@ -1,10 +1,10 @@
 #pragma once
 
-#include <cstdint>
-#include <optional>
-
 #include "SwfRecords.h"
 #include "SwfTag.h"
+
+#include <cstdint>
+#include <optional>
 
 // PlaceObject2 as the writer uses it: always a fresh placement of a character at a depth,
 // with an optional matrix and colour transform.

@@ -1,8 +1,8 @@
 #include "SwfRecords.h"
 
-#include <algorithm>
-
 #include "SwfBuffer.h"
+
+#include <algorithm>
 
 void CSwfRgba::Write(CSwfBuffer& out, bool withAlpha) const {
   out.WriteUI8(m_nRed);

@@ -1,12 +1,12 @@
 #include "SwfShapeObject.h"
 
+#include "SwfDefineShapeTag.h"
+#include "SwfFrame.h"
+
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <memory>
-
-#include "SwfDefineShapeTag.h"
-#include "SwfFrame.h"
 
 namespace {
 // Truncation toward zero that saturates instead of overflowing.

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <vector>
-
 #include "SwfObject.h"
 #include "SwfRecords.h"
 #include "SwfShapeRecords.h"
 #include "SwfStyles.h"
+
+#include <vector>
 
 // A display object drawn as one DefineShape3: bounds, fill, outline, and a transform applied
 // at every placement (rotation and scale about the centre of the bounds, then translation).
@@ -38,10 +38,10 @@ public:
   std::vector<CSwfGradientRecord> m_gradient;
   int m_nX = 0; // translation, twips
   int m_nY = 0;
-  int m_nRotation = 0;      // degrees, 16.16 fixed point
-  int m_nScaleX = 0x10000;  // 16.16 fixed point
+  int m_nRotation = 0;     // degrees, 16.16 fixed point
+  int m_nScaleX = 0x10000; // 16.16 fixed point
   int m_nScaleY = 0x10000;
-  int m_nAlpha = -1;        // opacity in percent; -1 places without a colour transform
+  int m_nAlpha = -1; // opacity in percent; -1 places without a colour transform
   int m_nFillStyleIndex = 1;
   int m_nLineStyleIndex = 1;
 

@@ -1,8 +1,8 @@
 #include "SwfStyles.h"
 
-#include <utility>
-
 #include "SwfBuffer.h"
+
+#include <utility>
 
 namespace {
 void WriteStyleCount(CSwfBuffer& out, std::size_t count) {
@@ -65,9 +65,13 @@ void CSwfLineStyle::Write(CSwfBuffer& out) const {
   m_rgba.Write(out, true);
 }
 
-int CSwfShapeStyles::FillBits() const { return BitLength(static_cast<unsigned>(m_fills.size()), 0); }
+int CSwfShapeStyles::FillBits() const {
+  return BitLength(static_cast<unsigned>(m_fills.size()), 0);
+}
 
-int CSwfShapeStyles::LineBits() const { return BitLength(static_cast<unsigned>(m_lines.size()), 0); }
+int CSwfShapeStyles::LineBits() const {
+  return BitLength(static_cast<unsigned>(m_lines.size()), 0);
+}
 
 void CSwfShapeStyles::Write(CSwfBuffer& out) const {
   WriteStyleCount(out, m_fills.size());

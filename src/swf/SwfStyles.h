@@ -1,9 +1,9 @@
 #pragma once
 
+#include "SwfRecords.h"
+
 #include <cstdint>
 #include <vector>
-
-#include "SwfRecords.h"
 
 class CSwfBuffer;
 
@@ -14,13 +14,18 @@ struct CSwfGradientRecord {
 
 // One entry of a FILLSTYLEARRAY.
 struct CSwfFillStyle {
-  enum EType : std::uint8_t { Solid = 0x00, LinearGradient = 0x10, RadialGradient = 0x12, ClippedBitmap = 0x41 };
+  enum EType : std::uint8_t {
+    Solid = 0x00,
+    LinearGradient = 0x10,
+    RadialGradient = 0x12,
+    ClippedBitmap = 0x41
+  };
 
   EType m_nType = Solid;
-  CSwfRgba m_rgba;                           // solid
-  CSwfMatrix m_matrix;                       // gradients and bitmaps
+  CSwfRgba m_rgba;                            // solid
+  CSwfMatrix m_matrix;                        // gradients and bitmaps
   std::vector<CSwfGradientRecord> m_gradient; // gradients
-  std::uint16_t m_nBitmapId = 0xFFFF;        // bitmaps
+  std::uint16_t m_nBitmapId = 0xFFFF;         // bitmaps
 
   void Write(CSwfBuffer& out) const;
 

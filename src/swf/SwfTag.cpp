@@ -9,11 +9,17 @@ std::uint16_t g_nLastCharacterId = 0;
 
 CSwfCharacter::CSwfCharacter() : m_nId(++g_nLastCharacterId) {}
 
-void CSwfCharacter::ResetIdCounter() { g_nLastCharacterId = 0; }
+void CSwfCharacter::ResetIdCounter() {
+  g_nLastCharacterId = 0;
+}
 
-std::uint16_t CSwfCharacter::PeekLastId() { return g_nLastCharacterId; }
+std::uint16_t CSwfCharacter::PeekLastId() {
+  return g_nLastCharacterId;
+}
 
-void CSwfShowFrameTag::Write(CSwfBuffer& out) { out.WriteTag(kSwfTagShowFrame, 0, nullptr); }
+void CSwfShowFrameTag::Write(CSwfBuffer& out) {
+  out.WriteTag(kSwfTagShowFrame, 0, nullptr);
+}
 
 void CSwfSetBackgroundColorTag::Write(CSwfBuffer& out) {
   CSwfBuffer body;

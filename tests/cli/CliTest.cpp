@@ -1,13 +1,12 @@
-#include <filesystem>
-#include <set>
-#include <string>
-
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
-
 #include "Process.h"
 #include "SwfOracle.h"
 #include "TempDir.h"
+
+#include <filesystem>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <set>
+#include <string>
 
 using ::testing::HasSubstr;
 
@@ -36,7 +35,8 @@ TEST(CliUsage, HelpAndBadUsage) {
   };
   for (const Case& c : cases) {
     const CProcessResult run = Cli(c.args);
-    const std::string joined = c.args.empty() ? "(none)" : c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : "");
+    const std::string joined =
+        c.args.empty() ? "(none)" : c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : "");
     EXPECT_EQ(run.m_nExit, c.exit) << joined;
     EXPECT_THAT(c.exit == 0 ? run.m_strOut : run.m_strErr, HasSubstr(c.text)) << joined;
   }

@@ -1,11 +1,5 @@
 // What the player draws from our movies: positions, rotation, scale, fades, gradients and
 // paths must come out where and how the writer meant them.
-#include <cstdlib>
-#include <string>
-#include <vector>
-
-#include <gtest/gtest.h>
-
 #include "Process.h"
 #include "SwfOracle.h"
 #include "TempDir.h"
@@ -14,13 +8,18 @@
 #include "swf/SwfPathObject.h"
 #include "swf/SwfRectObject.h"
 
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
 namespace {
 constexpr int kTwips = 20;
 
 struct Probe {
   const char* what;
-  int x, y;     // pixels
-  int r, g, b;  // expected colour
+  int x, y;    // pixels
+  int r, g, b; // expected colour
   int tolerance;
 };
 

@@ -1,16 +1,15 @@
 #include "Process.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "TempDir.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
+#include <spawn.h>
 #include <sstream>
-
-#include "TempDir.h"
+#include <sys/wait.h>
+#include <unistd.h>
 
 extern char** environ;
 

@@ -1,8 +1,8 @@
 #include "SwfOracle.h"
 
-#include <gtest/gtest.h>
-
 #include "Process.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 const std::string kTools = SLIDEWRIGHT_NODE_TOOLS;
@@ -33,10 +33,17 @@ std::vector<std::string> TagTypes(const nlohmann::json& movie) {
 
 CRenderResult RenderMovie(const std::string& path, int width, int height, int waitMs,
                           const std::vector<std::pair<int, int>>& points, const std::string& pngPath) {
-  std::vector<std::string> argv = {SLIDEWRIGHT_NODE,   kTools + "/ruffle-render.mjs", path,
-                                   "--width",          std::to_string(width),        "--height",
-                                   std::to_string(height), "--wait",                 std::to_string(waitMs),
-                                   "--png",            pngPath};
+  std::vector<std::string> argv = {SLIDEWRIGHT_NODE,
+                                   kTools + "/ruffle-render.mjs",
+                                   path,
+                                   "--width",
+                                   std::to_string(width),
+                                   "--height",
+                                   std::to_string(height),
+                                   "--wait",
+                                   std::to_string(waitMs),
+                                   "--png",
+                                   pngPath};
   for (const auto& [x, y] : points) {
     argv.push_back("--sample");
     argv.push_back(std::to_string(x) + "," + std::to_string(y));

@@ -1,9 +1,8 @@
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 // The independent movie parser (tools/node/swfcheck.mjs). Returns the parsed movie as JSON,
 // tag types by name; a parse failure, a tag the parser could not read, or a wrong file length

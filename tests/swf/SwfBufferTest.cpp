@@ -1,11 +1,11 @@
-#include <climits>
-#include <cstdio>
-
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
+#include "swf/SwfBuffer.h"
 
 #include "SwfTestUtil.h"
-#include "swf/SwfBuffer.h"
+
+#include <climits>
+#include <cstdio>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
@@ -16,9 +16,18 @@ TEST(SwfBitCounting, BitLengthAndMaxAbs) {
     int extra;
     int bits;
   };
-  const Case cases[] = {{0, 0, 0}, {0, 1, 1},  {1, 0, 1},          {2, 0, 2},         {3, 1, 3},
-                        {4, 0, 3}, {7, 0, 3},  {8, 1, 5},          {65536, 1, 18},    {0xFFFFFFFFu, 0, 32},
-                        {0xFFFFFFFFu, 1, 32}, {0x80000000u, 1, 32}};
+  const Case cases[] = {{0, 0, 0},
+                        {0, 1, 1},
+                        {1, 0, 1},
+                        {2, 0, 2},
+                        {3, 1, 3},
+                        {4, 0, 3},
+                        {7, 0, 3},
+                        {8, 1, 5},
+                        {65536, 1, 18},
+                        {0xFFFFFFFFu, 0, 32},
+                        {0xFFFFFFFFu, 1, 32},
+                        {0x80000000u, 1, 32}};
   for (const Case& c : cases)
     EXPECT_EQ(BitLength(c.value, c.extra), c.bits) << c.value << " + " << c.extra;
 
@@ -57,7 +66,8 @@ TEST(SwfBuffer, IntegersAreLittleEndianAndFollowTheBitCursor) {
   out.WriteUI32(0x01020304);
   out.WriteString("Hi", true);
   out.WriteString("!", false);
-  EXPECT_THAT(out.Bytes(), ElementsAreArray(Bytes{0xAB, 0xEF, 0xBE, 0x04, 0x03, 0x02, 0x01, 'H', 'i', 0, '!'}));
+  EXPECT_THAT(out.Bytes(),
+              ElementsAreArray(Bytes{0xAB, 0xEF, 0xBE, 0x04, 0x03, 0x02, 0x01, 'H', 'i', 0, '!'}));
 
   CSwfBuffer shifted; // integers written while not aligned go through the bit cursor
   shifted.WriteBits(1, 4);
@@ -84,7 +94,7 @@ TEST(SwfBuffer, TagHeaderSwitchesToTheLongFormAt63Bytes) {
       EXPECT_EQ(bytes[1], (32 << 6 | c.length) >> 8);
     } else {
       EXPECT_THAT(Slice(bytes, 0, 6), ElementsAre(0x3F, 0x08, c.length & 0xFF, (c.length >> 8) & 0xFF,
-                                                   (c.length >> 16) & 0xFF, 0));
+                                                  (c.length >> 16) & 0xFF, 0));
     }
   }
 

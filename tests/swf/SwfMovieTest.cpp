@@ -1,13 +1,13 @@
-#include <filesystem>
-
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
+#include "swf/SwfMovie.h"
 
 #include "SwfOracle.h"
 #include "SwfTestUtil.h"
 #include "swf/SwfActions.h"
-#include "swf/SwfMovie.h"
 #include "swf/SwfRectObject.h"
+
+#include <filesystem>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
@@ -73,10 +73,11 @@ TEST_F(SwfMovieTest, FrameTagsComeInOrderEachFrameClosedByShowFrame) {
   EXPECT_EQ(movie.GetFrame(0)->SetBackgroundColor(0x00112233), 1);
   EXPECT_EQ(movie.GetFrame(1)->AddActions(&stop), 1);
   const Bytes bytes = SaveMovie(movie);
-  EXPECT_THAT(Slice(bytes, 22, 100), ElementsAreArray(Bytes{0x43, 0x02, 0x33, 0x22, 0x11, // background, red first
-                                                           0x40, 0x00,                   // ShowFrame
-                                                           0x02, 0x03, 0x07, 0x00,       // DoAction: Stop
-                                                           0x40, 0x00, 0x00, 0x00}));
+  EXPECT_THAT(Slice(bytes, 22, 100),
+              ElementsAreArray(Bytes{0x43, 0x02, 0x33, 0x22, 0x11, // background, red first
+                                     0x40, 0x00,                   // ShowFrame
+                                     0x02, 0x03, 0x07, 0x00,       // DoAction: Stop
+                                     0x40, 0x00, 0x00, 0x00}));
   const auto parsed = ParseMovieIndependently(PathOf("movie.swf"));
   EXPECT_THAT(TagTypes(parsed), ElementsAre("SetBackgroundColor", "ShowFrame", "DoAction", "ShowFrame"));
 }

@@ -1,20 +1,20 @@
 // Movies with many objects and transforms, read back by the independent parser: every tag
 // must parse, and what it reads must be what was placed.
+#include "SwfOracle.h"
+
+#include "SwfTestUtil.h"
+#include "swf/SwfActions.h"
+#include "swf/SwfMovie.h"
+#include "swf/SwfPathObject.h"
+#include "swf/SwfRectObject.h"
+
+#include <gtest/gtest.h>
 #include <map>
 #include <memory>
 #include <optional>
 #include <random>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
-
-#include "SwfOracle.h"
-#include "SwfTestUtil.h"
-#include "swf/SwfActions.h"
-#include "swf/SwfMovie.h"
-#include "swf/SwfPathObject.h"
-#include "swf/SwfRectObject.h"
 
 namespace {
 // What one tag of the movie should read as.

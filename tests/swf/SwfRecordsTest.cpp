@@ -1,19 +1,19 @@
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
+#include "swf/SwfRecords.h"
 
 #include "SwfTestUtil.h"
 #include "swf/SwfBuffer.h"
-#include "swf/SwfRecords.h"
 #include "swf/SwfRectObject.h"
 #include "swf/SwfShapeRecords.h"
 #include "swf/SwfStyles.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 
 namespace {
-template <typename Record>
-Bytes RecordBytes(const Record& record) {
+template <typename Record> Bytes RecordBytes(const Record& record) {
   CSwfBuffer out;
   record.Write(out);
   return out.Flatten();
@@ -22,7 +22,7 @@ Bytes RecordBytes(const Record& record) {
 
 TEST(SwfRecords, RectTakesTheWidthOfItsLargestCoordinate) {
   EXPECT_THAT(RecordBytes(CSwfRect{0, 2000, 0, 1000}), ElementsAre(0x60, 0x00, 0x3E, 0x80, 0x00, 0x1F, 0x40));
-  EXPECT_THAT(RecordBytes(CSwfRect{0, 0, 0, 0}), ElementsAre(0x08, 0x00)); // one bit per zero
+  EXPECT_THAT(RecordBytes(CSwfRect{0, 0, 0, 0}), ElementsAre(0x08, 0x00));  // one bit per zero
   EXPECT_THAT(RecordBytes(CSwfRect{-1, 0, 0, 0}), ElementsAre(0x16, 0x00)); // -1 needs 2 bits: "11"
 }
 
@@ -116,11 +116,12 @@ TEST(SwfRecords, StyleArraysUseTheLongCountFrom255) {
                                                     {{0, {255, 0, 0, 255}}, {255, {0, 0, 255, 128}}}));
   two.m_lines.push_back({40, {9, 8, 7, 6}});
   EXPECT_THAT(RecordBytes(two),
-              ElementsAreArray(Bytes{2,                                      // fills
-                          0x41, 0xFF, 0xFF, 0xD5, 0x40, 0x00, 0x0A, 0x00, 0x00, 0x04, // bitmap, scale 10.0
-                          0x12, 0x00, 2, 0, 255, 0, 0, 255, 255, 0, 0, 255, 128,     // radial
-                          1, 40, 0, 9, 8, 7, 6,                                      // lines
-                          0x21}));                                                   // 2 fill bits, 1 line bit
+              ElementsAreArray(
+                  Bytes{2,                                                          // fills
+                        0x41, 0xFF, 0xFF, 0xD5, 0x40, 0x00, 0x0A, 0x00, 0x00, 0x04, // bitmap, scale 10.0
+                        0x12, 0x00, 2,    0,    255,  0,    0,    255,  255,  0,    0, 255, 128, // radial
+                        1,    40,   0,    9,    8,    7,    6,                                   // lines
+                        0x21})); // 2 fill bits, 1 line bit
 }
 
 TEST(SwfRecords, ShapeRecordBits) {
@@ -130,7 +131,8 @@ TEST(SwfRecords, ShapeRecordBits) {
     Bytes bytes;
   };
   const Case cases[] = {
-      {"zero-length line is vertical with 2-bit deltas", [](CSwfShapeRecords& r) { r.AddStraightEdge(0, 0); },
+      {"zero-length line is vertical with 2-bit deltas",
+       [](CSwfShapeRecords& r) { r.AddStraightEdge(0, 0); },
        {0xC1, 0x00}},
       {"general line", [](CSwfShapeRecords& r) { r.AddStraightEdge(3, -2); }, {0xC6, 0xF0}},
       {"horizontal line", [](CSwfShapeRecords& r) { r.AddStraightEdge(-2, 0); }, {0xC4, 0xC0}},

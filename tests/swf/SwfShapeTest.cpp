@@ -1,11 +1,11 @@
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
-
 #include "SwfOracle.h"
 #include "SwfTestUtil.h"
 #include "swf/SwfMovie.h"
 #include "swf/SwfPathObject.h"
 #include "swf/SwfRectObject.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
@@ -50,7 +50,8 @@ TEST_F(SwfShapeTest, PlacementFlagsFollowTransformAndFade) {
     int x, alpha;
     std::uint8_t flags;
   };
-  const Case cases[] = {{"plain", 0, -1, 0x02}, {"moved", 20, -1, 0x06}, {"faded", 0, 50, 0x0A}, {"both", 20, 0, 0x0E}};
+  const Case cases[] = {
+      {"plain", 0, -1, 0x02}, {"moved", 20, -1, 0x06}, {"faded", 0, 50, 0x0A}, {"both", 20, 0, 0x0E}};
   for (const Case& c : cases) {
     CSwfMovie movie;
     CSwfRectObject rect(0, 0, 100, 100);
@@ -64,7 +65,8 @@ TEST_F(SwfShapeTest, PlacementFlagsFollowTransformAndFade) {
     movie.GetFrame(1)->Place(&rect); // ... and show it in the second
     SaveMovie(movie);
     const auto parsed = ParseMovieIndependently(PathOf("movie.swf"));
-    ASSERT_THAT(TagTypes(parsed), ElementsAre("DefineShape", "ShowFrame", "PlaceObject", "ShowFrame")) << c.name;
+    ASSERT_THAT(TagTypes(parsed), ElementsAre("DefineShape", "ShowFrame", "PlaceObject", "ShowFrame"))
+        << c.name;
     const auto& place = parsed["tags"][2];
     EXPECT_EQ(place["depth"], 7) << c.name;
     EXPECT_EQ(place["characterId"], 1) << c.name;
@@ -96,9 +98,9 @@ TEST_F(SwfShapeTest, DefinedOncePlacedManyTimesAndRedefinedBySetters) {
   const Bytes bytes = SaveMovie(movie);
 
   const auto parsed = ParseMovieIndependently(PathOf("movie.swf"));
-  EXPECT_THAT(TagTypes(parsed), ElementsAre("DefineShape", "PlaceObject", "ShowFrame",        //
-                                            "RemoveObject", "PlaceObject", "ShowFrame",       //
-                                            "RemoveObject", "PlaceObject", "ShowFrame",       //
+  EXPECT_THAT(TagTypes(parsed), ElementsAre("DefineShape", "PlaceObject", "ShowFrame",  //
+                                            "RemoveObject", "PlaceObject", "ShowFrame", //
+                                            "RemoveObject", "PlaceObject", "ShowFrame", //
                                             "RemoveObject", "DefineShape", "PlaceObject", "ShowFrame"));
   const auto& tags = parsed["tags"];
   EXPECT_EQ(tags[3]["characterId"], 1);

@@ -1,10 +1,10 @@
 #include "SwfTestUtil.h"
 
-#include <fstream>
-#include <iterator>
-
 #include "swf/SwfBuffer.h"
 #include "swf/SwfMovie.h"
+
+#include <fstream>
+#include <iterator>
 
 Bytes ReadFileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -17,13 +17,16 @@ Bytes TagBytes(CSwfTag& tag) {
   return out.Flatten();
 }
 
-Bytes BufferBytes(const CSwfBuffer& buffer) { return buffer.Flatten(); }
+Bytes BufferBytes(const CSwfBuffer& buffer) {
+  return buffer.Flatten();
+}
 
 Bytes Slice(const Bytes& bytes, std::size_t from, std::size_t count) {
   if (from >= bytes.size())
     return {};
   const std::size_t end = std::min(bytes.size(), from + count);
-  return Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(from), bytes.begin() + static_cast<std::ptrdiff_t>(end));
+  return Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(from),
+               bytes.begin() + static_cast<std::ptrdiff_t>(end));
 }
 
 Bytes SwfTest::SaveMovie(CSwfMovie& movie, const std::string& name) {
