@@ -25,3 +25,17 @@ echo "== tests with sanitizers"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 (cd "$root/build-asan" && ctest --output-on-failure -j2 -LE e2e)
+
+echo "== fuzz the MP3 reader (30 s)"
+if [ ! -f "$root/build-fuzz/build.ninja" ]; then
+  cmake -S "$root/fuzz" -B "$root/build-fuzz" -G Ninja -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+fi
+cmake --build "$root/build-fuzz"
+mkdir -p "$root/build-fuzz/corpus/mp3" "$root/build-fuzz/artifacts"
+# New inputs go to corpus/ and stay for the next run; a crash leaves its input in artifacts/.
+if ! "$root/build-fuzz/mp3_fuzz" -max_total_time=30 -artifact_prefix="$root/build-fuzz/artifacts/" \
+  "$root/build-fuzz/corpus/mp3" "$root/build-fuzz/seeds/mp3" 2>"$root/build-fuzz/mp3_fuzz.log"; then
+  tail -n 40 "$root/build-fuzz/mp3_fuzz.log"
+  echo "mp3_fuzz failed; its log is build-fuzz/mp3_fuzz.log" >&2
+  exit 1
+fi

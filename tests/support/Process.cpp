@@ -22,7 +22,7 @@ std::string Slurp(const std::string& path) {
 }
 } // namespace
 
-CProcessResult RunProcess(const std::vector<std::string>& argv) {
+CProcessResult RunProcess(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv) {
   CProcessResult result;
   CTempDir dir;
   const std::string outPath = dir.Path("stdout");
@@ -39,8 +39,24 @@ CProcessResult RunProcess(const std::vector<std::string>& argv) {
     args.push_back(const_cast<char*>(arg.c_str()));
   args.push_back(nullptr);
 
+  std::vector<std::string> envText;
+  for (char** entry = environ; *entry; ++entry) {
+    const std::string text = *entry;
+    const std::string name = text.substr(0, text.find('='));
+    bool replaced = false;
+    for (const std::string& extra : extraEnv)
+      replaced = replaced || extra.substr(0, extra.find('=')) == name;
+    if (!replaced)
+      envText.push_back(text);
+  }
+  envText.insert(envText.end(), extraEnv.begin(), extraEnv.end());
+  std::vector<char*> env;
+  for (std::string& entry : envText)
+    env.push_back(entry.data());
+  env.push_back(nullptr);
+
   pid_t pid = 0;
-  const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+  const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), env.data());
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) {
     result.m_strErr = "cannot start " + argv[0];

@@ -10,4 +10,5 @@ struct CProcessResult {
 };
 
 // Runs a program with an argument vector (no shell), waits for it and collects its output.
-CProcessResult RunProcess(const std::vector<std::string>& argv);
+// extraEnv entries ("NAME=value") are added to, or replace, the test's own environment.
+CProcessResult RunProcess(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv = {});
