@@ -1,39 +1,61 @@
-#include "CliCommand.h"
-#include "SwfDemo.h"
-
 #include <cerrno>
 #include <cstring>
 #include <iostream>
 #include <string>
 
+#include "CliCommand.h"
+#include "SwfDemo.h"
+#include "SwfMediaDemo.h"
+#include "platform/ProgramPath.h"
+#include "swf/SwfDiagnostics.h"
+
+namespace {
+constexpr const char* kName = "slidewright-cli swf-demo";
+}
+
 int RunSwfDemo(std::span<const std::string_view> args) {
   std::string out;
+  bool media = false;
   for (std::string_view arg : args) {
     if (arg == "--media") {
-      std::cerr << "slidewright-cli swf-demo: --media is not available in this build\n";
-      return kCliUsage;
+      media = true;
+      continue;
     }
     if (arg.starts_with("-") && arg != "-") {
-      std::cerr << "slidewright-cli swf-demo: unknown option " << arg << "\n";
+      std::cerr << kName << ": unknown option " << arg << "\n";
       return kCliUsage;
     }
     if (!out.empty()) {
-      std::cerr << "slidewright-cli swf-demo: only one output file may be given\n";
+      std::cerr << kName << ": only one output file may be given\n";
       return kCliUsage;
     }
     out = arg;
   }
   if (out.empty()) {
-    std::cerr << "slidewright-cli swf-demo: missing output file (see --help)\n";
+    std::cerr << kName << ": missing output file (see --help)\n";
     return kCliUsage;
   }
-  CSwfDemo demo;
+
+  // What the writer would show in a message box becomes a warning here.
+  SetSwfDiagnosticHandler([](ESwfDiagnostic kind, std::string_view, std::string_view text) {
+    if (kind == ESwfDiagnostic::Error)
+      std::cerr << kName << ": warning: " << text << "\n";
+  });
+
   errno = 0;
-  if (!demo.Save(out.c_str())) {
-    const int error = errno;
-    std::cerr << "slidewright-cli swf-demo: cannot write the movie to " << out;
-    if (error != 0)
-      std::cerr << ": " << std::strerror(error);
+  std::string error;
+  bool written = false;
+  if (media) {
+    written = CSwfMediaDemo().Save(out.c_str(), ProgramDataFile("demo/chime.mp3"), error);
+  } else {
+    written = CSwfDemo().Save(out.c_str());
+    error = "cannot write the movie to " + out;
+  }
+  if (!written) {
+    const int code = errno;
+    std::cerr << kName << ": " << error;
+    if (code != 0)
+      std::cerr << ": " << std::strerror(code);
     std::cerr << "\n";
     return kCliFailed;
   }

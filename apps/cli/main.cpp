@@ -15,7 +15,8 @@ constexpr std::array kCommands = {
                 "Writes a four-second movie of coloured rectangles and paths that are placed,\n"
                 "moved, rotated, scaled, faded and removed over a background colour.\n"
                 "\n"
-                "  --media   also show pictures, texts and sounds (not available yet)\n",
+                "  --media   write the media demonstration instead: a picture, texts in two\n"
+                "            fonts, a looping sound and rewind, play and stop buttons\n",
                 RunSwfDemo},
 };
 

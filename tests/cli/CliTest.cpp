@@ -99,3 +99,45 @@ TEST(CliSwfDemo, WritesAnAnimationTheParserAccepts) {
     diamonds += tag["type"] == "PlaceObject" && tag["depth"] == 6;
   EXPECT_EQ(diamonds, 24);
 }
+
+TEST(CliSwfDemo, MediaDemoCarriesEveryKindOfContent) {
+  CTempDir dir;
+  const std::string path = dir.Path("media.swf");
+  const CProcessResult run = Cli({"swf-demo", "--media", path});
+  ASSERT_EQ(run.m_nExit, 0) << run.m_strErr;
+  EXPECT_EQ(run.m_strErr, "") << "every font resolves and every glyph is drawn";
+
+  const auto movie = ParseMovieIndependently(path);
+  ASSERT_TRUE(movie.is_object());
+  std::multiset<std::string> types;
+  for (const auto& tag : movie["tags"]) {
+    types.insert(tag["type"].get<std::string>());
+    if (tag["type"] == "DefineSound") {
+      EXPECT_EQ(tag["format"], "Mp3");
+      EXPECT_EQ(tag["soundRate"], 22000) << "the parser names the 22 kHz rate code so";
+      EXPECT_EQ(tag["soundType"], "Mono");
+      // Two seconds of chime; the encoder adds a header frame and its padding.
+      EXPECT_NEAR(tag["sampleCount"].get<double>(), 2 * 22050, 4 * 576);
+    }
+    if (tag["type"] == "StartSound") {
+      EXPECT_EQ(tag["soundInfo"]["loopCount"], 65535);
+      EXPECT_TRUE(tag["soundInfo"]["syncNoMultiple"]);
+    }
+  }
+  EXPECT_EQ(types.count("DefineBitmap"), 1u);
+  EXPECT_EQ(types.count("DefineButton"), 3u);
+  EXPECT_EQ(types.count("DefineSound"), 1u);
+  EXPECT_EQ(types.count("StartSound"), 1u);
+  EXPECT_EQ(types.count("DefineShape"), 1u + 2u + 12u) << "picture, two texts, four faces per button";
+  EXPECT_EQ(types.count("DoAction"), 1u);
+}
+
+TEST(CliSwfDemo, MediaDemoWithoutItsSoundFailsClearly) {
+  CTempDir dir;
+  const std::string path = dir.Path("media.swf");
+  const CProcessResult run = RunProcess({SLIDEWRIGHT_CLI, "swf-demo", "--media", path},
+                                        {"SLIDEWRIGHT_DATA=" + dir.Path("no-data")});
+  EXPECT_EQ(run.m_nExit, 1);
+  EXPECT_THAT(run.m_strErr, HasSubstr("cannot read the sound " + dir.Path("no-data") + "/demo/chime.mp3"));
+  EXPECT_FALSE(std::filesystem::exists(path));
+}
