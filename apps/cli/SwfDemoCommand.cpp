@@ -1,13 +1,13 @@
-#include <cerrno>
-#include <cstring>
-#include <iostream>
-#include <string>
-
 #include "CliCommand.h"
 #include "SwfDemo.h"
 #include "SwfMediaDemo.h"
 #include "platform/ProgramPath.h"
 #include "swf/SwfDiagnostics.h"
+
+#include <cerrno>
+#include <cstring>
+#include <iostream>
+#include <string>
 
 namespace {
 constexpr const char* kName = "slidewright-cli swf-demo";

@@ -1,9 +1,5 @@
 #include "SwfMediaDemo.h"
 
-#include <fstream>
-#include <iterator>
-#include <memory>
-
 #include "DemoPicture.h"
 #include "swf/SwfActions.h"
 #include "swf/SwfButtonObject.h"
@@ -13,6 +9,10 @@
 #include "swf/SwfRectObject.h"
 #include "swf/SwfSoundObject.h"
 #include "swf/SwfTextObject.h"
+
+#include <fstream>
+#include <iterator>
+#include <memory>
 
 namespace {
 constexpr int kTwips = 20;
@@ -82,21 +82,23 @@ bool CSwfMediaDemo::Save(const char* path, const std::string& soundFile, std::st
   movie.m_nHeight = kHeightPixels * kTwips;
   movie.m_nFrameRate = kFrameRate;
 
-  CSwfImageObject picture(kPicture[0] * kTwips, kPicture[1] * kTwips, kPicture[2] * kTwips, kPicture[3] * kTwips,
-                          CDemoPicture::kWidth, CDemoPicture::kHeight, jpeg.data(), jpeg.size());
+  CSwfImageObject picture(kPicture[0] * kTwips, kPicture[1] * kTwips, kPicture[2] * kTwips,
+                          kPicture[3] * kTwips, CDemoPicture::kWidth, CDemoPicture::kHeight, jpeg.data(),
+                          jpeg.size());
   picture.m_nLineWidth = 2 * kTwips;
   picture.SetLineColor({90, 90, 90, 255});
   picture.m_nDepth = 1;
 
-  CSwfTextObject title(kTitle[0] * kTwips, kTitle[1] * kTwips, kTitle[2] * kTwips, kTitle[3] * kTwips, "Georgia",
-                       "Slidewright", 22, true, false, 0);
+  CSwfTextObject title(kTitle[0] * kTwips, kTitle[1] * kTwips, kTitle[2] * kTwips, kTitle[3] * kTwips,
+                       "Georgia", "Slidewright", 22, true, false, 0);
   title.SetGradient({230, 120, 20, 255}, {120, 30, 160, 255});
   title.SetLineColor({60, 20, 60, 255});
   title.m_nLineWidth = kTwips / 2;
   title.m_nDepth = 2;
 
   CSwfTextObject subtitle(kSubtitle[0] * kTwips, kSubtitle[1] * kTwips, kSubtitle[2] * kTwips,
-                          kSubtitle[3] * kTwips, "Comic Sans MS", "Photos, texts & sounds", 13, false, true, 0);
+                          kSubtitle[3] * kTwips, "Comic Sans MS", "Photos, texts & sounds", 13, false, true,
+                          0);
   subtitle.SetFillColor({30, 60, 140, 255});
   subtitle.m_nLineWidth = 0;
   subtitle.m_nDepth = 3;
@@ -118,8 +120,8 @@ bool CSwfMediaDemo::Save(const char* path, const std::string& soundFile, std::st
     auto down = MakeIcon(icon, kButtons[i], {200, 40, 30, 255});
     auto hit = MakeBox(kButtons[i]);
     auto button = std::make_unique<CSwfButtonObject>(kButtons[i][0] * kTwips, kButtons[i][1] * kTwips,
-                                                     kButtons[i][2] * kTwips, kButtons[i][3] * kTwips, up.get(),
-                                                     over.get(), down.get(), hit.get());
+                                                     kButtons[i][2] * kTwips, kButtons[i][3] * kTwips,
+                                                     up.get(), over.get(), down.get(), hit.get());
     const int release = CSwfButtonObject::kOverDownToOverUp;
     if (icon == kRewind) {
       button->AddAction(&rewind, release);

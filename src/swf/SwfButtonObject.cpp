@@ -1,9 +1,9 @@
 #include "SwfButtonObject.h"
 
-#include <memory>
-
 #include "SwfBuffer.h"
 #include "SwfFrame.h"
+
+#include <memory>
 
 void CSwfButtonRecord::Write(CSwfBuffer& out) const {
   out.WriteUI8(m_nStateFlags & 0x0F);

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <array>
-#include <cstdint>
-
 #include "SwfActions.h"
 #include "SwfShapeObject.h"
 #include "SwfTag.h"
+
+#include <array>
+#include <cstdint>
 
 // One BUTTONRECORD: which state shows which character, at what depth and transform.
 struct CSwfButtonRecord {
@@ -50,8 +50,8 @@ public:
     kIdleToOverUp = 9,
   };
 
-  CSwfButtonObject(int left, int top, int right, int bottom, CSwfObject* up, CSwfObject* over, CSwfObject* down,
-                   CSwfObject* hit);
+  CSwfButtonObject(int left, int top, int right, int bottom, CSwfObject* up, CSwfObject* over,
+                   CSwfObject* down, CSwfObject* hit);
 
   // Adds the action; callers add every action before the button is first placed. A condition
   // outside 1 to 9 sets no bit.

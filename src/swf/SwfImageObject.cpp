@@ -1,9 +1,9 @@
 #include "SwfImageObject.h"
 
-#include <algorithm>
-
 #include "SwfBuffer.h"
 #include "SwfFrame.h"
+
+#include <algorithm>
 
 void CSwfJpegBitmapTag::Write(CSwfBuffer& out) {
   CSwfBuffer body;
@@ -33,7 +33,8 @@ void CSwfImageObject::AddFillStyles(CSwfShapeStyles& styles, CSwfFrame* frame) {
   // The first fill refers to no bitmap and is never used; the second stretches the picture
   // over the (width + 1) x (height + 1) twips the rectangle's edges cover. The scale is
   // worked out in 64 bits so that boxes wider than 32767 twips still get the right factor.
-  styles.m_fills.push_back(CSwfFillStyle::MakeClippedBitmap(0xFFFF, CSwfMatrix::Scale(0xA0000, 0xA0000, 0, 0)));
+  styles.m_fills.push_back(
+      CSwfFillStyle::MakeClippedBitmap(0xFFFF, CSwfMatrix::Scale(0xA0000, 0xA0000, 0, 0)));
   const std::int64_t width = static_cast<std::int64_t>(m_nRight) - m_nLeft + 1;
   const std::int64_t height = static_cast<std::int64_t>(m_nBottom) - m_nTop + 1;
   const auto scaleX = static_cast<int>(width * 65536 / std::max(m_nPixelWidth, 1));

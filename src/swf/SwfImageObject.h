@@ -1,18 +1,19 @@
 #pragma once
 
+#include "SwfRectObject.h"
+#include "SwfTag.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-
-#include "SwfRectObject.h"
-#include "SwfTag.h"
 
 // DefineBitsJPEG2: a complete JPEG stream, framed by an empty JPEG in front (FF D9 FF D8) and
 // an end marker behind. The JPEG bytes stay the caller's; they must live until the movie is
 // saved and go to the file without being copied.
 class CSwfJpegBitmapTag final : public CSwfCharacter {
 public:
-  CSwfJpegBitmapTag(const void* jpegData, std::size_t jpegLength) : m_pData(jpegData), m_nLength(jpegLength) {}
+  CSwfJpegBitmapTag(const void* jpegData, std::size_t jpegLength)
+      : m_pData(jpegData), m_nLength(jpegLength) {}
   void Write(CSwfBuffer& out) override;
 
 private:
@@ -24,8 +25,8 @@ private:
 // taken at construction, so it is lower than the id of the shape that shows it.
 class CSwfImageObject : public CSwfRectObject {
 public:
-  CSwfImageObject(int left, int top, int right, int bottom, int pixelWidth, int pixelHeight, const void* jpegData,
-                  std::size_t jpegLength);
+  CSwfImageObject(int left, int top, int right, int bottom, int pixelWidth, int pixelHeight,
+                  const void* jpegData, std::size_t jpegLength);
 
   std::uint16_t GetBitmapId() const { return m_nBitmapId; }
 

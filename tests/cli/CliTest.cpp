@@ -135,8 +135,8 @@ TEST(CliSwfDemo, MediaDemoCarriesEveryKindOfContent) {
 TEST(CliSwfDemo, MediaDemoWithoutItsSoundFailsClearly) {
   CTempDir dir;
   const std::string path = dir.Path("media.swf");
-  const CProcessResult run = RunProcess({SLIDEWRIGHT_CLI, "swf-demo", "--media", path},
-                                        {"SLIDEWRIGHT_DATA=" + dir.Path("no-data")});
+  const CProcessResult run =
+      RunProcess({SLIDEWRIGHT_CLI, "swf-demo", "--media", path}, {"SLIDEWRIGHT_DATA=" + dir.Path("no-data")});
   EXPECT_EQ(run.m_nExit, 1);
   EXPECT_THAT(run.m_strErr, HasSubstr("cannot read the sound " + dir.Path("no-data") + "/demo/chime.mp3"));
   EXPECT_FALSE(std::filesystem::exists(path));

@@ -36,11 +36,17 @@ void ExpectColours(const CRenderResult& render, const std::vector<Probe>& probes
   }
 }
 
-std::vector<std::pair<int, int>> Points(const std::vector<Probe>& probes) {
-  std::vector<std::pair<int, int>> points;
+// A request that reads the colours of the probes.
+CRenderRequest ProbeRequest(int width, int height, int atMs, const std::vector<Probe>& probes,
+                            const std::string& png) {
+  CRenderRequest request;
+  request.m_nWidth = width;
+  request.m_nHeight = height;
+  request.m_nAtMs = atMs;
   for (const Probe& p : probes)
-    points.emplace_back(p.x, p.y);
-  return points;
+    request.m_points.emplace_back(p.x, p.y);
+  request.m_strPng = png;
+  return request;
 }
 
 // A rectangle in pixels, without an outline.
@@ -120,7 +126,8 @@ TEST(PlayerRendering, TransformsFadesGradientsAndPaths) {
       {"arrow turned to point down", 280, 150, 255, 128, 0, 2},
       {"no arrow where it pointed before", 305, 125, 255, 255, 255, 2},
   };
-  const CRenderResult render = RenderMovie(path, 400, 200, 300, Points(probes), dir.Path("shapes.png"));
+  const CRenderResult render =
+      RenderMovie(path, ProbeRequest(400, 200, MovieTimeOfFrame(0, 12), probes, dir.Path("shapes.png")));
   ExpectColours(render, probes);
 }
 
@@ -139,10 +146,76 @@ TEST(PlayerRendering, DemoMoviePlaysToItsLastFrame) {
       {"blue box back at its size", 80, 280, 40, 70, 200, 2},
       {"diamonds removed", 387, 100, 208, 224, 240, 2},
   };
-  const CRenderResult render = RenderMovie(path, 480, 360, 5000, Points(probes), dir.Path("demo.png"));
+  const CRenderResult render =
+      RenderMovie(path, ProbeRequest(480, 360, MovieTimeOfFrame(47, 12), probes, dir.Path("demo.png")));
   ExpectColours(render, probes);
   ASSERT_TRUE(render.m_bOk);
   EXPECT_EQ(render.m_metadata.value("numFrames", 0), 48);
   EXPECT_EQ(render.m_metadata.value("frameRate", 0), 12);
   EXPECT_EQ(render.m_metadata.value("width", 0), 480);
+}
+
+namespace {
+// The media demonstration of slidewright-cli: 480 x 360 at 12 frames a second, 36 frames.
+// The picture (240 x 160) stands at (20,20)-(260,180) and fades in over the first second;
+// the title is in (275,40)-(475,100), the subtitle in (275,110)-(475,140); the rewind, play
+// and stop buttons are 40-pixel squares from (170,290), (220,290) and (270,290).
+constexpr int kMediaRate = 12;
+const Probe kSky = {"sky of the picture", 60, 40, 60, 130, 230, 14};
+const Probe kSun = {"sun of the picture", 200, 65, 255, 210, 40, 14};
+const Probe kMeadow = {"meadow of the picture", 80, 150, 50, 135, 40, 14};
+const Probe kPlayIcon = {"play icon", 236, 310, 70, 70, 80, 4};
+const Probe kStopIcon = {"stop icon", 290, 310, 70, 70, 80, 4};
+const Probe kRewindIcon = {"rewind icon", 188, 310, 70, 70, 80, 4};
+const Probe kPanelGap = {"between the buttons", 215, 310, 236, 244, 248, 3};
+
+std::string WriteMediaDemo(const CTempDir& dir) {
+  const std::string path = dir.Path("media.swf");
+  const CProcessResult run = RunProcess({SLIDEWRIGHT_CLI, "swf-demo", "--media", path});
+  EXPECT_EQ(run.m_nExit, 0) << run.m_strErr;
+  return path;
+}
+} // namespace
+
+TEST(PlayerRendering, MediaMovieShowsPictureTextsAndButtons) {
+  CTempDir dir;
+  const std::string path = WriteMediaDemo(dir);
+  const std::vector<Probe> probes = {kSky, kSun, kMeadow, kPlayIcon, kStopIcon, kRewindIcon, kPanelGap};
+  CRenderRequest request =
+      ProbeRequest(480, 360, MovieTimeOfFrame(35, kMediaRate), probes, dir.Path("media.png"));
+  request.m_inks = {
+      {275, 40, 200, 60},  // the title's box
+      {275, 110, 200, 30}, // the subtitle's box
+      {275, 150, 200, 120} // below both, where no text reaches
+  };
+  const CRenderResult render = RenderMovie(path, request);
+  ExpectColours(render, probes);
+  ASSERT_EQ(render.m_inked.size(), 3u);
+  EXPECT_GT(render.m_inked[0], 1500) << "glyph ink in the title";
+  EXPECT_GT(render.m_inked[1], 400) << "glyph ink in the subtitle";
+  EXPECT_EQ(render.m_inked[2], 0) << "no ink far outside the texts";
+  EXPECT_EQ(render.m_metadata.value("numFrames", 0), 36);
+}
+
+TEST(PlayerRendering, MediaMovieButtonsStopAndRewind) {
+  CTempDir dir;
+  const std::string path = WriteMediaDemo(dir);
+
+  // Stop a third of the way into the picture's fade: it stays faded, and the pointer resting
+  // on the button shows the button's "over" face.
+  const Probe fadedSky = {"sky, stopped a third faded in", 60, 40, 175, 206, 242, 20};
+  const Probe stopOver = {"stop icon under the pointer", 290, 310, 235, 130, 20, 4};
+  CRenderRequest stopped =
+      ProbeRequest(480, 360, MovieTimeOfFrame(30, kMediaRate), {fadedSky, stopOver}, dir.Path("stopped.png"));
+  stopped.m_clicks = {{290, 310, MovieTimeOfFrame(4, kMediaRate)}};
+  ExpectColours(RenderMovie(path, stopped), {fadedSky, stopOver});
+
+  // Rewind once the picture is fully in: the movie starts again from the first frame, where
+  // the picture is not shown yet, and plays on.
+  const Probe background = {"sky gone after rewinding", 60, 40, 236, 244, 248, 3};
+  const Probe rewindOver = {"rewind icon under the pointer", 188, 310, 235, 130, 20, 4};
+  CRenderRequest rewound = ProbeRequest(480, 360, MovieTimeOfFrame(20, kMediaRate) + 40,
+                                        {background, rewindOver}, dir.Path("rewound.png"));
+  rewound.m_clicks = {{188, 310, MovieTimeOfFrame(20, kMediaRate)}};
+  ExpectColours(RenderMovie(path, rewound), {background, rewindOver});
 }

@@ -11,4 +11,5 @@ struct CProcessResult {
 
 // Runs a program with an argument vector (no shell), waits for it and collects its output.
 // extraEnv entries ("NAME=value") are added to, or replace, the test's own environment.
-CProcessResult RunProcess(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv = {});
+CProcessResult RunProcess(const std::vector<std::string>& argv,
+                          const std::vector<std::string>& extraEnv = {});

@@ -31,22 +31,34 @@ std::vector<std::string> TagTypes(const nlohmann::json& movie) {
   return types;
 }
 
-CRenderResult RenderMovie(const std::string& path, int width, int height, int waitMs,
-                          const std::vector<std::pair<int, int>>& points, const std::string& pngPath) {
+int MovieTimeOfFrame(int frame, int frameRate) {
+  return (2 * frame + 3) * 1000 / (2 * frameRate);
+}
+
+CRenderResult RenderMovie(const std::string& path, const CRenderRequest& request) {
   std::vector<std::string> argv = {SLIDEWRIGHT_NODE,
                                    kTools + "/ruffle-render.mjs",
                                    path,
                                    "--width",
-                                   std::to_string(width),
+                                   std::to_string(request.m_nWidth),
                                    "--height",
-                                   std::to_string(height),
-                                   "--wait",
-                                   std::to_string(waitMs),
+                                   std::to_string(request.m_nHeight),
+                                   "--at",
+                                   std::to_string(request.m_nAtMs),
                                    "--png",
-                                   pngPath};
-  for (const auto& [x, y] : points) {
+                                   request.m_strPng};
+  for (const auto& [x, y] : request.m_points) {
     argv.push_back("--sample");
     argv.push_back(std::to_string(x) + "," + std::to_string(y));
+  }
+  for (const CRenderRect& r : request.m_inks) {
+    argv.push_back("--ink");
+    argv.push_back(std::to_string(r.m_nX) + "," + std::to_string(r.m_nY) + "," + std::to_string(r.m_nWidth) +
+                   "," + std::to_string(r.m_nHeight));
+  }
+  for (const CRenderClick& c : request.m_clicks) {
+    argv.push_back("--click");
+    argv.push_back(std::to_string(c.m_nX) + "," + std::to_string(c.m_nY) + "@" + std::to_string(c.m_nAtMs));
   }
   CRenderResult result;
   const CProcessResult run = RunProcess(argv);
@@ -66,5 +78,8 @@ CRenderResult RenderMovie(const std::string& path, int width, int height, int wa
   for (const auto& sample : out["samples"])
     result.m_samples.push_back({sample["x"].get<int>(), sample["y"].get<int>(), sample["r"].get<int>(),
                                 sample["g"].get<int>(), sample["b"].get<int>()});
+  if (out.contains("ink"))
+    for (const auto& ink : out["ink"])
+      result.m_inked.push_back(ink["inked"].get<int>());
   return result;
 }

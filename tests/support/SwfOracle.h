@@ -12,18 +12,35 @@ nlohmann::json ParseMovieIndependently(const std::string& path);
 // The type names of the parsed tags, in order.
 std::vector<std::string> TagTypes(const nlohmann::json& movie);
 
-// Result of rendering a movie in the player in a headless browser (tools/node/ruffle-render.mjs).
+// Playing a movie in the player in a headless browser (tools/node/ruffle-render.mjs).
 struct CRenderedSample {
   int m_nX, m_nY;
   int m_nRed, m_nGreen, m_nBlue;
+};
+struct CRenderRect {
+  int m_nX, m_nY, m_nWidth, m_nHeight;
+};
+struct CRenderClick {
+  int m_nX, m_nY;
+  int m_nAtMs; // movie time of the click
+};
+struct CRenderRequest {
+  int m_nWidth = 0, m_nHeight = 0; // pixels
+  // Movie time of the picture, on a fake clock, so the same request gives the same picture:
+  // frame K of a movie at F frames a second is shown for (K + 1.5) * 1000 / F.
+  int m_nAtMs = 0;
+  std::vector<std::pair<int, int>> m_points; // pixels whose colour is read
+  std::vector<CRenderRect> m_inks;           // rectangles whose ink (non-background pixels) is counted
+  std::vector<CRenderClick> m_clicks;        // mouse clicks before the picture is taken
+  std::string m_strPng;                      // where the screenshot is kept
 };
 struct CRenderResult {
   bool m_bOk = false;
   std::string m_strError;
   std::vector<CRenderedSample> m_samples;
+  std::vector<int> m_inked; // per ink rectangle
   nlohmann::json m_metadata;
 };
-// Renders the movie at width x height pixels, waits waitMs after it starts playing, and
-// reads the colours at the given pixel points. The screenshot is kept at pngPath.
-CRenderResult RenderMovie(const std::string& path, int width, int height, int waitMs,
-                          const std::vector<std::pair<int, int>>& points, const std::string& pngPath);
+CRenderResult RenderMovie(const std::string& path, const CRenderRequest& request);
+// The movie time at which frame K of a movie at the given rate is on the screen.
+int MovieTimeOfFrame(int frame, int frameRate);

@@ -1,9 +1,8 @@
 #include "TestJpeg.h"
 
-#include <turbojpeg.h>
-
 #include <algorithm>
 #include <stdexcept>
+#include <turbojpeg.h>
 
 std::vector<std::uint8_t> MakeTestJpeg(int width, int height, const std::uint32_t (&quarters)[4]) {
   std::vector<unsigned char> rgb(static_cast<std::size_t>(width) * height * 3);

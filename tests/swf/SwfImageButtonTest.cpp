@@ -1,6 +1,3 @@
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
-
 #include "SwfOracle.h"
 #include "SwfTestUtil.h"
 #include "TestJpeg.h"
@@ -10,6 +7,9 @@
 #include "swf/SwfImageObject.h"
 #include "swf/SwfMovie.h"
 #include "swf/SwfRectObject.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
@@ -33,8 +33,8 @@ TEST_F(SwfImageTest, BitmapIsDefinedBeforeTheShapeThatStretchesItOverTheBox) {
 
   // DefineBitsJPEG2: long header, id, the empty-JPEG prefix, the stream, an end marker.
   const std::size_t bodyLength = jpeg.size() + 8;
-  EXPECT_THAT(Slice(bytes, 22, 12), ElementsAre(0x7F, 0x05, bodyLength & 0xFF, (bodyLength >> 8) & 0xFF, 0, 0, 0x01,
-                                                0x00, 0xFF, 0xD9, 0xFF, 0xD8));
+  EXPECT_THAT(Slice(bytes, 22, 12), ElementsAre(0x7F, 0x05, bodyLength & 0xFF, (bodyLength >> 8) & 0xFF, 0, 0,
+                                                0x01, 0x00, 0xFF, 0xD9, 0xFF, 0xD8));
   EXPECT_EQ(Slice(bytes, 34, jpeg.size()), jpeg);
   EXPECT_THAT(Slice(bytes, 34 + jpeg.size(), 2), ElementsAre(0xFF, 0xD9));
 
@@ -101,8 +101,8 @@ TEST_F(SwfButtonTest, OneObjectServingAllFourStatesIsDefinedOnce) {
   const Bytes bytes = SaveMovie(movie);
 
   const auto parsed = ParseMovieIndependently(PathOf("movie.swf"));
-  ASSERT_THAT(TagTypes(parsed),
-              ElementsAre("DefineShape", "DefineButton", "PlaceObject", "ShowFrame", "PlaceObject", "ShowFrame"));
+  ASSERT_THAT(TagTypes(parsed), ElementsAre("DefineShape", "DefineButton", "PlaceObject", "ShowFrame",
+                                            "PlaceObject", "ShowFrame"));
   const auto& define = parsed["tags"][1];
   EXPECT_EQ(define["code"], 34);
   EXPECT_EQ(define["id"], 2);
@@ -159,7 +159,9 @@ TEST(SwfActionRecords, Bytes) {
   const CSwfStopSoundsAction stopSounds;
   const Case cases[] = {
       {"GetURL, empty target", url, {0x83, 0x07, 0x00, 'a', '.', 'h', 't', 'm', 0x00, 0x00, 0x00}},
-      {"GetURL with target", urlWithTarget, {0x83, 0x09, 0x00, 'x', 0, '_', 'b', 'l', 'a', 'n', 'k', 0, 0x00}},
+      {"GetURL with target",
+       urlWithTarget,
+       {0x83, 0x09, 0x00, 'x', 0, '_', 'b', 'l', 'a', 'n', 'k', 0, 0x00}},
       {"GotoFrame", gotoLate, {0x81, 0x02, 0x00, 0x34, 0x12, 0x00}},
       {"Play", play, {0x06, 0x00}},
       {"Stop", stop, {0x07, 0x00}},
