@@ -10,7 +10,7 @@ packages=(
   clang libclang-rt-14-dev
   libfreetype-dev libharfbuzz-dev libfontconfig-dev
   fonts-liberation2 fonts-urw-base35 fonts-dejavu-core fonts-comic-neue
-  libturbojpeg0-dev lame
+  libturbojpeg0-dev libstb-dev libvips-tools lame
   nodejs chromium
 )
 
