@@ -28,10 +28,8 @@ void CSwfShapeObject::Place(CSwfFrame* frame, CSwfMovie*) {
     m_nFillStyleIndex = 1;
     m_nLineStyleIndex = 1;
     AddFillStyles(styles, frame);
-    if (m_nLineWidth > 0) {
+    if (m_nLineWidth > 0)
       styles.m_lines.push_back({static_cast<std::uint16_t>(m_nLineWidth), m_rgbaLine});
-      m_nLineStyleIndex = 1;
-    }
     auto tag = std::make_unique<CSwfDefineShapeTag>(CSwfRect{m_nLeft, m_nRight, m_nTop, m_nBottom},
                                                     std::move(styles));
     AddShapeRecords(tag->Records());

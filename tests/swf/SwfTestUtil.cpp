@@ -17,10 +17,6 @@ Bytes TagBytes(CSwfTag& tag) {
   return out.Flatten();
 }
 
-Bytes BufferBytes(const CSwfBuffer& buffer) {
-  return buffer.Flatten();
-}
-
 Bytes Slice(const Bytes& bytes, std::size_t from, std::size_t count) {
   if (from >= bytes.size())
     return {};

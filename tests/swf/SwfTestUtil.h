@@ -15,8 +15,6 @@ using Bytes = std::vector<std::uint8_t>;
 Bytes ReadFileBytes(const std::string& path);
 // The complete bytes one tag writes.
 Bytes TagBytes(CSwfTag& tag);
-// The bytes of a buffer with its deferred blocks in place.
-Bytes BufferBytes(const class CSwfBuffer& buffer);
 // Bytes [from, from + count) of a byte string, clipped to its end.
 Bytes Slice(const Bytes& bytes, std::size_t from, std::size_t count);
 
