@@ -18,3 +18,4 @@ struct CCliCommand {
 bool IsHelpFlag(std::string_view arg);
 
 int RunSwfDemo(std::span<const std::string_view> args);
+int RunPicture(std::span<const std::string_view> args);

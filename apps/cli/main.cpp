@@ -18,6 +18,20 @@ constexpr std::array kCommands = {
                 "  --media   write the media demonstration instead: a picture, texts in two\n"
                 "            fonts, a looping sound and rewind, play and stop buttons\n",
                 RunSwfDemo},
+    CCliCommand{"picture", "show a picture's size and format, or convert it to a JPEG",
+                "Usage: slidewright-cli picture info FILE\n"
+                "       slidewright-cli picture convert IN OUT.jpg [--size WxH] [--quality Q]\n"
+                "\n"
+                "info     prints the picture's width, height, bits per pixel and format\n"
+                "         (JPEG, PNG, BMP or GIF) as it would be placed in a movie\n"
+                "convert  reads IN, resizes it to exactly WxH (default: its own size) and\n"
+                "         writes a baseline JPEG\n"
+                "\n"
+                "  --size WxH     the output size in pixels, e.g. 460x345\n"
+                "  --quality Q    JPEG quality 0..100 (default 80; values outside are clamped)\n"
+                "\n"
+                "Exit status: 0 done, 1 the picture could not be read or written, 2 bad usage.\n",
+                RunPicture},
 };
 
 void PrintOverview(std::ostream& out) {

@@ -12,10 +12,19 @@
 class CxImage {
 public:
   // Format codes as the callers know them.
-  enum EFormat { kFormatUnknown = -1, kFormatBmp = 0, kFormatGif = 1, kFormatJpeg = 2, kFormatPng = 3,
-                 kFormatIcon = 4, kFormatTiff = 5 };
+  enum EFormat {
+    kFormatUnknown = -1,
+    kFormatBmp = 0,
+    kFormatGif = 1,
+    kFormatJpeg = 2,
+    kFormatPng = 3,
+    kFormatIcon = 4,
+    kFormatTiff = 5
+  };
   // Pictures larger than this many pixels are refused as invalid.
   static constexpr std::int64_t kMaxPixels = 100'000'000;
+  // Why the last load failed, for messages.
+  enum ELoadError { kLoadOk = 0, kLoadCannotOpen, kLoadNotPicture, kLoadTooLarge, kLoadDamaged };
 
   CxImage() = default;
   // Decodes the file; an object that is not valid when it cannot be decoded.
@@ -30,8 +39,8 @@ public:
   bool IsValid() const { return m_nWidth > 0 && m_nHeight > 0; }
   int GetWidth() const { return m_nWidth; }
   int GetHeight() const { return m_nHeight; }
-  int GetBpp() const { return m_nBpp; }        // bits per pixel of the source picture
-  int GetType() const { return m_nFormat; }    // format code of the source picture
+  int GetBpp() const { return m_nBpp; }     // bits per pixel of the source picture
+  int GetType() const { return m_nFormat; } // format code of the source picture
   // The natural size of the source picture (before a scaled decode).
   int GetSourceWidth() const { return m_nSourceWidth; }
   int GetSourceHeight() const { return m_nSourceHeight; }
@@ -47,8 +56,16 @@ public:
 
   // Decoded pixels, 8-bit RGB, rows top to bottom, no padding: for drawing.
   const std::vector<std::uint8_t>& GetPixels() const { return m_pixels; }
+  // kLoadOk after a successful load, otherwise why the last load failed.
+  int GetLoadError() const { return m_nLoadError; }
+  // Name of a format code ("JPEG"), or "unknown".
+  static const char* GetFormatName(int format);
 
 private:
+  bool LoadJpeg(std::span<const std::uint8_t> bytes, int fitWidth, int fitHeight);
+  bool LoadOther(std::span<const std::uint8_t> bytes, int format);
+  bool Fail(int error);
+
   std::vector<std::uint8_t> m_pixels;
   int m_nWidth = 0;
   int m_nHeight = 0;
@@ -57,4 +74,5 @@ private:
   int m_nBpp = 0;
   int m_nFormat = kFormatUnknown;
   int m_nJpegQuality = 75;
+  int m_nLoadError = kLoadOk;
 };

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+// What the segments in front of a JPEG's first scan say about how to show the picture.
+struct CJpegMarkerInfo {
+  int m_nOrientation = 1; // EXIF orientation 1..8; 1 when absent or unreadable
+  bool m_bAdobe = false;  // an Adobe APP14 segment: CMYK samples are stored inverted
+};
+
+// Walks the segments from SOI up to the first scan. Damaged or missing segments leave the
+// defaults; never reads outside the bytes.
+CJpegMarkerInfo ScanJpegMarkers(std::span<const std::uint8_t> jpeg);
+
+// The orientation tag of an APP1 Exif segment's body (starting with "Exif\0\0"); 1 when it has
+// none or the block is damaged.
+int ReadExifOrientation(std::span<const std::uint8_t> app1);
