@@ -1,0 +1,118 @@
+#include "model/AudioLibrary.h"
+
+#include "model/FileBytes.h"
+#include "model/ModelPath.h"
+#include "model/SoundLength.h"
+
+#include <algorithm>
+
+namespace {
+
+int IdOf(const CAudioObject& sound) {
+  return sound.m_nId == 0xFFFF ? -1 : sound.m_nId;
+}
+
+} // namespace
+
+int CAudioLibrary::AddSoundFile(const std::string& path, int id, bool loop) {
+  if (HasFileName(path))
+    return -1;
+  auto sound = std::make_unique<CAudioObject>();
+  if (!ReadFileBytes(path, sound->m_strData) || sound->m_strData.empty())
+    return -1;
+  sound->m_strFolder = PathFolder(path);
+  sound->m_strFileName = PathFileName(path);
+  if (sound->m_strFileName.find(".mp3") != std::string::npos)
+    sound->m_nFormat = 0;
+  else if (sound->m_strFileName.find(".wav") != std::string::npos)
+    sound->m_nFormat = 1;
+  sound->m_nId = static_cast<std::uint16_t>(id);
+  sound->m_bLoop = loop ? 1 : 0;
+  sound->m_nLengthMs = SoundLengthMs(sound->m_strData);
+  const int stored = sound->m_nId;
+  m_sounds.push_back(std::move(sound));
+  return stored;
+}
+
+int CAudioLibrary::FindIdByFileName(const std::string& path) const {
+  const std::string name = PathFileName(path);
+  for (const auto& sound : m_sounds) {
+    if (EqualsNoCase(sound->m_strFileName, name))
+      return IdOf(*sound);
+  }
+  return -1;
+}
+
+CAudioObject* CAudioLibrary::Find(int id) const {
+  const auto key = static_cast<std::uint16_t>(id);
+  for (const auto& sound : m_sounds) {
+    if (sound->m_nId == key)
+      return sound.get();
+  }
+  return nullptr;
+}
+
+int CAudioLibrary::GetIdAt(int index) const {
+  return index >= 0 && index < GetCount() ? IdOf(*m_sounds[static_cast<std::size_t>(index)]) : -1;
+}
+
+int CAudioLibrary::Remove(int id) {
+  const auto key = static_cast<std::uint16_t>(id);
+  const auto it =
+      std::find_if(m_sounds.begin(), m_sounds.end(), [key](const auto& s) { return s->m_nId == key; });
+  if (it == m_sounds.end())
+    return -1;
+  m_sounds.erase(it);
+  return 0;
+}
+
+int CAudioLibrary::EncodeForMovie(int id, std::vector<std::uint8_t>& mp3) const {
+  mp3.clear();
+  const CAudioObject* sound = Find(id);
+  if (!sound)
+    return -1;
+  if (sound->m_nFormat != 0 && sound->m_nFormat != 1)
+    return 1;
+  // Encoding through the external MP3 encoder arrives with the audio preparation for movies.
+  return -1;
+}
+
+int CAudioLibrary::GetLoop(int id) const {
+  const CAudioObject* sound = Find(id);
+  return sound ? sound->m_bLoop : -1;
+}
+
+void CAudioLibrary::SetLoop(int id, bool loop) {
+  if (CAudioObject* sound = Find(id))
+    sound->m_bLoop = loop ? 1 : 0;
+}
+
+int CAudioLibrary::GetBitRate(int id) const {
+  const CAudioObject* sound = Find(id);
+  return sound ? sound->m_nBitRate : -1;
+}
+
+void CAudioLibrary::SetBitRate(int id, int bitRate) {
+  if (CAudioObject* sound = Find(id))
+    sound->m_nBitRate = bitRate;
+}
+
+int CAudioLibrary::GetLengthMs(int id) const {
+  const CAudioObject* sound = Find(id);
+  return sound ? sound->m_nLengthMs : -1;
+}
+
+int CAudioLibrary::GetFormat(int id) const {
+  const CAudioObject* sound = Find(id);
+  return sound ? sound->m_nFormat : -1;
+}
+
+int CAudioLibrary::GetStereo(int id) const {
+  const CAudioObject* sound = Find(id);
+  return sound ? sound->m_bStereo : -1;
+}
+
+void CAudioLibrary::SetStereo(int id, bool stereo) {
+  if (CAudioObject* sound = Find(id))
+    sound->m_bStereo = stereo ? 1 : 0;
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+// One sound of the project: the MP3 or WAV bytes of its source file and how the movie
+// encodes it.
+class CAudioObject {
+public:
+  // The source file's bytes.
+  const std::vector<std::uint8_t>& GetData() const { return m_strData; }
+
+  std::int32_t m_bLoop = 0;      // the sound loops in the movie
+  std::int32_t m_nReserved1 = 0; // kept in the project file only
+  std::uint16_t m_nId = 0xFFFF;
+  std::uint16_t m_nFormat = 0; // 0 MP3 bytes, 1 WAV bytes
+  std::string m_strFolder;     // folder of the source file, with its trailing separator
+  std::string m_strFileName;   // source file name without folder: the sound's identity
+  std::vector<std::uint8_t> m_strData;
+  std::int32_t m_nLengthMs = 0;       // playing time, measured when added
+  std::int32_t m_nReserved2 = 0;      // kept in the project file only
+  std::int32_t m_bStereo = 0;         // encode as stereo rather than mono
+  std::int32_t m_nBitRate = 24;       // kbit/s of the movie's MP3
+  std::int32_t m_nSampleRate = 22050; // kept only; the encoder takes its rates from the source
+  std::int32_t m_nSampleBits = 16;    // kept only
+};
+
+// The sounds of a project, in the order they were added. Ids compare as 16 bits. Sounds are
+// found by file name (the part after the last '/' or '\', ASCII letters compared without
+// regard to case), so two files of the same name share one sound.
+class CAudioLibrary {
+public:
+  // Reads a sound file and keeps its bytes under id: format from the file name (".mp3" 0,
+  // ".wav" 1, else 0), length measured from the bytes. Returns the id as stored (16 bits);
+  // -1 when a sound of that file name is present or the file cannot be read or is empty (the
+  // library is then unchanged).
+  int AddSoundFile(const std::string& path, int id, bool loop);
+  bool HasFileName(const std::string& path) const { return FindIdByFileName(path) != -1; }
+  int FindIdByFileName(const std::string& path) const;
+
+  // Null when absent.
+  CAudioObject* Find(int id) const;
+  // -1 when the index is out of range.
+  int GetIdAt(int index) const;
+  int GetCount() const { return static_cast<int>(m_sounds.size()); }
+  // 0 removed, -1 absent.
+  int Remove(int id);
+
+  // The MP3 bytes for the movie, at the sound's bit rate, mono or stereo. 1 done (a sound of
+  // neither format gives no bytes), -1 failure or absent.
+  int EncodeForMovie(int id, std::vector<std::uint8_t>& mp3) const;
+
+  // Each -1 when absent; setters do nothing then.
+  int GetLoop(int id) const;
+  void SetLoop(int id, bool loop);
+  int GetBitRate(int id) const;
+  void SetBitRate(int id, int bitRate);
+  int GetLengthMs(int id) const;
+  int GetFormat(int id) const;
+  int GetStereo(int id) const;
+  void SetStereo(int id, bool stereo);
+
+private:
+  std::vector<std::unique_ptr<CAudioObject>> m_sounds;
+};

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+// Reads a whole file; false (and out empty) when it cannot be opened or read.
+bool ReadFileBytes(const std::string& path, std::vector<std::uint8_t>& out);
+// Writes bytes to a file, replacing it; false when the file cannot be written completely.
+bool WriteFileBytes(const std::string& path, std::span<const std::uint8_t> bytes);

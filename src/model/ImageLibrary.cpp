@@ -1,0 +1,145 @@
+#include "model/ImageLibrary.h"
+
+#include "model/FileBytes.h"
+#include "model/ModelPath.h"
+#include "platform/CxImage.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kDefaultMovieQuality = 80;
+
+int MovieQuality(int quality) {
+  if (quality == -1)
+    return kDefaultMovieQuality;
+  return std::clamp(quality, 0, 100);
+}
+
+} // namespace
+
+int CImageLibrary::AddPictureFile(const std::string& path, int id) {
+  if (HasFileName(path))
+    return -1;
+  CxImage picture;
+  if (!picture.LoadFile(path) || !picture.IsValid())
+    return -1;
+  auto image = std::make_unique<CImageData>();
+  if (!picture.EncodeJpeg(image->m_strJpeg) || image->m_strJpeg.empty())
+    return -1;
+  image->m_strFolder = PathFolder(path);
+  image->m_strFileName = PathFileName(path);
+  image->m_nWidth = picture.GetWidth();
+  image->m_nHeight = picture.GetHeight();
+  image->m_nId = id;
+  m_images.push_back(std::move(image));
+  return id;
+}
+
+int CImageLibrary::FindIdByFileName(const std::string& path) const {
+  const std::string name = PathFileName(path);
+  for (const auto& image : m_images) {
+    if (EqualsNoCase(image->m_strFileName, name))
+      return image->m_nId;
+  }
+  return -1;
+}
+
+CImageData* CImageLibrary::Find(int id) const {
+  for (const auto& image : m_images) {
+    if (image->m_nId == id)
+      return image.get();
+  }
+  return nullptr;
+}
+
+int CImageLibrary::GetIdAt(int index) const {
+  return index >= 0 && index < GetCount() ? m_images[static_cast<std::size_t>(index)]->m_nId : -1;
+}
+
+int CImageLibrary::GetWidth(int id) const {
+  const CImageData* image = Find(id);
+  return image ? image->m_nWidth : -1;
+}
+
+int CImageLibrary::GetHeight(int id) const {
+  const CImageData* image = Find(id);
+  return image ? image->m_nHeight : -1;
+}
+
+int CImageLibrary::GetTargetWidth(int id) const {
+  const CImageData* image = Find(id);
+  if (!image)
+    return -1;
+  return image->m_nTargetWidth == -1 ? image->m_nWidth : image->m_nTargetWidth;
+}
+
+int CImageLibrary::GetTargetHeight(int id) const {
+  const CImageData* image = Find(id);
+  if (!image)
+    return -1;
+  return image->m_nTargetHeight == -1 ? image->m_nHeight : image->m_nTargetHeight;
+}
+
+void CImageLibrary::SetTargetWidth(int id, int width) {
+  if (CImageData* image = Find(id))
+    image->m_nTargetWidth = width;
+}
+
+void CImageLibrary::SetTargetHeight(int id, int height) {
+  if (CImageData* image = Find(id))
+    image->m_nTargetHeight = height;
+}
+
+void CImageLibrary::SetQuality(int id, int quality) {
+  if (CImageData* image = Find(id))
+    image->m_nJpegQuality = quality;
+}
+
+int CImageLibrary::Remove(int id) {
+  const auto it =
+      std::find_if(m_images.begin(), m_images.end(), [id](const auto& i) { return i->m_nId == id; });
+  if (it == m_images.end())
+    return -1;
+  m_images.erase(it);
+  return 0;
+}
+
+int CImageLibrary::RemoveByFileName(const std::string& name) {
+  const auto it = std::find_if(m_images.begin(), m_images.end(),
+                               [&name](const auto& i) { return i->m_strFileName == name; });
+  if (it == m_images.end())
+    return -1;
+  m_images.erase(it);
+  return 0;
+}
+
+int CImageLibrary::GetMovieJpeg(int id, std::vector<std::uint8_t>& out) const {
+  out.clear();
+  const CImageData* image = Find(id);
+  if (!image)
+    return -1;
+  const int width = GetTargetWidth(id);
+  const int height = GetTargetHeight(id);
+  if (width <= 0 || height <= 0)
+    return -1;
+  CxImage picture;
+  // The decode may already shrink a large picture towards the target; Resample gives the exact size.
+  if (!picture.LoadMemory(image->m_strJpeg, width, height) || !picture.IsValid())
+    return -1;
+  if ((picture.GetWidth() != width || picture.GetHeight() != height) && !picture.Resample(width, height, 1))
+    return -1;
+  picture.SetJpegQuality(MovieQuality(image->m_nJpegQuality));
+  if (!picture.EncodeJpeg(out)) {
+    out.clear();
+    return -1;
+  }
+  return 0;
+}
+
+int CImageLibrary::WriteMovieJpeg(int id, const std::string& path) const {
+  std::vector<std::uint8_t> bytes;
+  if (GetMovieJpeg(id, bytes) != 0)
+    return -1;
+  return WriteFileBytes(path, bytes) ? 0 : -1;
+}

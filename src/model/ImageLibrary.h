@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+// One picture of the project: its JPEG bytes, where it came from, and how the movie shows it.
+class CImageData {
+public:
+  // The picture's bytes (always JPEG).
+  const std::vector<std::uint8_t>& GetJpeg() const { return m_strJpeg; }
+
+  std::int32_t m_nJpegQuality = 80;  // for the movie's re-encoding, 0..100; -1 means 80
+  std::int32_t m_nTargetWidth = -1;  // pixels in the movie; -1: natural width
+  std::int32_t m_nTargetHeight = -1; // -1: natural height
+  std::int32_t m_nId = -1;
+  std::string m_strFolder;   // folder of the source file, with its trailing separator
+  std::string m_strFileName; // source file name without folder: the picture's identity
+  std::vector<std::uint8_t> m_strJpeg;
+  std::int32_t m_nWidth = 0; // natural size in pixels
+  std::int32_t m_nHeight = 0;
+  std::string m_strUrl; // opened when the picture is clicked in the movie; empty: none
+  std::string m_strTarget = "_new";
+};
+
+// The pictures of a project, in the order they were added. Pictures are found by file name
+// (the part after the last '/' or '\', ASCII letters compared without regard to case), so
+// two files of the same name share one picture.
+class CImageLibrary {
+public:
+  // Reads a picture file and keeps it, re-encoded as JPEG at the imaging layer's default
+  // quality, under id. Returns id; -1 when a picture of that file name is present or the file
+  // is not a picture (the library is then unchanged).
+  int AddPictureFile(const std::string& path, int id);
+  bool HasFileName(const std::string& path) const { return FindIdByFileName(path) != -1; }
+  int FindIdByFileName(const std::string& path) const;
+
+  // Null when absent.
+  CImageData* Find(int id) const;
+  // -1 when the index is out of range.
+  int GetIdAt(int index) const;
+  int GetCount() const { return static_cast<int>(m_images.size()); }
+
+  // Natural size; -1 when absent.
+  int GetWidth(int id) const;
+  int GetHeight(int id) const;
+  // Size in the movie: the target, or the natural size where the target is -1; -1 when absent.
+  int GetTargetWidth(int id) const;
+  int GetTargetHeight(int id) const;
+  void SetTargetWidth(int id, int width);
+  void SetTargetHeight(int id, int height);
+  void SetQuality(int id, int quality);
+
+  // 0 removed, -1 absent.
+  int Remove(int id);
+  // Removes the picture whose file name is exactly name (letter case counts). 0 or -1.
+  int RemoveByFileName(const std::string& name);
+
+  // The bytes that go into the movie: the picture decoded, resampled to its target size and
+  // encoded at its quality (clamped to 0..100; -1 gives 80). 0, or -1 (out empty) when absent
+  // or the picture cannot be re-encoded.
+  int GetMovieJpeg(int id, std::vector<std::uint8_t>& out) const;
+  // The same bytes written to a file. 0 or -1.
+  int WriteMovieJpeg(int id, const std::string& path) const;
+
+private:
+  std::vector<std::unique_ptr<CImageData>> m_images;
+};

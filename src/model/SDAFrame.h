@@ -1,0 +1,33 @@
+#pragma once
+
+#include "model/SDAObject.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+// One page of the album: its objects (the first in front), its sound and its duration.
+class CSDAFrame {
+public:
+  int GetObjectCount() const { return static_cast<int>(m_objects.size()); }
+  // Null when the index is out of range.
+  CSDAObject* GetObject(int index) const;
+  // Takes the object; returns its index (-1 for no object).
+  int AddObject(std::unique_ptr<CSDAObject> object);
+  // Takes the object off the page and hands it to the caller; null when out of range.
+  std::unique_ptr<CSDAObject> RemoveObjectAt(int index);
+  // Swap with the object before / after; false, nothing changed, at the ends or out of range.
+  bool MoveObjectUp(int index);
+  bool MoveObjectDown(int index);
+
+  std::int32_t m_nFlags = 0;
+  std::vector<std::unique_ptr<CSDAObject>> m_objects;
+  std::string m_strSoundFile;               // page sound file as entered
+  std::vector<std::uint8_t> m_strSoundData; // page sound bytes of older project files
+  std::string m_strReserved1;
+  std::string m_strReserved2;
+  double m_dDuration = 5.0;             // seconds
+  std::int32_t m_bMatchSoundLength = 0; // not kept in the project file
+  std::int32_t m_nSoundId = -1;
+};

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "model/ModelTypes.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CSDAData;
+
+// A picture or text placed on a page, with its alignment, box and animation effect. The
+// picture or text itself is a resource of the movie model, referred to by id.
+class CSDAObject {
+public:
+  enum EKind { kPicture = 0, kText = 1 };
+
+  virtual ~CSDAObject() = default;
+
+  // The seven effect fields packed into one word, and back: sizing bits 0-1, sizing
+  // reference 2-3, moving 4-6, distance 7-8, position reference 9-10, spin 11-12, fade 13-14.
+  int PackEffects() const;
+  void UnpackEffects(int word);
+  // Sets m_nBoxWidth and m_nBoxHeight (twips).
+  virtual void ComputeSize() = 0;
+
+  std::int32_t m_nHAlign = 1; // 0 left, 1 centre, 2 right, 3 at m_nX
+  std::int32_t m_nVAlign = 1; // 0 top, 1 middle, 2 bottom, 3 at m_nY
+  std::int32_t m_nX = 0;      // pixels, used with alignment 3
+  std::int32_t m_nY = 0;
+  CRect m_rcBox;                 // twips
+  std::int32_t m_nBoxWidth = -1; // twips; -1: not computed yet
+  std::int32_t m_nBoxHeight = -1;
+  CSDAData* m_pOwner = nullptr; // set before placement
+  std::int32_t m_nSizing = 0;
+  std::int32_t m_nSizingRef = 1;
+  std::int32_t m_nMoving = 0;
+  std::int32_t m_nDistance = 0;
+  std::int32_t m_nPositionRef = 1;
+  std::int32_t m_nSpin = 0;
+  std::int32_t m_nFade = 0;
+  std::int32_t m_nKind;            // EKind, set by the subclass
+  std::int32_t m_nResourceId = -1; // picture or text id; compared as 16 bits
+  float m_fScaleY = 1.0f;
+  float m_fScaleX = 1.0f;
+
+protected:
+  explicit CSDAObject(EKind kind) : m_nKind(kind) {}
+  CSDAObject(const CSDAObject&) = default;
+  CSDAObject& operator=(const CSDAObject&) = default;
+};
+
+// A picture on a page.
+class CSDABitmapObject : public CSDAObject {
+public:
+  enum EImageKind { kImageUndetermined = -1, kImageBmp = 1, kImageJpeg = 2 };
+
+  CSDABitmapObject() : CSDAObject(kPicture) {}
+  // Display size in twips.
+  void ComputeSize() override;
+
+  std::string m_strFileName;          // the picture's file name as shown
+  std::int32_t m_nImageKind = -1;     // EImageKind
+  std::int32_t m_nDisplayHeight = -1; // pixels; -1: natural
+  std::int32_t m_nDisplayWidth = -1;
+  std::vector<std::uint8_t> m_strImageData; // picture bytes of older project files
+};
+
+// A text on a page.
+class CSDATextObject : public CSDAObject {
+public:
+  CSDATextObject() : CSDAObject(kText) {}
+  // The text with one space on each side, in the face at the point size, normal weight,
+  // upright.
+  void ComputeSize() override;
+
+  std::string m_strText;
+  std::string m_strFont = "Arial";
+  std::int32_t m_nPointSize = 18;
+  std::int32_t m_nFontHeight = 35; // logical height the font dialog reported
+  COLORREF m_crColor = 0;
+  std::int32_t m_bBold = 0;
+  std::int32_t m_bItalic = 0;
+};
