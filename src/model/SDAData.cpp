@@ -117,3 +117,47 @@ bool CSDAData::FontStyleNameExists(const std::string& name) const {
   return std::any_of(m_fontStyles.begin(), m_fontStyles.end(),
                      [&name](const auto& style) { return style->m_strName == name; });
 }
+
+bool CSDAData::CopyPage(const CSDAFrame* source, CSDAFrame* target, bool copyEffects, bool continueEffects) {
+  if (!source || !target)
+    return false;
+  target->m_nFlags = source->m_nFlags;
+  target->m_strSoundFile = source->m_strSoundFile;
+  target->m_strSoundData = source->m_strSoundData;
+  target->m_strReserved1 = source->m_strReserved1;
+  target->m_strReserved2 = source->m_strReserved2;
+  target->m_dDuration = source->m_dDuration;
+  target->m_nSoundId = source->m_nSoundId;
+  // Counted first: when source and target are one page the copies go after the originals.
+  const int count = source->GetObjectCount();
+  for (int i = 0; i < count; ++i) {
+    const CSDAObject* object = source->GetObject(i);
+    if (continueEffects && object->m_nFade == 2)
+      continue;
+    std::unique_ptr<CSDAObject> copy;
+    if (const auto* picture = dynamic_cast<const CSDABitmapObject*>(object)) {
+      auto pictureCopy = std::make_unique<CSDABitmapObject>();
+      pictureCopy->m_nImageKind = picture->m_nImageKind;
+      pictureCopy->m_nDisplayWidth = picture->m_nDisplayWidth;
+      pictureCopy->m_nDisplayHeight = picture->m_nDisplayHeight;
+      pictureCopy->m_strImageData = picture->m_strImageData;
+      pictureCopy->m_strFileName = picture->m_strFileName;
+      copy = std::move(pictureCopy);
+    } else if (const auto* text = dynamic_cast<const CSDATextObject*>(object)) {
+      auto textCopy = std::make_unique<CSDATextObject>();
+      textCopy->m_bBold = text->m_bBold;
+      textCopy->m_bItalic = text->m_bItalic;
+      textCopy->m_crColor = text->m_crColor;
+      textCopy->m_nFontHeight = text->m_nFontHeight;
+      textCopy->m_nPointSize = text->m_nPointSize;
+      textCopy->m_strFont = text->m_strFont;
+      textCopy->m_strText = text->m_strText;
+      copy = std::move(textCopy);
+    } else {
+      continue;
+    }
+    object->CopyTo(copy.get(), this, copyEffects, continueEffects);
+    target->AddObject(std::move(copy));
+  }
+  return true;
+}

@@ -42,6 +42,11 @@ public:
   // Points every page object using oldId at newId; pictures among them also take the display
   // size and file name. Page sounds stay. True when an object changed or a page sound uses oldId.
   bool ReplaceResource(int oldId, int newId, int width, int height, const std::string& fileName);
+  // Copies a page into target: its flags, strings, duration and sound, and a copy of each of
+  // its objects appended to target's (see CSDAObject::CopyTo). With continueEffects objects
+  // that fade out are left behind. Source and target may be the same page. False when either
+  // is null.
+  bool CopyPage(const CSDAFrame* source, CSDAFrame* target, bool copyEffects, bool continueEffects);
 
   // Saved font configurations.
   void AddFontStyle(const CFontStyle& style);

@@ -1,6 +1,98 @@
 #include "model/SDAObject.h"
 
+#include "model/FlashManager.h"
+#include "model/SDAData.h"
 #include "platform/TextMeasure.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <memory>
+
+namespace {
+
+// The canvas of a new project, for objects not yet given an owner.
+constexpr int kDefaultCanvasWidth = 460;
+constexpr int kDefaultCanvasHeight = 345;
+// Distance of a left/top/right/bottom aligned box from the canvas edge.
+constexpr int kCanvasMargin = 100; // twips
+// The sizing extremes: the big end and the invisible end.
+constexpr float kBigScale = 3.0f;
+constexpr float kInvisibleScale = 0.0f;
+constexpr float kSpinDegrees = 360.0f;
+
+// Boxes and positions come from project files and may hold anything; arithmetic is done wide
+// and brought back into range.
+std::int32_t Clamp32(std::int64_t value) {
+  if (value < std::numeric_limits<std::int32_t>::min())
+    return std::numeric_limits<std::int32_t>::min();
+  if (value > std::numeric_limits<std::int32_t>::max())
+    return std::numeric_limits<std::int32_t>::max();
+  return static_cast<std::int32_t>(value);
+}
+
+std::int32_t Truncate32(double value) {
+  if (!std::isfinite(value))
+    return 0;
+  if (value <= static_cast<double>(std::numeric_limits<std::int32_t>::min()))
+    return std::numeric_limits<std::int32_t>::min();
+  if (value >= static_cast<double>(std::numeric_limits<std::int32_t>::max()))
+    return std::numeric_limits<std::int32_t>::max();
+  return static_cast<std::int32_t>(value); // truncates toward zero
+}
+
+// Start of a box of the given size along a canvas side: alignment 0 near edge, 2 far edge,
+// 3 at offset pixels, anything else centred.
+std::int32_t PlaceAlong(int align, std::int64_t canvas, std::int64_t size, std::int64_t offset) {
+  switch (align) {
+  case 0:
+    return kCanvasMargin;
+  case 2:
+    return Clamp32(canvas - size - kCanvasMargin);
+  case 3:
+    return Clamp32(offset * 20);
+  default:
+    return Clamp32((canvas - size) / 2);
+  }
+}
+
+// Half of what scaling adds to the extent, truncated.
+std::int32_t HalfGrowth(std::int64_t extent, float scale) {
+  return Truncate32(static_cast<double>(extent) * (static_cast<double>(scale) - 1.0) * 0.5);
+}
+
+// The shift keeping the aligned edge in place: the near edge for 0 and 3, the far one for 2.
+std::int32_t ScaleShift(std::int64_t extent, float scale, int align) {
+  if (scale == 1.0f)
+    return 0;
+  switch (align) {
+  case 0:
+  case 3:
+    return HalfGrowth(extent, scale);
+  case 2:
+    return Clamp32(-static_cast<std::int64_t>(HalfGrowth(extent, scale)));
+  default:
+    return 0;
+  }
+}
+
+// Where, relative to the box, a continued copy put at a defined place must start so that it
+// shows where the original (aligned by align) was shown.
+std::int32_t ContinuationShift(std::int64_t extent, float scale, int align) {
+  if (scale == 1.0f)
+    return 0;
+  switch (align) {
+  case 1:
+    return Clamp32(-static_cast<std::int64_t>(HalfGrowth(extent, scale)));
+  case 2:
+    return Truncate32(static_cast<double>(extent) * (static_cast<double>(scale) - 1.0) * 0.5 * -2.0);
+  default:
+    return 0;
+  }
+}
+
+} // namespace
 
 int CSDAObject::PackEffects() const {
   return (m_nSizing & 3) | (m_nSizingRef & 3) << 2 | (m_nMoving & 7) << 4 | (m_nDistance & 3) << 7 |
@@ -17,9 +109,226 @@ void CSDAObject::UnpackEffects(int word) {
   m_nFade = word >> 13 & 3;
 }
 
+int CSDAObject::GetMovingDistance(int distanceCode) {
+  switch (distanceCode) {
+  case 0:
+    return 75;
+  case 1:
+    return 200;
+  case 2:
+    return 400;
+  default:
+    return 80;
+  }
+}
+
+void CSDAObject::UpdateBox() {
+  const std::int64_t canvasWidth =
+      20 * static_cast<std::int64_t>(m_pOwner ? m_pOwner->m_nCanvasWidth : kDefaultCanvasWidth);
+  const std::int64_t canvasHeight =
+      20 * static_cast<std::int64_t>(m_pOwner ? m_pOwner->m_nCanvasHeight : kDefaultCanvasHeight);
+  m_rcBox.m_nLeft = PlaceAlong(m_nHAlign, canvasWidth, m_nBoxWidth, m_nX);
+  m_rcBox.m_nTop = PlaceAlong(m_nVAlign, canvasHeight, m_nBoxHeight, m_nY);
+  m_rcBox.m_nRight = Clamp32(static_cast<std::int64_t>(m_rcBox.m_nLeft) + m_nBoxWidth);
+  m_rcBox.m_nBottom = Clamp32(static_cast<std::int64_t>(m_rcBox.m_nTop) + m_nBoxHeight);
+}
+
+int CSDAObject::GetScaleShiftX() const {
+  return ScaleShift(static_cast<std::int64_t>(m_rcBox.m_nRight) - m_rcBox.m_nLeft, m_fScaleX, m_nHAlign);
+}
+
+int CSDAObject::GetScaleShiftY() const {
+  return ScaleShift(static_cast<std::int64_t>(m_rcBox.m_nBottom) - m_rcBox.m_nTop, m_fScaleY, m_nVAlign);
+}
+
+bool CSDAObject::AddToTimeline(CFlashManager* movie, int startFrame, int endFrame, int depth) {
+  if (!movie)
+    return false;
+  ComputeSize();
+  UpdateBox();
+  const int x = m_rcBox.m_nLeft / 20 + GetScaleShiftX() / 20;
+  const int y = m_rcBox.m_nTop / 20 + GetScaleShiftY() / 20;
+
+  float startFactor = 1.0f;
+  float endFactor = 1.0f;
+  int startAlpha = 100;
+  int endAlpha = 100;
+  float endRotation = 0.0f;
+  std::int64_t startX = x, startY = y, endX = x, endY = y;
+
+  if (m_nSizing != 0) {
+    const bool grows = m_nSizing == 1;
+    if (m_nSizingRef == 0)
+      endFactor = grows ? kBigScale : kInvisibleScale;
+    else if (m_nSizingRef == 1)
+      startFactor = grows ? kInvisibleScale : kBigScale;
+  }
+  if (m_nMoving != 0) {
+    const int d = GetMovingDistance(m_nDistance);
+    if (m_nPositionRef == 0) { // starts at its place
+      switch (m_nMoving) {
+      case 1:
+        endX += d;
+        break;
+      case 2:
+        endX -= d;
+        break;
+      case 3:
+        endY -= d;
+        break;
+      case 4:
+        endY += d;
+        break;
+      default:
+        break;
+      }
+    } else if (m_nPositionRef == 1) { // ends at its place
+      switch (m_nMoving) {
+      case 1:
+        startX -= d;
+        break;
+      case 2:
+        startX += d;
+        break;
+      case 3:
+        startY += d;
+        break;
+      case 4:
+        startY -= d;
+        break;
+      default:
+        break;
+      }
+    }
+  }
+  if (m_nSpin != 0)
+    endRotation = m_nSpin == 1 ? kSpinDegrees : -kSpinDegrees;
+  if (m_nFade == 1)
+    startAlpha = 0;
+  else if (m_nFade != 0)
+    endAlpha = 0;
+
+  const int tween = movie->GetTweens().Add(std::make_unique<CTweenObject>(1, 1, 0));
+
+  auto start = std::make_unique<CFOInstance>();
+  start->m_nResourceId = m_nResourceId;
+  start->m_nStartFrame = startFrame;
+  start->m_nDepth = depth;
+  start->m_nEndFrame = -1;
+  start->m_state = CFOState(Clamp32(startX), Clamp32(startY), startFactor * m_fScaleX,
+                            startFactor * m_fScaleY, 0.0f, startAlpha);
+  start->m_link = CTweenData(tween, 1); // pointed at the end instance below
+  CFOInstance* startInstance = start.get();
+  movie->GetInstances().Add(std::move(start));
+
+  auto end = std::make_unique<CFOInstance>();
+  end->m_nResourceId = m_nResourceId;
+  end->m_nStartFrame = endFrame;
+  end->m_nDepth = depth;
+  end->m_nEndFrame = Clamp32(static_cast<std::int64_t>(endFrame) + 1);
+  end->m_state = CFOState(Clamp32(endX), Clamp32(endY), endFactor * m_fScaleX, endFactor * m_fScaleY,
+                          endRotation, endAlpha);
+  startInstance->m_link.m_nNextInstance = movie->GetInstances().Add(std::move(end));
+  return true;
+}
+
+void CSDAObject::CopyTo(CSDAObject* copy, CSDAData* owner, bool copyEffects, bool continueEffects) const {
+  if (!copy)
+    return;
+  if (copyEffects)
+    copy->UnpackEffects(PackEffects());
+  copy->m_nKind = m_nKind;
+  copy->m_nHAlign = m_nHAlign;
+  copy->m_nVAlign = m_nVAlign;
+  copy->m_fScaleX = m_fScaleX;
+  copy->m_fScaleY = m_fScaleY;
+  copy->m_nX = m_nX;
+  copy->m_nY = m_nY;
+  copy->m_nResourceId = m_nResourceId;
+  copy->m_pOwner = owner;
+
+  if (m_nBoxWidth >= 0 && m_nBoxHeight >= 0) {
+    copy->m_nBoxWidth = m_nBoxWidth;
+    copy->m_nBoxHeight = m_nBoxHeight;
+  } else {
+    copy->ComputeSize();
+  }
+  if (m_rcBox.m_nRight != m_rcBox.m_nLeft && m_rcBox.m_nBottom != m_rcBox.m_nTop)
+    copy->m_rcBox = m_rcBox;
+  else
+    copy->UpdateBox();
+
+  if (!continueEffects)
+    return;
+
+  // Sizing: start at the size this object ended at and return to normal from there.
+  if (m_nSizing != 0) {
+    if (m_nSizingRef == 0) { // ended big (growing) or invisible (shrinking)
+      copy->m_nSizing = m_nSizing == 1 ? 2 : 1;
+      copy->m_nSizingRef = 1;
+    } else if (m_nSizingRef == 1) { // ended at normal size
+      copy->m_nSizing = 0;
+    }
+  }
+
+  // Moving: an object that ended away from its place is put where it ended, and travels on.
+  if (m_nMoving != 0) {
+    if (m_nPositionRef == 0) {
+      const std::int64_t d = 20 * static_cast<std::int64_t>(GetMovingDistance(m_nDistance));
+      std::int64_t x =
+          static_cast<std::int64_t>(copy->m_rcBox.m_nLeft) +
+          ContinuationShift(static_cast<std::int64_t>(copy->m_rcBox.m_nRight) - copy->m_rcBox.m_nLeft,
+                            m_fScaleX, m_nHAlign);
+      std::int64_t y =
+          static_cast<std::int64_t>(copy->m_rcBox.m_nTop) +
+          ContinuationShift(static_cast<std::int64_t>(copy->m_rcBox.m_nBottom) - copy->m_rcBox.m_nTop,
+                            m_fScaleY, m_nVAlign);
+      switch (m_nMoving) {
+      case 1:
+        x += d;
+        break;
+      case 2:
+        x -= d;
+        break;
+      case 3:
+        y -= d;
+        break;
+      case 4:
+        y += d;
+        break;
+      default:
+        break;
+      }
+      copy->m_nHAlign = 3;
+      copy->m_nVAlign = 3;
+      copy->m_nX = Clamp32(x / 20);
+      copy->m_nY = Clamp32(y / 20);
+    } else if (m_nPositionRef == 1) {
+      copy->m_nMoving = 0;
+      copy->m_nPositionRef = 0;
+    }
+  }
+
+  copy->m_nSpin = 0;
+  // A fade-in ended visible; anything else that faded ended invisible and fades back in.
+  if (m_nFade == 1)
+    copy->m_nFade = 0;
+  else if (m_nFade != 0)
+    copy->m_nFade = 1;
+}
+
 void CSDABitmapObject::ComputeSize() {
-  m_nBoxWidth = m_nDisplayWidth * 20;
-  m_nBoxHeight = m_nDisplayHeight * 20;
+  int width = m_nDisplayWidth;
+  int height = m_nDisplayHeight;
+  if (width < 0 || height < 0) {
+    const CImageLibrary* images = m_pOwner ? &m_pOwner->m_movie.GetImages() : nullptr;
+    if (width < 0)
+      width = images ? std::max(images->GetWidth(m_nResourceId), 0) : 0;
+    if (height < 0)
+      height = images ? std::max(images->GetHeight(m_nResourceId), 0) : 0;
+  }
+  m_nBoxWidth = Clamp32(20 * static_cast<std::int64_t>(width));
+  m_nBoxHeight = Clamp32(20 * static_cast<std::int64_t>(height));
 }
 
 void CSDATextObject::ComputeSize() {

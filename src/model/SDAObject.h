@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+class CFlashManager;
 class CSDAData;
 
 // A picture or text placed on a page, with its alignment, box and animation effect. The
@@ -22,6 +23,25 @@ public:
   void UnpackEffects(int word);
   // Sets m_nBoxWidth and m_nBoxHeight (twips).
   virtual void ComputeSize() = 0;
+  // Places the box of the current size on the owner's canvas by the alignments: 100 twips from
+  // the edge for left/top and right/bottom, centred, or at m_nX/m_nY pixels for "defined".
+  // Without an owner the canvas of a new project (460 x 345) is used.
+  void UpdateBox();
+  // How far (twips) a scaled object is shifted so that its aligned edge stays put: the movie
+  // scales about the centre of the box. 0 for centred objects and for a scale of exactly 1.
+  int GetScaleShiftX() const;
+  int GetScaleShiftY() const;
+  // Places the object on the movie's timeline for a page: a start instance at startFrame,
+  // linked through a new tween to an end instance at endFrame that is removed one frame later.
+  // False (nothing added) without a movie.
+  virtual bool AddToTimeline(CFlashManager* movie, int startFrame, int endFrame, int depth);
+  // Makes copy this object's copy on a copied page owned by owner: placement, scales and
+  // resource always; the effect when copyEffects; with continueEffects the copy picks up
+  // where this object's effect left it at the end of its page.
+  void CopyTo(CSDAObject* copy, CSDAData* owner, bool copyEffects, bool continueEffects) const;
+
+  // The moving distances in pixels for the distance codes 0, 1, 2; any other code gives 80.
+  static int GetMovingDistance(int distanceCode);
 
   std::int32_t m_nHAlign = 1; // 0 left, 1 centre, 2 right, 3 at m_nX
   std::int32_t m_nVAlign = 1; // 0 top, 1 middle, 2 bottom, 3 at m_nY
@@ -55,7 +75,8 @@ public:
   enum EImageKind { kImageUndetermined = -1, kImageBmp = 1, kImageJpeg = 2 };
 
   CSDABitmapObject() : CSDAObject(kPicture) {}
-  // Display size in twips.
+  // Display size in twips; a display size of -1 is the picture's natural size in the owner's
+  // image library (0 when that is not known).
   void ComputeSize() override;
 
   std::string m_strFileName;          // the picture's file name as shown
