@@ -19,3 +19,5 @@ bool IsHelpFlag(std::string_view arg);
 
 int RunSwfDemo(std::span<const std::string_view> args);
 int RunPicture(std::span<const std::string_view> args);
+int RunSettings(std::span<const std::string_view> args);
+int RunSound(std::span<const std::string_view> args);

@@ -32,6 +32,40 @@ constexpr std::array kCommands = {
                 "\n"
                 "Exit status: 0 done, 1 the picture could not be read or written, 2 bad usage.\n",
                 RunPicture},
+    CCliCommand{"sound", "show a sound's format and length, or encode it as a movie does",
+                "Usage: slidewright-cli sound info FILE\n"
+                "       slidewright-cli sound encode IN OUT.mp3 [--bitrate KBPS] [--stereo]\n"
+                "\n"
+                "info    prints the sound's format as the program takes it (by its file name:\n"
+                "        .wav is WAV, anything else MP3), its length in milliseconds, and the\n"
+                "        sample rate and channels of its WAV header or first MP3 frame\n"
+                "encode  reads IN (WAV or MP3) and writes the MP3 a movie would carry, made by\n"
+                "        the LAME encoder (\"lame\" beside slidewright-cli, else on the PATH)\n"
+                "\n"
+                "  --bitrate KBPS   the MP3's bit rate in kbit/s (default 24)\n"
+                "  --stereo         encode in stereo (default mono)\n"
+                "\n"
+                "Exit status: 0 done, 1 the sound could not be read, encoded or written,\n"
+                "2 bad usage.\n",
+                RunSound},
+    CCliCommand{"settings", "list, show or change the program's settings",
+                "Usage: slidewright-cli settings list\n"
+                "       slidewright-cli settings get NAME\n"
+                "       slidewright-cli settings set NAME VALUE\n"
+                "\n"
+                "list  prints every setting as NAME=VALUE, one a line, in the settings file's\n"
+                "      escaping (a backslash as \\\\, a line break as \\n, a tab as \\t)\n"
+                "get   prints one setting's value as it is\n"
+                "set   stores a value; numbers must lie in the range the preferences allow\n"
+                "\n"
+                "Names match without regard to case. Numbers that are missing or unreadable\n"
+                "show as -1. The file is $SLIDEWRIGHT_CONFIG when set, else\n"
+                "$XDG_CONFIG_HOME/slidewright/settings.ini (~/.config/slidewright/settings.ini);\n"
+                "it is created with initial values on first use.\n"
+                "\n"
+                "Exit status: 0 done, 1 unknown setting or the file could not be written,\n"
+                "2 bad usage or a number out of range.\n",
+                RunSettings},
 };
 
 void PrintOverview(std::ostream& out) {

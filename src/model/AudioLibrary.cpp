@@ -5,14 +5,21 @@
 #include "model/SoundLength.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
+
+CSoundEncoders g_encoders;
 
 int IdOf(const CAudioObject& sound) {
   return sound.m_nId == 0xFFFF ? -1 : sound.m_nId;
 }
 
 } // namespace
+
+CSoundEncoders SetSoundEncoders(CSoundEncoders encoders) {
+  return std::exchange(g_encoders, encoders);
+}
 
 int CAudioLibrary::AddSoundFile(const std::string& path, int id, bool loop) {
   if (HasFileName(path))
@@ -22,9 +29,13 @@ int CAudioLibrary::AddSoundFile(const std::string& path, int id, bool loop) {
     return -1;
   sound->m_strFolder = PathFolder(path);
   sound->m_strFileName = PathFileName(path);
-  if (sound->m_strFileName.find(".mp3") != std::string::npos)
+  // Extensions match without regard to case: "Song.MP3" and "VOICE.WAV" are as good as any.
+  std::string lowered = sound->m_strFileName;
+  std::transform(lowered.begin(), lowered.end(), lowered.begin(),
+                 [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
+  if (lowered.find(".mp3") != std::string::npos)
     sound->m_nFormat = 0;
-  else if (sound->m_strFileName.find(".wav") != std::string::npos)
+  else if (lowered.find(".wav") != std::string::npos)
     sound->m_nFormat = 1;
   sound->m_nId = static_cast<std::uint16_t>(id);
   sound->m_bLoop = loop ? 1 : 0;
@@ -73,8 +84,10 @@ int CAudioLibrary::EncodeForMovie(int id, std::vector<std::uint8_t>& mp3) const 
     return -1;
   if (sound->m_nFormat != 0 && sound->m_nFormat != 1)
     return 1;
-  // Encoding through the external MP3 encoder arrives with the audio preparation for movies.
-  return -1;
+  const SoundEncoder encode = sound->m_nFormat == 1 ? g_encoders.m_pEncodeWav : g_encoders.m_pReencodeMp3;
+  if (!encode)
+    return -1;
+  return encode(sound->GetData(), mp3, sound->m_nBitRate, sound->m_bStereo != 0) ? 1 : -1;
 }
 
 int CAudioLibrary::GetLoop(int id) const {

@@ -2,8 +2,20 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
+
+// The MP3 encoders of the generation layer, which sits above this one and installs them
+// (InstallMp3Encoder). Each turns source bytes into MP3 bytes at a bit rate in kbit/s.
+using SoundEncoder = bool (*)(std::span<const std::uint8_t> source, std::vector<std::uint8_t>& mp3,
+                              int bitRate, bool stereo);
+struct CSoundEncoders {
+  SoundEncoder m_pEncodeWav = nullptr;
+  SoundEncoder m_pReencodeMp3 = nullptr;
+};
+// Installs the process-wide encoders and returns the ones installed before.
+CSoundEncoders SetSoundEncoders(CSoundEncoders encoders);
 
 // One sound of the project: the MP3 or WAV bytes of its source file and how the movie
 // encodes it.
@@ -48,8 +60,9 @@ public:
   // 0 removed, -1 absent.
   int Remove(int id);
 
-  // The MP3 bytes for the movie, at the sound's bit rate, mono or stereo. 1 done (a sound of
-  // neither format gives no bytes), -1 failure or absent.
+  // The MP3 bytes for the movie, at the sound's bit rate, mono or stereo: WAV sources are
+  // encoded, MP3 sources encoded again. 1 done (a sound of neither format gives no bytes), -1
+  // failure, absent, or no encoder installed.
   int EncodeForMovie(int id, std::vector<std::uint8_t>& mp3) const;
 
   // Each -1 when absent; setters do nothing then.

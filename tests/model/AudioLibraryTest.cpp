@@ -105,12 +105,12 @@ TEST_F(AudioLibraryTest, AddsAWaveWithFormatFolderAndLength) {
   EXPECT_EQ(m_sounds.GetIdAt(1), -1);
 }
 
-TEST_F(AudioLibraryTest, FormatFollowsTheFileNameLetterCaseCounting) {
+TEST_F(AudioLibraryTest, FormatFollowsTheFileNameWhateverItsLetterCase) {
   struct {
     const char* name;
     int format;
-  } const cases[] = {{"a.mp3", 0},     {"b.wav", 1},     {"c.WAV", 0},
-                     {"d.mp3.wav", 0}, {"e.wav.bak", 1}, {"f.ogg", 0}};
+  } const cases[] = {{"a.mp3", 0},     {"b.wav", 1}, {"c.WAV", 1}, {"d.mp3.wav", 0},
+                     {"e.wav.bak", 1}, {"f.ogg", 0}, {"G.Mp3", 0}};
   int id = 1;
   for (const auto& c : cases) {
     ASSERT_EQ(m_sounds.AddSoundFile(MakeWavFile(c.name, 100), id, false), id) << c.name;
