@@ -39,3 +39,12 @@ if ! "$root/build-fuzz/mp3_fuzz" -max_total_time=30 -artifact_prefix="$root/buil
   echo "mp3_fuzz failed; its log is build-fuzz/mp3_fuzz.log" >&2
   exit 1
 fi
+
+echo "== fuzz the picture readers (30 s)"
+mkdir -p "$root/build-fuzz/corpus/image"
+if ! "$root/build-fuzz/image_fuzz" -max_total_time=30 -rss_limit_mb=4096 -artifact_prefix="$root/build-fuzz/artifacts/" \
+  "$root/build-fuzz/corpus/image" "$root/build-fuzz/seeds/image" 2>"$root/build-fuzz/image_fuzz.log"; then
+  tail -n 40 "$root/build-fuzz/image_fuzz.log"
+  echo "image_fuzz failed; its log is build-fuzz/image_fuzz.log" >&2
+  exit 1
+fi

@@ -245,7 +245,9 @@ bool CxImage::LoadOther(std::span<const std::uint8_t> bytes, int format) {
     const auto be32 = [&](std::size_t at) {
       return std::int64_t{bytes[at]} << 24 | bytes[at + 1] << 16 | bytes[at + 2] << 8 | bytes[at + 3];
     };
-    if (be32(16) * be32(20) > kMaxPixels)
+    // Each side is checked on its own first: the product of two 32-bit sides overflows.
+    const std::int64_t width = be32(16), height = be32(20);
+    if (width > kMaxPixels || height > kMaxPixels || width * height > kMaxPixels)
       return Fail(kLoadTooLarge);
   }
   int width = 0, height = 0, channels = 0;

@@ -444,6 +444,9 @@ TEST(CxImageFormats, BadInputLeavesAnInvalidObject) {
   Bytes hugePng = png; // IHDR claiming 60000 x 60000
   hugePng[16] = hugePng[20] = 0, hugePng[17] = hugePng[21] = 0, hugePng[18] = hugePng[22] = 0xEA,
   hugePng[19] = hugePng[23] = 0x60;
+  Bytes widestPng = png; // IHDR claiming 4294967295 x 4294967295: the area overflows 64 bits
+  for (int i = 16; i < 24; ++i)
+    widestPng[static_cast<std::size_t>(i)] = 0xFF;
   Bytes random(4096);
   std::uint32_t seed = 12345;
   for (auto& b : random)
@@ -466,6 +469,7 @@ TEST(CxImageFormats, BadInputLeavesAnInvalidObject) {
       {"jpeg 60000 x 60000", WithFrameSize(jpeg, 60000, 60000), CxImage::kLoadTooLarge},
       {"jpeg 65000 x 1600", WithFrameSize(jpeg, 65000, 1600), CxImage::kLoadTooLarge},
       {"png 60000 x 60000", hugePng, CxImage::kLoadTooLarge},
+      {"png with the widest sides", widestPng, CxImage::kLoadTooLarge},
       {"png cut short", Bytes(png.begin(), png.begin() + 40), CxImage::kLoadDamaged},
       {"gif cut short", Bytes(gif.begin(), gif.begin() + 30), CxImage::kLoadDamaged},
       {"bmp header only", Bytes{'B', 'M', 0, 0, 0, 0}, CxImage::kLoadDamaged},
