@@ -57,6 +57,9 @@ public:
   // -1 when the index is out of range.
   int GetIdAt(int index) const;
   int GetCount() const { return static_cast<int>(m_sounds.size()); }
+  // Elements in stored order, and one taken over as read from a project file.
+  const CAudioObject* GetAt(int index) const { return m_sounds[static_cast<std::size_t>(index)].get(); }
+  void Adopt(std::unique_ptr<CAudioObject> element) { m_sounds.push_back(std::move(element)); }
   // 0 removed, -1 absent.
   int Remove(int id);
 

@@ -41,6 +41,9 @@ public:
   // -1 when the index is out of range.
   int GetIdAt(int index) const;
   int GetCount() const { return static_cast<int>(m_images.size()); }
+  // Elements in stored order, and one taken over as read from a project file.
+  const CImageData* GetAt(int index) const { return m_images[static_cast<std::size_t>(index)].get(); }
+  void Adopt(std::unique_ptr<CImageData> element) { m_images.push_back(std::move(element)); }
 
   // Natural size; -1 when absent.
   int GetWidth(int id) const;

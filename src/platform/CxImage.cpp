@@ -69,7 +69,7 @@ int SourceBpp(std::span<const std::uint8_t> bytes, int format) {
   return 8; // GIF: palette indices
 }
 
-// CMYK samples to RGB in place. Adobe's files store the inks inverted (255 = no ink).
+// CMYK samples to RGB in place. Files with an APP14 colour segment store the inks inverted (255 = no ink).
 void CmykToRgb(std::vector<std::uint8_t>& pixels, std::size_t count, bool inverted) {
   for (std::size_t i = 0; i < count; ++i) {
     const std::uint8_t* from = &pixels[i * 4];
@@ -224,7 +224,7 @@ bool CxImage::LoadJpeg(std::span<const std::uint8_t> bytes, int fitWidth, int fi
       return Fail(kLoadDamaged);
   }
   if (cmyk)
-    CmykToRgb(pixels, count, markers.m_bAdobe);
+    CmykToRgb(pixels, count, markers.m_bInvertedCmyk);
   OrientRgb(pixels, decodedWidth, decodedHeight, markers.m_nOrientation);
 
   m_pixels = std::move(pixels);

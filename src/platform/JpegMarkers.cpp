@@ -103,7 +103,7 @@ CJpegMarkerInfo ScanJpegMarkers(std::span<const std::uint8_t> jpeg) {
       exifSeen = true;
       info.m_nOrientation = ReadExifOrientation(body);
     } else if (marker == 0xEE && body.size() >= 5 && std::memcmp(body.data(), "Adobe", 5) == 0) {
-      info.m_bAdobe = true;
+      info.m_bInvertedCmyk = true;
     }
     at += length;
   }

@@ -5,8 +5,8 @@
 
 // What the segments in front of a JPEG's first scan say about how to show the picture.
 struct CJpegMarkerInfo {
-  int m_nOrientation = 1; // EXIF orientation 1..8; 1 when absent or unreadable
-  bool m_bAdobe = false;  // an Adobe APP14 segment: CMYK samples are stored inverted
+  int m_nOrientation = 1;       // EXIF orientation 1..8; 1 when absent or unreadable
+  bool m_bInvertedCmyk = false; // an APP14 colour segment: CMYK samples are stored inverted
 };
 
 // Walks the segments from SOI up to the first scan. Damaged or missing segments leave the

@@ -268,7 +268,8 @@ TEST(CxImageJpeg, DecodesAndReencodesWithinATolerance) {
 TEST(CxImageJpeg, GreyCmykAndProgressiveDecodeToRgb) {
   const int w = 32, h = 16;
   const PixelFn halves = [](int x, int) { return x < 16 ? kRed : kBlue; };
-  // Inks as Adobe's programs store them: inverted, 255 = no ink. Red is full magenta and yellow.
+  // Inks stored inverted (255 = no ink), as files with an APP14 colour segment have them. Red is full magenta
+  // and yellow.
   std::vector<std::uint8_t> cmyk;
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
