@@ -1,0 +1,26 @@
+#pragma once
+
+// Project files (".sdw"): one object archive whose root is the album's CSDAData with its
+// pages, page objects, font configurations and the whole movie model, media bytes included.
+
+#include "model/SDAData.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+// The whole file for an album.
+std::vector<std::uint8_t> WriteProjectBytes(const CSDAData& data);
+
+// Reads a whole file's bytes. On any format error (a short file, an unknown or misplaced class,
+// a bad reference or length) returns false and leaves out as a new empty album.
+bool ReadProjectBytes(std::span<const std::uint8_t> bytes, CSDAData& out);
+
+// 1 saved; 0 the file could not be created (nothing to report); -1 writing failed, which the
+// caller reports. The old file is replaced only once the new one is completely on disk.
+int SaveProject(const CSDAData& data, const std::string& path);
+
+// 1 loaded; 0 the file could not be opened (out is a new empty album, nothing to report);
+// -1 the file is not a readable project (out is a new empty album; the caller reports it).
+int LoadProject(const std::string& path, CSDAData& out);
