@@ -4,6 +4,7 @@
 //
 // Prints both times, their ratio (target: at most 1.0) and our peak memory during one
 // conversion (target: the picture at the scaled-decode size plus a few MB).
+#include "BenchMemory.h"
 #include "platform/CxImage.h"
 
 #include <algorithm>
@@ -120,21 +121,6 @@ void BM_VipsThumbnail(benchmark::State& state) {
 
 BENCHMARK(BM_SlidewrightMoviePicture)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_VipsThumbnail)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-
-long ProcStatusKb(const char* field) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  const std::string prefix = std::string(field) + ":";
-  while (std::getline(status, line))
-    if (line.rfind(prefix, 0) == 0)
-      return std::strtol(line.c_str() + prefix.size(), nullptr, 10);
-  return -1;
-}
-
-void ResetPeakRss() {
-  std::ofstream clear("/proc/self/clear_refs");
-  clear << "5";
-}
 
 // Keeps the mean time of each benchmark for the closing comparison.
 class CRecordingReporter : public benchmark::ConsoleReporter {

@@ -4,6 +4,7 @@
 //
 // Prints the time of both, their ratio (target: at most 1.5) and the memory that Save needed
 // on top of the payload it was given (target: small next to the payload).
+#include "BenchMemory.h"
 #include "swf/SwfBuffer.h"
 #include "swf/SwfMovie.h"
 
@@ -50,21 +51,6 @@ const std::vector<std::vector<std::uint8_t>>& Payload() {
 std::string OutputPath() {
   const char* dir = std::getenv("TMPDIR");
   return std::string(dir && *dir ? dir : "/tmp") + "/slidewright-bench-" + std::to_string(getpid()) + ".swf";
-}
-
-long ProcStatusKb(const char* field) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  const std::string prefix = std::string(field) + ":";
-  while (std::getline(status, line))
-    if (line.rfind(prefix, 0) == 0)
-      return std::strtol(line.c_str() + prefix.size(), nullptr, 10);
-  return -1;
-}
-
-void ResetPeakRss() {
-  std::ofstream clear("/proc/self/clear_refs");
-  clear << "5";
 }
 
 void SaveMovieWithPayload(const std::string& path) {

@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the picture decoders (JPEG with its EXIF segments, PNG, BMP, GIF)
 // and checks what a valid picture looks like; then shrinks and re-encodes it as the movie
 // path does.
+#include "FuzzCheck.h"
 #include "platform/CxImage.h"
 
 #include <cstdio>
@@ -8,13 +9,6 @@
 #include <span>
 #include <vector>
 
-#define Check(condition)                                                                                     \
-  do {                                                                                                       \
-    if (!(condition)) {                                                                                      \
-      std::fprintf(stderr, "%s:%d: %s\n", __FILE__, __LINE__, #condition);                                   \
-      std::abort();                                                                                          \
-    }                                                                                                        \
-  } while (false)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::span<const std::uint8_t> input(data, size);

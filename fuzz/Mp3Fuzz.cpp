@@ -1,4 +1,5 @@
 // Feeds arbitrary bytes to the MP3 analysis and checks what it reports against the input.
+#include "FuzzCheck.h"
 #include "swf/Mp3Frame.h"
 #include "swf/SwfBuffer.h"
 #include "swf/SwfSoundTags.h"
@@ -9,14 +10,6 @@
 #include <span>
 #include <vector>
 
-// An invariant that must hold for every input; a broken one ends the run as a crash.
-#define Check(condition)                                                                                     \
-  do {                                                                                                       \
-    if (!(condition)) {                                                                                      \
-      std::fprintf(stderr, "%s:%d: %s\n", __FILE__, __LINE__, #condition);                                   \
-      std::abort();                                                                                          \
-    }                                                                                                        \
-  } while (false)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::span<const std::uint8_t> input(data, size);

@@ -1,6 +1,7 @@
 #include "generate/Mp3Encoder.h"
 
 #include "model/AudioLibrary.h"
+#include "platform/FileIo.h"
 #include "platform/WaveFile.h"
 #include "swf/Mp3Frame.h"
 #include "swf/SwfDiagnostics.h"
@@ -69,19 +70,6 @@ public:
 private:
   std::string m_strPath;
 };
-
-bool WriteAll(int fd, std::span<const std::uint8_t> bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0)
-      return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
 
 bool ReadWhole(const std::string& path, std::vector<std::uint8_t>& bytes) {
   bytes.clear();
@@ -265,7 +253,7 @@ bool WriteTempInput(std::span<const std::uint8_t> bytes, std::string& path) {
   const int fd = file.Create();
   if (fd < 0)
     return false;
-  const bool written = WriteAll(fd, bytes);
+  const bool written = WriteAllToFd(fd, bytes.data(), bytes.size());
   const int writeError = errno;
   if (::close(fd) != 0 || !written) {
     ReportError(FileError("Cannot write", file.Path(), written ? errno : writeError));

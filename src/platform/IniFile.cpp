@@ -1,5 +1,7 @@
 #include "IniFile.h"
 
+#include "FileIo.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
@@ -74,18 +76,6 @@ private:
   int m_nFd;
 };
 
-bool WriteAll(int fd, const std::string& text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0)
-      return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
 } // namespace
 
 std::string CIniFile::Escape(std::string_view value) {
@@ -275,7 +265,7 @@ int WriteTextFileAtomically(const std::string& path, const std::string& text) {
   struct stat existing {};
   if (::stat(path.c_str(), &existing) == 0 && ::fchmod(fd.Get(), existing.st_mode & 07777) != 0)
     error = errno;
-  if (error == 0 && !WriteAll(fd.Get(), text))
+  if (error == 0 && !WriteAllToFd(fd.Get(), text.data(), text.size()))
     error = errno ? errno : EIO;
   if (error == 0 && ::fsync(fd.Get()) != 0)
     error = errno;
