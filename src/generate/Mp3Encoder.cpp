@@ -2,6 +2,7 @@
 
 #include "model/AudioLibrary.h"
 #include "platform/FileIo.h"
+#include "platform/RegistrySettings.h"
 #include "platform/WaveFile.h"
 #include "swf/Mp3Frame.h"
 #include "swf/SwfDiagnostics.h"
@@ -24,6 +25,7 @@ namespace {
 
 constexpr const char* kCaption = "Sound encoding";
 constexpr const char* kEncoderName = "lame";
+constexpr int kDefaultBitRate = 24;
 
 void ReportError(const std::string& text) {
   ReportSwfDiagnostic(ESwfDiagnostic::Error, kCaption, text);
@@ -171,6 +173,12 @@ bool Encode(EMp3Source form, std::span<const std::uint8_t> source, std::vector<s
   CTempFile input;
   input.Adopt(inputPath);
   const int sampleRate = form == EMp3Source::Mp3 ? Mp3SampleRate(source) : WavSampleRate(input.Path());
+  // Sound data of old project files is known to be WAV; bytes that do not read as WAV would
+  // come out as noise, so they are refused.
+  if (form == EMp3Source::LegacyWav && sampleRate == 0) {
+    ReportError("The sound kept in an old project file is not WAV data and cannot be converted");
+    return false;
+  }
 
   CTempFile output;
   const int fd = output.Create();
@@ -190,6 +198,16 @@ bool EncodeForLibrary(std::span<const std::uint8_t> source, std::vector<std::uin
 bool ReencodeForLibrary(std::span<const std::uint8_t> source, std::vector<std::uint8_t>& mp3, int bitRate,
                         bool stereo) {
   return ReencodeMp3(source, mp3, bitRate, stereo);
+}
+
+// The bit rate comes from the preferences; a missing or unusable value gives the default 24
+// rather than an encoder run that can only fail and lose the sound.
+bool ConvertLegacyForLibrary(std::span<const std::uint8_t> wav, std::vector<std::uint8_t>& mp3) {
+  int bitRate = CRegistrySettings().ReadDword("BitRate");
+  const CRegistrySettings::SValue* row = CRegistrySettings::FindValue("BitRate");
+  if (row == nullptr || !CRegistrySettings::IsAcceptedNumber(*row, bitRate))
+    bitRate = kDefaultBitRate;
+  return ConvertLegacyWav(wav, mp3, bitRate);
 }
 
 } // namespace
@@ -278,5 +296,5 @@ bool ConvertLegacyWav(std::span<const std::uint8_t> wav, std::vector<std::uint8_
 }
 
 void InstallMp3Encoder() {
-  SetSoundEncoders({&EncodeForLibrary, &ReencodeForLibrary});
+  SetSoundEncoders({&EncodeForLibrary, &ReencodeForLibrary, &ConvertLegacyForLibrary});
 }

@@ -21,6 +21,15 @@ CSoundEncoders SetSoundEncoders(CSoundEncoders encoders) {
   return std::exchange(g_encoders, encoders);
 }
 
+void ConvertLegacySoundData(std::vector<std::uint8_t>& data) {
+  if (data.empty())
+    return;
+  std::vector<std::uint8_t> mp3;
+  if (g_encoders.m_pConvertLegacyWav == nullptr || !g_encoders.m_pConvertLegacyWav(data, mp3))
+    mp3.clear();
+  data = std::move(mp3);
+}
+
 int CAudioLibrary::AddSoundFile(const std::string& path, int id, bool loop) {
   if (HasFileName(path))
     return -1;

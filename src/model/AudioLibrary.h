@@ -10,12 +10,20 @@
 // (InstallMp3Encoder). Each turns source bytes into MP3 bytes at a bit rate in kbit/s.
 using SoundEncoder = bool (*)(std::span<const std::uint8_t> source, std::vector<std::uint8_t>& mp3,
                               int bitRate, bool stereo);
+// Turns the WAV data kept by older project files into mono MP3 bytes at the preferred bit rate.
+using LegacySoundConverter = bool (*)(std::span<const std::uint8_t> wav, std::vector<std::uint8_t>& mp3);
 struct CSoundEncoders {
   SoundEncoder m_pEncodeWav = nullptr;
   SoundEncoder m_pReencodeMp3 = nullptr;
+  LegacySoundConverter m_pConvertLegacyWav = nullptr;
 };
 // Installs the process-wide encoders and returns the ones installed before.
 CSoundEncoders SetSoundEncoders(CSoundEncoders encoders);
+
+// Replaces WAV data read from an older project file by its MP3 encoding. When it cannot be
+// encoded (no encoder installed, or the encoder fails) the data is emptied: the sound is lost
+// rather than kept in a form the movie cannot carry. Empty data stays empty.
+void ConvertLegacySoundData(std::vector<std::uint8_t>& data);
 
 // One sound of the project: the MP3 or WAV bytes of its source file and how the movie
 // encodes it.

@@ -424,6 +424,8 @@ std::unique_ptr<CSDAFrame> ReadFrame(CArchiveReader& ar, std::uint16_t schema) {
   auto f = std::make_unique<CSDAFrame>();
   SkipDword(ar);
   ar.ReadByteString(f->m_strSoundData);
+  if (schema < 2 && !ar.Failed()) // pages of these schemas kept their sounds as WAV
+    ConvertLegacySoundData(f->m_strSoundData);
   ar.ReadText(f->m_strSoundFile);
   f->m_strSoundFile = DropFolder(f->m_strSoundFile);
   ar.ReadText(f->m_strReserved1);
@@ -602,6 +604,8 @@ void ReadData(CArchiveReader& ar, CSDAData& d, std::uint16_t schema) {
   ar.ReadText(d.m_strBgSoundFile);
   d.m_strBgSoundFile = DropFolder(d.m_strBgSoundFile);
   ar.ReadByteString(d.m_strBgSoundData);
+  if (schema < 3 && !ar.Failed()) // so did the background of these schemas
+    ConvertLegacySoundData(d.m_strBgSoundData);
   ar.ReadText(d.m_strBgPictureFile);
   d.m_strBgPictureFile = DropFolder(d.m_strBgPictureFile);
   ar.ReadByteString(d.m_strBgPictureData);

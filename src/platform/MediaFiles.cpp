@@ -1,6 +1,6 @@
 #include "platform/MediaFiles.h"
 
-#include "platform/MediaStrings.h"
+#include "platform/StringTable.h"
 #include "platform/PathUtil.h"
 
 #include <cerrno>
@@ -28,7 +28,7 @@ CMediaSizeCheck CheckMediaFileSize(const std::string& path, std::int64_t limitBy
   const int error = fd < 0 ? errno : (measured ? 0 : (S_ISDIR(info.st_mode) ? EISDIR : errno));
   if (fd >= 0)
     ::close(fd);
-  check.m_strCaption = FormatText(MediaString(25), {captionText});
+  check.m_strCaption = FormatText(ResourceString(25), {captionText});
   if (!measured) {
     check.m_bFileError = true;
     check.m_strMessage = "Cannot open [" + FileNameOf(path) + "]: " + std::strerror(error);
@@ -40,7 +40,7 @@ CMediaSizeCheck CheckMediaFileSize(const std::string& path, std::int64_t limitBy
     return check;
   }
   check.m_strMessage =
-      FormatText(MediaString(messageResource), {FileNameOf(path), std::to_string(limitBytes / kMegabyte)});
+      FormatText(ResourceString(messageResource), {FileNameOf(path), std::to_string(limitBytes / kMegabyte)});
   return check;
 }
 
@@ -73,7 +73,7 @@ std::string ProposeRecordingPath(const std::string& folder, const std::string& p
   const std::string base = AddBackslash(folder);
   for (;;) {
     const int number = ++g_nRecordingCounter;
-    std::string path = base + FormatText(MediaString(1), {prefix, std::to_string(number)});
+    std::string path = base + FormatText(ResourceString(1), {prefix, std::to_string(number)});
     if (!FileExists(path))
       return path;
   }

@@ -1,5 +1,6 @@
 #include "generate/Mp3Encoder.h"
 
+#include "ScopedEnv.h"
 #include "TempDir.h"
 #include "model/AudioLibrary.h"
 #include "swf/Mp3Frame.h"
@@ -64,25 +65,6 @@ private:
 };
 
 // Sets an environment variable for the life of the object.
-class CScopedEnv {
-public:
-  CScopedEnv(const char* name, const std::string& value) : m_name(name) {
-    if (const char* old = std::getenv(name))
-      m_old = old;
-    ::setenv(name, value.c_str(), 1);
-  }
-  ~CScopedEnv() {
-    if (m_old)
-      ::setenv(m_name, m_old->c_str(), 1);
-    else
-      ::unsetenv(m_name);
-  }
-
-private:
-  const char* m_name;
-  std::optional<std::string> m_old;
-};
-
 // The frames of an MP3 stream: all at one bit rate and sample rate.
 struct CMp3Facts {
   std::size_t frames = 0;
@@ -319,6 +301,31 @@ TEST_F(Mp3EncoderRun, SoundLibraryReachesTheEncoderOnceInstalled) {
   EXPECT_EQ(sounds.EncodeForMovie(3, mp3), 1);
   EXPECT_EQ(ReadMp3(mp3).bitRate, 40000);
   EXPECT_EQ(sounds.EncodeForMovie(4, mp3), -1);
+  SetSoundEncoders(previous);
+}
+
+// Sounds of older project files are converted while the file is read, in mono at the
+// preferred bit rate; a preference the encoder cannot use gives the default rate.
+TEST_F(Mp3EncoderRun, OldProjectSoundsAreConvertedAtThePreferredBitRate) {
+  const std::string settings = m_dir.Path("settings.ini");
+  const CScopedEnv config("SLIDEWRIGHT_CONFIG", settings);
+  const CSoundEncoders previous = SetSoundEncoders({});
+  InstallMp3Encoder();
+  const struct {
+    const char* bitRate;
+    int expected;
+  } cases[] = {{"32", 32000}, {"17", 24000}, {"loud", 24000}};
+  for (const auto& c : cases) {
+    std::ofstream(settings) << "[SOFTWARE\\Korvel\\Slidewright\\2.0]\nBitRate=" << c.bitRate << "\n";
+    Bytes sound = MakeWav(22050, 2, 300);
+    ConvertLegacySoundData(sound);
+    const CMp3Facts facts = ReadMp3(sound);
+    EXPECT_EQ(facts.bitRate, c.expected) << c.bitRate;
+    EXPECT_TRUE(facts.mono) << c.bitRate;
+  }
+  Bytes notWav = {1, 2, 3};
+  ConvertLegacySoundData(notWav);
+  EXPECT_TRUE(notWav.empty());
   SetSoundEncoders(previous);
 }
 

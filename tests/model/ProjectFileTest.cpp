@@ -388,7 +388,7 @@ TEST(ProjectFileTest, ReadsTheOldestLayoutWithDefaults) {
   const CSDAFrame* page = d.GetPage(0);
   EXPECT_EQ(page->m_strSoundFile, "song.wav");
   EXPECT_EQ(page->m_strReserved1, "r1");
-  EXPECT_EQ(page->m_strSoundData, (Bytes{1, 2, 3}));
+  EXPECT_TRUE(page->m_strSoundData.empty()); // WAV of this layout, and no converter installed
   EXPECT_EQ(page->m_nFlags, 0);
   EXPECT_EQ(page->m_nSoundId, -1);
   ASSERT_EQ(page->GetObjectCount(), 1);

@@ -1,7 +1,7 @@
 #include "platform/MediaFiles.h"
 
 #include "TempDir.h"
-#include "platform/MediaStrings.h"
+#include "platform/StringTable.h"
 #include "platform/PathUtil.h"
 #include "platform/WaveFile.h"
 
@@ -193,7 +193,7 @@ TEST(MediaStrings, PlaceholdersTakeValuesVerbatim) {
   EXPECT_EQ(FormatText("%sSound%d.wav", {"100%d", "3"}), "100%dSound3.wav");
   EXPECT_EQ(FormatText("%i seconds, %s", {"90"}), "90 seconds, %s");
   EXPECT_EQ(FormatText("50%% of %s", {"it"}), "50% of it");
-  EXPECT_EQ(MediaString(12345), "");
+  EXPECT_EQ(ResourceString(12345), "");
 }
 
 TEST(PathUtil, RoutinesSplitAtTheLastSlashOrBackslash) {

@@ -1,13 +1,16 @@
-#include "platform/MediaStrings.h"
+#include "platform/StringTable.h"
 
 #include <array>
 #include <utility>
 
 namespace {
 
-constexpr std::array<std::pair<int, std::string_view>, 11> kStrings = {{
+constexpr std::array<std::pair<int, std::string_view>, 17> kStrings = {{
     {1, "%sSound%d.wav"},
     {25, "Slidewright - %s"},
+    {32, "The project name you enter contains invalid charater(s).  Invalid charaters are: \\/:*?\"<>|.  "
+         "Please enter a valid project name."},
+    {33, "The project path you enter is invalid.  Please specify the drive of the path."},
     {38,
      "Unable to import [%s].\nThe maximum audio file size limit is currently set to %d MB.\n You can change "
      "this setting in the preferences section."},
@@ -20,16 +23,19 @@ constexpr std::array<std::pair<int, std::string_view>, 11> kStrings = {{
     {42,
      "Unable to import [%s].\nThe maximum file size limit is currently set to %d MB.\n You can change this "
      "setting in the preferences section."},
+    {43, "10"},
     {58,
      "All Supported Audio files (*.WAV, *.MP3)|*.WAV;*.MP3|WAV Files (*.wav)|*.wav|MP3 Files (*.mp3)|*.mp3|"},
+    {65, "This is an older file format.  It has been converted to the newer version."},
     {61511, "Recording"},
     {61535, "Audio Import"},
     {61612, "Image Import"},
+    {61681, "untitled"},
 }};
 
 } // namespace
 
-std::string_view MediaString(int id) {
+std::string_view ResourceString(int id) {
   for (const auto& [key, text] : kStrings) {
     if (key == id)
       return text;

@@ -4,9 +4,8 @@
 #include <string>
 #include <string_view>
 
-// The program's texts for recording, sound and picture imports, keyed by their resource
-// numbers. An unknown number gives "".
-std::string_view MediaString(int id);
+// The program's own texts, keyed by their resource numbers. An unknown number gives "".
+std::string_view ResourceString(int id);
 
 // Fills a resource text's placeholders ("%s", "%d", "%i") in order with the given values.
 // Values are inserted as they are, so a '%' inside a value is never taken as a placeholder;

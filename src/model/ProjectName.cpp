@@ -1,0 +1,28 @@
+#include "model/ProjectName.h"
+
+#include "model/ModelPath.h"
+
+#include <algorithm>
+
+CProjectName& CurrentProjectName() {
+  static CProjectName name;
+  return name;
+}
+
+EProjectPathCheck CheckProjectPath(std::string_view path) {
+  const std::string folder = PathFolder(path);
+  const std::string fileName = PathFileName(path);
+  if (fileName.find_first_of("\\/:*?\"<>|") != std::string::npos)
+    return kProjectPathInvalidName;
+  if (!folder.empty() && folder.front() != '/')
+    return kProjectPathNotAbsolute;
+
+  std::string lowered = fileName;
+  std::transform(lowered.begin(), lowered.end(), lowered.begin(),
+                 [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
+  const std::size_t legacy = lowered.find(".sda");
+  CProjectName& current = CurrentProjectName();
+  current.m_strFolder = folder;
+  current.m_strBareName = legacy == std::string::npos ? fileName : lowered.substr(0, legacy);
+  return kProjectPathValid;
+}

@@ -1,0 +1,200 @@
+#include "model/WizardDoc.h"
+
+#include "model/LegacyProject.h"
+#include "model/ModelPath.h"
+#include "model/ProjectFile.h"
+#include "model/ProjectName.h"
+#include "platform/PathUtil.h"
+#include "platform/RegistrySettings.h"
+#include "platform/StringTable.h"
+#include "platform/UserDialogs.h"
+
+#include <charconv>
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+constexpr std::string_view kCaption = "Slidewright";
+constexpr std::string_view kUntitledTitle = "Untitled";
+constexpr std::string_view kProjectExtension = ".sdw";
+constexpr std::string_view kSaveAsTitle = "Save As";
+constexpr std::string_view kSaveCopyTitle = "Save Copy As";
+constexpr std::string_view kSaveChangesQuestion = "Do you want to save the changes to %s?";
+constexpr std::string_view kNotAProject =
+    "%s cannot be opened as an album: it is not a Slidewright project file, or it is damaged.";
+constexpr std::string_view kCannotOpen = "%s cannot be opened. Check that the file may be read.";
+constexpr std::string_view kCannotSave =
+    "The album could not be saved to %s. Check that the folder exists, may be written and has room.";
+
+bool Exists(const std::string& path) {
+  std::error_code ignored;
+  return !path.empty() && std::filesystem::exists(path, ignored);
+}
+
+// A name with the extension appended (unless it already holds it) in the working folder, or
+// on its own when no working folder is set.
+std::string InWorkingFolder(std::string_view name) {
+  const std::string folder = CRegistrySettings().GetWorkingFolder();
+  if (!folder.empty())
+    return MakeProjectPath(folder, name, kProjectExtension);
+  std::string file(name);
+  if (file.find(kProjectExtension) == std::string::npos)
+    file += kProjectExtension;
+  return file;
+}
+
+} // namespace
+
+int DefaultPageCount() {
+  const std::string_view text = ResourceString(43);
+  int count = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
+  return error == std::errc() && end == text.data() + text.size() && count > 0 ? count : 10;
+}
+
+CWizardDoc::CWizardDoc(IUserDialogs& dialogs, IWizardView* view)
+    : m_dialogs(dialogs), m_pView(view), m_strTitle(kUntitledTitle) {
+  ResetProject();
+}
+
+CWizardDoc::~CWizardDoc() = default;
+
+void CWizardDoc::SetPathName(const std::string& path) {
+  m_strPathName = path;
+  m_strTitle = path.empty() ? std::string(kUntitledTitle) : PathFileName(path);
+}
+
+void CWizardDoc::ReplaceData(std::unique_ptr<CSDAData> data) {
+  m_pData = std::move(data);
+  m_pictureList.clear();
+}
+
+void CWizardDoc::ResetProject() {
+  CurrentProjectName() = CProjectName{};
+  auto data = std::make_unique<CSDAData>();
+  for (int i = DefaultPageCount(); i > 0; --i)
+    data->AddPage(std::make_unique<CSDAFrame>());
+  ReplaceData(std::move(data));
+}
+
+bool CWizardDoc::NewDocument() {
+  if (!SaveModified())
+    return false;
+  ResetProject();
+  SetPathName({});
+  m_bAskBeforeSave = false;
+  m_bModified = false;
+  if (m_pView != nullptr)
+    m_pView->ShowFirstStep();
+  return true;
+}
+
+void CWizardDoc::LoadOrCreate(const std::string& path) {
+  auto data = std::make_unique<CSDAData>();
+  if (Exists(path)) {
+    const int loaded = LoadProject(path, *data);
+    if (loaded != 1)
+      m_dialogs.ShowMessage(kCaption, FormatText(loaded == 0 ? kCannotOpen : kNotAProject, {path}),
+                            IUserDialogs::EIcon::kError);
+  } else {
+    for (int i = DefaultPageCount(); i > 0; --i)
+      data->AddPage(std::make_unique<CSDAFrame>());
+  }
+  ReplaceData(std::move(data));
+}
+
+bool CWizardDoc::OpenProject(const std::string& path) {
+  const bool converting = IsLegacyProjectPath(path);
+  const std::string newPath = ConvertedProjectPath(path);
+  if (!SaveModified())
+    return false;
+  if (CheckProjectPath(newPath) != kProjectPathValid)
+    return false;
+  {
+    const CWaitCursor wait(m_dialogs);
+    LoadOrCreate(path);
+  }
+  SetPathName(newPath);
+  // A converted album is saved under the new name; when a file of that name is already there,
+  // the first save asks where to put it instead of replacing that file unseen.
+  m_bAskBeforeSave = converting && Exists(newPath);
+  if (converting && ConvertLegacyProject(m_pData.get()) == 1)
+    m_dialogs.ShowMessage(kCaption, ResourceString(65), IUserDialogs::EIcon::kInformation);
+  if (m_pView != nullptr)
+    m_pView->ShowFirstStep();
+  m_bModified = converting;
+  return true;
+}
+
+bool CWizardDoc::OnSaveDocument(const std::string& path) {
+  if (m_pView != nullptr && m_pView->UpdateActivePage() == -1)
+    return false;
+  m_pData->m_strProjectPath = path;
+  if (SaveProject(*m_pData, path) != 1) {
+    m_dialogs.ShowMessage(kCaption, FormatText(kCannotSave, {path}), IUserDialogs::EIcon::kError);
+    return false;
+  }
+  if (m_pView != nullptr)
+    m_pView->ReactivatePage();
+  m_bModified = false;
+  return true;
+}
+
+std::string CWizardDoc::ProposedSavePath() const {
+  if (!m_strPathName.empty())
+    return m_strPathName;
+  const std::string& projectPath = m_pData->m_strProjectPath;
+  if (projectPath.empty())
+    return InWorkingFolder(ResourceString(61681));
+  if (projectPath.find_first_of("/\\") == std::string::npos)
+    return InWorkingFolder(projectPath);
+  return projectPath;
+}
+
+bool CWizardDoc::DoSave(const std::string& path, bool replace) {
+  std::string chosen = path;
+  if (chosen.empty()) {
+    chosen = ProposedSavePath();
+    if (replace && chosen.empty())
+      chosen = m_strTitle.substr(0, m_strTitle.find_first_of(" #%;/\\")) + std::string(kProjectExtension);
+    if (!m_dialogs.ChooseSaveFile(replace ? kSaveAsTitle : kSaveCopyTitle, chosen))
+      return false;
+  }
+  // The file is written whole to a temporary name and only then put in place, so a failed
+  // save leaves nothing behind and never harms a file that was already there.
+  const CWaitCursor wait(m_dialogs);
+  if (!OnSaveDocument(chosen))
+    return false;
+  if (replace) {
+    SetPathName(chosen);
+    m_bAskBeforeSave = false;
+  }
+  return true;
+}
+
+bool CWizardDoc::Save() {
+  return DoSave(m_bAskBeforeSave ? std::string() : m_strPathName, true);
+}
+
+bool CWizardDoc::SaveModified() {
+  if (!m_bModified)
+    return true;
+  const std::string proposal = ProposedSavePath();
+  switch (m_dialogs.AskYesNoCancel(kCaption, FormatText(kSaveChangesQuestion, {proposal}))) {
+  case IUserDialogs::EAnswer::kCancel:
+    return false;
+  case IUserDialogs::EAnswer::kNo:
+    return true;
+  case IUserDialogs::EAnswer::kYes:
+    break;
+  }
+  const std::string previous = m_strPathName;
+  if (proposal != m_strPathName)
+    SetPathName(proposal);
+  if (!Save()) {
+    SetPathName(previous);
+    return false;
+  }
+  return true;
+}

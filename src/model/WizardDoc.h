@@ -1,0 +1,91 @@
+#pragma once
+
+#include "model/SDAData.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class IUserDialogs;
+
+// The wizard as the document sees it: the step pages that show and edit the project.
+class IWizardView {
+public:
+  virtual ~IWizardView() = default;
+  // The active page stores the values being edited into the project. -1 refuses (the page
+  // has told the user why); anything else is done.
+  virtual int UpdateActivePage() = 0;
+  // The active page shows the project again.
+  virtual void ReactivatePage() = 0;
+  // Shows the first step, with nothing chosen in its project box.
+  virtual void ShowFirstStep() = 0;
+};
+
+// The open album: its project data, where it is kept, whether it has unsaved changes, and the
+// file operations on it. Questions and messages go through the dialogs; the wizard, when one is
+// attached, stores and reloads its pages around a save.
+class CWizardDoc {
+public:
+  explicit CWizardDoc(IUserDialogs& dialogs, IWizardView* view = nullptr);
+  CWizardDoc(const CWizardDoc&) = delete;
+  CWizardDoc& operator=(const CWizardDoc&) = delete;
+  ~CWizardDoc();
+
+  void SetView(IWizardView* view) { m_pView = view; }
+
+  CSDAData& GetData() { return *m_pData; }
+  const CSDAData& GetData() const { return *m_pData; }
+  // The picture files chosen for an album style to build pages from.
+  std::vector<std::string>& GetPictureList() { return m_pictureList; }
+
+  // The file the document is kept in ("" before its first save) and the title shown for it.
+  const std::string& GetPathName() const { return m_strPathName; }
+  void SetPathName(const std::string& path);
+  const std::string& GetTitle() const { return m_strTitle; }
+  bool IsModified() const { return m_bModified; }
+  void SetModifiedFlag(bool modified = true) { m_bModified = modified; }
+
+  // A new project: the project name forgotten, a new album of as many empty pages as a new
+  // project has ("10"), the picture list emptied.
+  void ResetProject();
+  // File New: asks to save changes (Cancel abandons, false), then starts a new untitled
+  // project and shows the first step.
+  bool NewDocument();
+  // Opens the project at path (a file of the previous version, "*.sda", is converted and will
+  // be saved as "*.sdw"). Asks to save changes first. False when abandoned: the question was
+  // cancelled or the path is not a usable project path; the open project is then untouched.
+  bool OpenProject(const std::string& path);
+  // The album at path when a file is there (one that cannot be read gives a new empty album,
+  // and the user is told), else a new album of the default page count.
+  void LoadOrCreate(const std::string& path);
+
+  // Saves to path after the wizard stored its pending values; false when that was refused or
+  // the file could not be written (the user is told).
+  bool OnSaveDocument(const std::string& path);
+  // Save As (replace set) and the first save: with no path the user chooses one, starting
+  // from ProposedSavePath(). False when cancelled or the save failed.
+  bool DoSave(const std::string& path, bool replace);
+  // File Save: to the document's path, or through the save prompt before the first save.
+  bool Save();
+  // Asked before New, Open and Exit: when there are unsaved changes, whether to save them.
+  // False when the operation is to be abandoned (Cancel, or the save failed).
+  bool SaveModified();
+  // Where a save with no path starts: the document's path, else the project path (a bare
+  // name goes into the working folder with ".sdw"), else "untitled.sdw" in the working folder.
+  std::string ProposedSavePath() const;
+
+private:
+  void ReplaceData(std::unique_ptr<CSDAData> data);
+
+  IUserDialogs& m_dialogs;
+  IWizardView* m_pView;
+  std::unique_ptr<CSDAData> m_pData;
+  std::vector<std::string> m_pictureList;
+  std::string m_strPathName;
+  std::string m_strTitle;
+  bool m_bModified = false;
+  bool m_bAskBeforeSave = false; // the path is only proposed: a file of that name already exists
+};
+
+// The number of pages of a new project.
+int DefaultPageCount();
