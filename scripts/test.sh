@@ -26,25 +26,28 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 (cd "$root/build-asan" && ctest --output-on-failure -j2 -LE e2e)
 
-echo "== fuzz the MP3 reader (30 s)"
+echo "== build the fuzz targets"
 if [ ! -f "$root/build-fuzz/build.ninja" ]; then
   cmake -S "$root/fuzz" -B "$root/build-fuzz" -G Ninja -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 fi
 cmake --build "$root/build-fuzz"
-mkdir -p "$root/build-fuzz/corpus/mp3" "$root/build-fuzz/artifacts"
-# New inputs go to corpus/ and stay for the next run; a crash leaves its input in artifacts/.
-if ! "$root/build-fuzz/mp3_fuzz" -max_total_time=30 -artifact_prefix="$root/build-fuzz/artifacts/" \
-  "$root/build-fuzz/corpus/mp3" "$root/build-fuzz/seeds/mp3" 2>"$root/build-fuzz/mp3_fuzz.log"; then
-  tail -n 40 "$root/build-fuzz/mp3_fuzz.log"
-  echo "mp3_fuzz failed; its log is build-fuzz/mp3_fuzz.log" >&2
-  exit 1
-fi
+mkdir -p "$root/build-fuzz/artifacts"
 
-echo "== fuzz the picture readers (30 s)"
-mkdir -p "$root/build-fuzz/corpus/image"
-if ! "$root/build-fuzz/image_fuzz" -max_total_time=30 -rss_limit_mb=4096 -artifact_prefix="$root/build-fuzz/artifacts/" \
-  "$root/build-fuzz/corpus/image" "$root/build-fuzz/seeds/image" 2>"$root/build-fuzz/image_fuzz.log"; then
-  tail -n 40 "$root/build-fuzz/image_fuzz.log"
-  echo "image_fuzz failed; its log is build-fuzz/image_fuzz.log" >&2
-  exit 1
-fi
+# Runs one target for 30 s on its seeds. New inputs go to corpus/NAME and stay for the next
+# run; a crash leaves its input in artifacts/.
+fuzz() {
+  local name=$1 what=$2
+  shift 2
+  echo "== fuzz $what (30 s)"
+  mkdir -p "$root/build-fuzz/corpus/$name"
+  if ! "$root/build-fuzz/${name}_fuzz" -max_total_time=30 "$@" -artifact_prefix="$root/build-fuzz/artifacts/" \
+    "$root/build-fuzz/corpus/$name" "$root/build-fuzz/seeds/$name" 2>"$root/build-fuzz/${name}_fuzz.log"; then
+    tail -n 40 "$root/build-fuzz/${name}_fuzz.log"
+    echo "${name}_fuzz failed; its log is build-fuzz/${name}_fuzz.log" >&2
+    exit 1
+  fi
+}
+
+fuzz mp3 "the MP3 reader"
+fuzz image "the picture readers" -rss_limit_mb=4096
+fuzz project "the project file reader"

@@ -21,3 +21,5 @@ int RunSwfDemo(std::span<const std::string_view> args);
 int RunPicture(std::span<const std::string_view> args);
 int RunSettings(std::span<const std::string_view> args);
 int RunSound(std::span<const std::string_view> args);
+int RunProjectInfo(std::span<const std::string_view> args);
+int RunProjectConvert(std::span<const std::string_view> args);

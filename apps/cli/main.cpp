@@ -66,6 +66,39 @@ constexpr std::array kCommands = {
                 "Exit status: 0 done, 1 unknown setting or the file could not be written,\n"
                 "2 bad usage or a number out of range.\n",
                 RunSettings},
+    CCliCommand{"info", "show what a project file holds",
+                "Usage: slidewright-cli info PROJECT [--json]\n"
+                "\n"
+                "Reads a project file (.sdw) and prints its structure: the album's settings\n"
+                "(names, canvas, frame rate, background, loop flags, control panel, links and\n"
+                "the results of the last publication), each page with its duration, flags,\n"
+                "sound and objects (kind, resource id, placement, scale, effects, and the\n"
+                "picture's file name or the text), the picture, sound and text libraries, and\n"
+                "the saved font configurations. Media bytes that older project files keep in\n"
+                "the background, a page or a picture object are counted where there are any.\n"
+                "\n"
+                "  --json   print the same as one JSON object instead of readable text\n"
+                "\n"
+                "Exit status: 0 done, 1 the file could not be opened or is not a project file,\n"
+                "2 bad usage.\n",
+                RunProjectInfo},
+    CCliCommand{"convert", "save any project file, old ones converted, in the current format",
+                "Usage: slidewright-cli convert PROJECT [-o OUT.sdw]\n"
+                "\n"
+                "Opens a project file and saves it in the current format. A file of the\n"
+                "previous version (its name ends in .sda) is converted: the pictures, sounds\n"
+                "and texts it keeps inside its pages move into the album's libraries, and its\n"
+                "WAV sounds are encoded as MP3 by the LAME encoder. The input file is never\n"
+                "changed or replaced. A current file saved again comes out byte for byte the\n"
+                "same.\n"
+                "\n"
+                "  -o, --output OUT.sdw   where to write; without it an old file goes beside\n"
+                "                         itself under the same name ending in .sdw (which\n"
+                "                         must not exist yet), and a current file needs -o\n"
+                "\n"
+                "Exit status: 0 done, 1 the file could not be read or is not a project file,\n"
+                "or the new file could not be written, 2 bad usage.\n",
+                RunProjectConvert},
 };
 
 void PrintOverview(std::ostream& out) {

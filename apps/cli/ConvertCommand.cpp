@@ -1,0 +1,108 @@
+#include "CliCommand.h"
+#include "generate/Mp3Encoder.h"
+#include "model/LegacyProject.h"
+#include "model/ProjectFile.h"
+#include "swf/SwfDiagnostics.h"
+
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <system_error>
+
+namespace {
+constexpr const char* kName = "slidewright-cli convert";
+
+bool SameFile(const std::string& a, const std::string& b) {
+  std::error_code error;
+  return std::filesystem::equivalent(a, b, error) && !error;
+}
+
+bool Exists(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::exists(path, error);
+}
+
+struct CMediaCount {
+  int m_nPictures = 0, m_nSounds = 0, m_nTexts = 0;
+};
+
+CMediaCount CountMedia(const CSDAData& data) {
+  const CFlashManager& movie = data.m_movie;
+  return {movie.GetImages().GetCount(), movie.GetSounds().GetCount(), movie.GetTexts().GetCount()};
+}
+} // namespace
+
+int RunProjectConvert(std::span<const std::string_view> args) {
+  std::string input, output;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "-o" || args[i] == "--output") {
+      if (i + 1 == args.size() || !output.empty()) {
+        std::cerr << kName << ": " << args[i] << " needs one output file (see --help)\n";
+        return kCliUsage;
+      }
+      output = args[++i];
+    } else if (args[i].starts_with("-") && args[i] != "-") {
+      std::cerr << kName << ": unknown option " << args[i] << " (see --help)\n";
+      return kCliUsage;
+    } else if (input.empty()) {
+      input = args[i];
+    } else {
+      std::cerr << kName << ": expects exactly one project file (see --help)\n";
+      return kCliUsage;
+    }
+  }
+  if (input.empty()) {
+    std::cerr << kName << ": missing project file (see --help)\n";
+    return kCliUsage;
+  }
+  const bool legacy = IsLegacyProjectPath(input);
+  if (output.empty()) {
+    if (!legacy) {
+      std::cerr << kName << ": " << input << " is not an old \".sda\" file; name the new file with -o\n";
+      return kCliUsage;
+    }
+    output = ConvertedProjectPath(input);
+    if (Exists(output)) {
+      std::cerr << kName << ": " << output << " already exists; name the new file with -o\n";
+      return kCliFailed;
+    }
+  }
+  if (output == input || SameFile(input, output)) {
+    std::cerr << kName << ": the new file may not replace " << input << "\n";
+    return kCliFailed;
+  }
+
+  // Older files keep WAV sounds that are encoded while reading; problems are told here.
+  InstallMp3Encoder();
+  SetSwfDiagnosticHandler([](ESwfDiagnostic kind, std::string_view, std::string_view text) {
+    if (kind == ESwfDiagnostic::Error)
+      std::cerr << kName << ": warning: " << text << "\n";
+  });
+  CSDAData data;
+  const int loaded = LoadProject(input, data);
+  if (loaded != 1) {
+    SetSwfDiagnosticHandler({});
+    if (loaded == 0)
+      std::cerr << kName << ": " << input << ": cannot open the file\n";
+    else
+      std::cerr << kName << ": " << input << " is not a Slidewright project file, or it is damaged\n";
+    return kCliFailed;
+  }
+  const CMediaCount before = CountMedia(data);
+  if (legacy)
+    ConvertLegacyProject(&data);
+  SetSwfDiagnosticHandler({});
+
+  if (SaveProject(data, output) != 1) {
+    std::cerr << kName << ": " << output << ": cannot write the project file\n";
+    return kCliFailed;
+  }
+  if (legacy) {
+    const CMediaCount after = CountMedia(data);
+    std::cout << "Converted an older project; moved into the album's libraries: pictures "
+              << after.m_nPictures - before.m_nPictures << ", sounds " << after.m_nSounds - before.m_nSounds
+              << ", texts " << after.m_nTexts - before.m_nTexts << "\n";
+  }
+  std::cout << "Wrote " << output << "\n";
+  return kCliOk;
+}
