@@ -1,8 +1,8 @@
 #include "model/ProjectFile.h"
 
 #include "model/Archive.h"
+#include "platform/FileIo.h"
 
-#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -696,34 +696,16 @@ bool ReadProjectBytes(std::span<const std::uint8_t> bytes, CSDAData& out) {
 }
 
 int SaveProject(const CSDAData& data, const std::string& path) {
-  std::string temp = path + ".XXXXXX";
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) {
+  CReplacingFile file(path);
+  if (!file.IsOpen())
     return 0;
-  }
   bool ok = false;
   {
-    CArchiveWriter ar(fd);
+    CArchiveWriter ar(file.Fd());
     WriteData(ar, data);
     ok = ar.Flush();
   }
-  // mkstemp makes the file private; a project is an ordinary document.
-  ok = ok && ::fchmod(fd, 0644) == 0 && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  ok = ok && std::rename(temp.c_str(), path.c_str()) == 0;
-  if (!ok) {
-    ::unlink(temp.c_str());
-    return -1;
-  }
-  // Make the rename itself durable; a folder that cannot be synced still holds the new file.
-  const auto slash = path.find_last_of('/');
-  const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-  const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd >= 0) {
-    ::fsync(dirFd);
-    ::close(dirFd);
-  }
-  return 1;
+  return ok && file.Commit() ? 1 : -1;
 }
 
 int LoadProject(const std::string& path, CSDAData& out) {
