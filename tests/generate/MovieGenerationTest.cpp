@@ -1,0 +1,254 @@
+#include "generate/MovieGenerator.h"
+#include "generate/MovieTimeline.h"
+
+#include "ScopedEnv.h"
+#include "SwfOracle.h"
+#include "TempDir.h"
+#include "TestJpeg.h"
+#include "model/FileBytes.h"
+#include "model/SDAData.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <map>
+
+namespace {
+
+using nlohmann::json;
+
+constexpr std::uint32_t kQuarters[4] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
+
+// The movie's tags frame by frame (the ShowFrame that ends each left out).
+std::vector<std::vector<json>> Frames(const json& movie) {
+  std::vector<std::vector<json>> frames(1);
+  for (const json& tag : movie["tags"]) {
+    if (tag["type"] == "ShowFrame")
+      frames.emplace_back();
+    else if (tag["type"] != "End")
+      frames.back().push_back(tag);
+  }
+  frames.pop_back();
+  return frames;
+}
+
+std::vector<json> OfType(const std::vector<json>& tags, const std::string& type) {
+  std::vector<json> found;
+  std::copy_if(tags.begin(), tags.end(), std::back_inserter(found), [&](const json& t) { return t["type"] == type; });
+  return found;
+}
+
+class MovieGenerationTest : public ::testing::Test {
+protected:
+  MovieGenerationTest() : m_config("SLIDEWRIGHT_CONFIG", m_dir.Path("settings.ini")) {
+    std::ofstream(m_dir.Path("settings.ini"))
+        << "[SOFTWARE\\Korvel\\Slidewright\\2.0]\nPrintsPurchaseUrl=https://prints.example.org/buy\n";
+    m_data.m_bControlPanel = 0;
+  }
+
+  // A picture of the given size in the album's library; its id.
+  int AddPicture(const std::string& name, int width, int height) {
+    const std::string path = m_dir.Path(name);
+    EXPECT_TRUE(WriteFileBytes(path, MakeTestJpeg(width, height, kQuarters)));
+    const int id = m_data.m_movie.AllocateId();
+    EXPECT_EQ(m_data.m_movie.GetImages().AddPictureFile(path, id), id);
+    return id;
+  }
+
+  CSDAFrame* AddPage(double seconds) {
+    CSDAFrame* page = m_data.GetPage(m_data.AddPage(std::make_unique<CSDAFrame>()));
+    page->m_dDuration = seconds;
+    return page;
+  }
+
+  static CSDABitmapObject* AddPictureObject(CSDAFrame* page, int id) {
+    auto object = std::make_unique<CSDABitmapObject>();
+    object->m_nResourceId = id;
+    CSDABitmapObject* raw = object.get();
+    page->AddObject(std::move(object));
+    return raw;
+  }
+
+  json Generate(int first = -1, int last = -1) {
+    const std::string path = m_dir.Path("movie.swf");
+    CMovieWriteReport report;
+    EXPECT_TRUE(GenerateMovie(m_data, path, first, last, {}, &report));
+    EXPECT_TRUE(report.m_bSaved);
+    return ParseMovieIndependently(path);
+  }
+
+  CTempDir m_dir;
+  CScopedEnv m_config;
+  CSDAData m_data;
+};
+
+// The first action code of a DoAction tag, read from the file itself (the parser leaves the
+// action bytes undecoded).
+int FirstActionCode(const std::string& path, const json& doAction) {
+  std::vector<std::uint8_t> bytes;
+  EXPECT_TRUE(ReadFileBytes(path, bytes));
+  const std::size_t header = doAction["bodyLength"].get<int>() < 63 ? 2 : 6;
+  const std::size_t at = doAction["offset"].get<std::size_t>() + header;
+  return at < bytes.size() ? bytes[at] : -1;
+}
+
+std::vector<int> Depths(const std::vector<json>& tags, const std::string& type) {
+  std::vector<int> depths;
+  for (const json& t : OfType(tags, type))
+    depths.push_back(t["depth"].get<int>());
+  return depths;
+}
+
+TEST(PageFramesTest, DurationTimesRateTruncatedAndHeldToWhatAMovieHolds) {
+  const struct {
+    int rate;
+    double seconds;
+    int frames;
+  } cases[] = {{12, 5.0, 60}, {12, 0.05, 0}, {15, 1.99, 29}, {12, -1.0, -12},
+               {12, 1e12, 65535}, {12, -1e12, -65535}, {12, std::nan(""), 0}};
+  for (const auto& c : cases)
+    EXPECT_EQ(PageFrameCount(c.rate, c.seconds), c.frames) << c.seconds;
+}
+
+TEST_F(MovieGenerationTest, PagesFollowEachOtherWithTheirDepthsAndOneDefinitionPerPicture) {
+  const int a = AddPicture("a.jpg", 40, 30);
+  const int b = AddPicture("b.jpg", 20, 10);
+  CSDAFrame* first = AddPage(1.0);
+  AddPictureObject(first, a);
+  AddPictureObject(first, b);
+  AddPage(0.05); // no frames at all
+  AddPictureObject(AddPage(1.5), a);
+  AddPage(2.0); // empty pages at the end are left out
+  AddPage(2.0);
+
+  const json movie = Generate();
+  ASSERT_TRUE(movie.is_object());
+  EXPECT_EQ(movie["header"]["frameCount"], 12 + 18);
+  const auto frames = Frames(movie);
+  ASSERT_EQ(frames.size(), 30u);
+  std::vector<json> all;
+  for (const auto& f : frames)
+    all.insert(all.end(), f.begin(), f.end());
+  EXPECT_EQ(OfType(all, "DefineBitmap").size(), 2u);
+  // The first object of a page is in front: two objects take depths 4 and 3, one object 3.
+  EXPECT_EQ(Depths(frames[0], "PlaceObject"), (std::vector<int>{4, 3}));
+  const std::vector<json> places = OfType(frames[12], "PlaceObject");
+  ASSERT_EQ(places.size(), 1u);
+  EXPECT_EQ(places[0]["depth"], 3);
+  // The picture of the first page is the one placed again on the third.
+  EXPECT_EQ(places[0]["characterId"], OfType(frames[0], "PlaceObject")[0]["characterId"]);
+  EXPECT_TRUE(OfType(frames[12], "PlaceObject")[0].contains("matrix"));
+}
+
+TEST_F(MovieGenerationTest, AnAlbumOfEmptyPagesIsItsFirstFrame) {
+  for (int i = 0; i < 4; ++i)
+    AddPage(2.0);
+  // Nothing is shown, so the movie ends (and stops) where it starts.
+  const json movie = Generate();
+  EXPECT_EQ(movie["header"]["frameCount"], 1);
+}
+
+TEST_F(MovieGenerationTest, TheLastFrameStopsOrLoops) {
+  AddPictureObject(AddPage(1.0), AddPicture("a.jpg", 40, 30));
+  const std::string path = m_dir.Path("movie.swf");
+  for (const int loop : {0, 1}) {
+    m_data.m_bLoopMovie = loop;
+    const json movie = Generate();
+    const auto frames = Frames(movie);
+    ASSERT_EQ(frames.size(), 12u);
+    const std::vector<json> actions = OfType(frames.back(), "DoAction");
+    ASSERT_EQ(actions.size(), 1u) << loop;
+    EXPECT_EQ(FirstActionCode(path, actions[0]), loop ? 0x09 : 0x07) << loop; // StopSounds : Stop
+    for (std::size_t i = 0; i + 1 < frames.size(); ++i)
+      EXPECT_TRUE(OfType(frames[i], "DoAction").empty()) << i;
+  }
+}
+
+TEST_F(MovieGenerationTest, OnePageAloneStartsAtTheFirstFrameWithTheBackground) {
+  const int background = AddPicture("back.jpg", 100, 80);
+  m_data.m_nBgPictureId = background;
+  m_data.m_nBgPictureWidth = 200;
+  m_data.m_nBgPictureHeight = 40;
+  AddPictureObject(AddPage(1.0), AddPicture("a.jpg", 40, 30));
+  AddPictureObject(AddPage(2.0), AddPicture("b.jpg", 40, 30));
+  AddPictureObject(AddPage(1.0), AddPicture("c.jpg", 40, 30));
+
+  const json movie = Generate(1, 1);
+  EXPECT_EQ(movie["header"]["frameCount"], 24);
+  const auto frames = Frames(movie);
+  const std::vector<json> places = OfType(frames[0], "PlaceObject");
+  ASSERT_EQ(places.size(), 2u);
+  // The background, centred and scaled to its shown size; the writer scales about the
+  // picture's centre, which moves its corner by half the growth.
+  EXPECT_EQ(places[0]["depth"], 1);
+  EXPECT_EQ(places[0]["matrix"]["translateX"], (460 - 100) / 2 * 20 - (200 - 100) * 20 / 2);
+  EXPECT_EQ(places[0]["matrix"]["translateY"], (345 - 80) / 2 * 20 + (80 - 40) * 20 / 2);
+  EXPECT_EQ(places[0]["matrix"]["scaleX"]["epsilons"], 2 * 65536);
+  EXPECT_EQ(places[0]["matrix"]["scaleY"]["epsilons"], 65536 / 2);
+  EXPECT_EQ(places[1]["depth"], 3);
+}
+
+TEST_F(MovieGenerationTest, AFadeChangesFrameByFrame) {
+  AddPictureObject(AddPage(1.0), AddPicture("a.jpg", 40, 30))->m_nFade = 1; // fades in
+  const auto frames = Frames(Generate());
+  std::vector<int> alpha;
+  for (const auto& f : frames)
+    for (const json& p : OfType(f, "PlaceObject"))
+      alpha.push_back(p["colorTransform"]["alphaMult"]["epsilons"].get<int>());
+  ASSERT_GE(alpha.size(), 11u);
+  EXPECT_EQ(alpha.front(), 0);
+  EXPECT_TRUE(std::is_sorted(alpha.begin(), alpha.end()));
+  EXPECT_GT(alpha.back(), 200);
+  // Each frame's placement is taken away in the next, so exactly one is ever on the stage.
+  for (std::size_t i = 1; i < frames.size(); ++i)
+    EXPECT_EQ(Depths(frames[i], "RemoveObject"), (std::vector<int>{3})) << i;
+}
+
+TEST_F(MovieGenerationTest, ExtrasTakeTheirPlacesAndDepths) {
+  const int picture = AddPicture("a.jpg", 40, 30);
+  AddPictureObject(AddPage(1.0), picture);
+  m_data.m_bMovieLink = 1;
+  m_data.m_strMovieLinkUrl = "https://example.org/album";
+  m_data.m_bControlPanel = 1;
+  m_data.m_bRedirect = 1;
+  m_data.m_strRedirectUrl = "https://example.org/next";
+  m_data.m_bImageLink = 1;
+  m_data.m_nImageLinkId = picture;
+  const std::string path = m_dir.Path("movie.swf");
+  const auto frames = Frames(Generate());
+  ASSERT_EQ(frames.size(), 12u);
+
+  std::map<int, std::vector<json>> byDepth;
+  for (const json& p : OfType(frames[0], "PlaceObject"))
+    byDepth[p["depth"].get<int>()].push_back(p);
+  // The movie link lies under everything.
+  ASSERT_EQ(byDepth[0].size(), 1u);
+  EXPECT_FALSE(byDepth[0][0].contains("matrix") && byDepth[0][0]["matrix"]["translateX"] != 0);
+  // Three panel buttons at the top right, then the prints-purchase button centred at the bottom.
+  ASSERT_EQ(byDepth[100].size(), 4u);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(byDepth[100][i]["matrix"]["translateX"], 460 * 20 - 1200 + 400 * i);
+    EXPECT_EQ(byDepth[100][i]["matrix"]["translateY"], 100);
+  }
+  EXPECT_EQ(byDepth[100][3]["matrix"]["translateX"], (460 - 40) / 2 * 20);
+  EXPECT_EQ(byDepth[100][3]["matrix"]["translateY"], (345 - 30) * 20);
+  EXPECT_EQ(OfType(frames[0], "DefineButton").size(), 5u);
+
+  const std::vector<json> last = OfType(frames.back(), "DoAction");
+  ASSERT_EQ(last.size(), 2u);
+  EXPECT_EQ(FirstActionCode(path, last[0]), 0x07); // Stop
+  EXPECT_EQ(FirstActionCode(path, last[1]), 0x83); // GetURL of the redirect
+}
+
+TEST_F(MovieGenerationTest, AMovieThatCannotBeWrittenLeavesNothing) {
+  AddPictureObject(AddPage(1.0), AddPicture("a.jpg", 40, 30));
+  CMovieWriteReport report;
+  EXPECT_FALSE(GenerateMovie(m_data, m_dir.Path("missing/movie.swf"), -1, -1, {}, &report));
+  EXPECT_FALSE(report.m_bSaved);
+  EXPECT_EQ(report.m_nPictures, 1);
+  EXPECT_FALSE(std::filesystem::exists(m_dir.Path("missing")));
+}
+
+} // namespace
