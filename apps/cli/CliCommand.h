@@ -23,3 +23,4 @@ int RunSettings(std::span<const std::string_view> args);
 int RunSound(std::span<const std::string_view> args);
 int RunProjectInfo(std::span<const std::string_view> args);
 int RunProjectConvert(std::span<const std::string_view> args);
+int RunGenerate(std::span<const std::string_view> args);

@@ -99,6 +99,23 @@ constexpr std::array kCommands = {
                 "Exit status: 0 done, 1 the file could not be read or is not a project file,\n"
                 "or the new file could not be written, 2 bad usage.\n",
                 RunProjectConvert},
+    CCliCommand{"generate", "make the album's movie",
+                "Usage: slidewright-cli generate PROJECT -o OUT.swf [--pages FIRST-LAST]\n"
+                "\n"
+                "Makes the movie of an album: its pages one after the other with their\n"
+                "pictures, texts, sounds and effects, the background, the control panel and\n"
+                "links. Pictures are resized and sounds encoded (by the LAME encoder, \"lame\"\n"
+                "beside slidewright-cli or on the PATH) each time. Progress is shown on a\n"
+                "terminal; a summary (frames, size, time) is printed at the end. OUT.swf\n"
+                "appears only once it is complete.\n"
+                "\n"
+                "  -o, --output OUT.swf   the movie file to write\n"
+                "  --pages FIRST-LAST     only these pages, counted from 1 (or one page N);\n"
+                "                         the background picture and sound are still included\n"
+                "\n"
+                "Exit status: 0 done, 1 the project could not be read, the encoder is missing\n"
+                "or the movie could not be written, 2 bad usage.\n",
+                RunGenerate},
 };
 
 void PrintOverview(std::ostream& out) {

@@ -391,6 +391,7 @@ void CMovieBuilder::Save(const std::string& path, int frameRate, std::uint32_t b
   m_swf.m_nHeight = m_nHeight * kTwips;
   if (m_progress)
     m_progress(EMovieStep::kSaving, 0, 1);
+  m_report.m_nFrames = m_swf.GetFrameCount(); // saving hands the frames over
   const auto start = Clock::now();
   CReplacingFile file(path);
   if (file.IsOpen()) {
@@ -398,7 +399,6 @@ void CMovieBuilder::Save(const std::string& path, int frameRate, std::uint32_t b
     m_report.m_bSaved = m_swf.Save(file.TempPath().c_str()) && file.Commit();
   }
   m_report.m_dWriteSeconds = SecondsSince(start);
-  m_report.m_nFrames = m_swf.GetFrameCount();
   std::error_code error;
   m_report.m_nBytes = m_report.m_bSaved ? std::filesystem::file_size(path, error) : 0;
 }

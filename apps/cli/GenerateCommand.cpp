@@ -1,0 +1,142 @@
+#include "CliCommand.h"
+#include "generate/MovieGenerator.h"
+#include "generate/Mp3Encoder.h"
+#include "model/ProjectFile.h"
+#include "swf/SwfDiagnostics.h"
+
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+constexpr const char* kName = "slidewright-cli generate";
+
+bool ParsePage(std::string_view text, int& page) {
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, page);
+  return ec == std::errc() && ptr == end && !text.empty() && page >= 1;
+}
+
+// "FIRST-LAST" or a single "N", pages counted from 1.
+bool ParsePages(std::string_view text, int& first, int& last) {
+  const std::size_t dash = text.find('-');
+  if (dash == std::string_view::npos) {
+    if (!ParsePage(text, first))
+      return false;
+    last = first;
+    return true;
+  }
+  return ParsePage(text.substr(0, dash), first) && ParsePage(text.substr(dash + 1), last) && first <= last;
+}
+
+// Shows how far the pictures and sounds are on one terminal line, when there is a terminal.
+class CTerminalProgress {
+public:
+  CTerminalProgress() : m_bShow(::isatty(STDERR_FILENO) == 1) {}
+  void operator()(EMovieStep step, int done, int total) {
+    if (!m_bShow)
+      return;
+    if (step == EMovieStep::kPictures)
+      std::cerr << "\rpictures " << done << "/" << total << "   " << std::flush;
+    else if (step == EMovieStep::kSounds)
+      std::cerr << "\rsounds " << done << "/" << total << "     " << std::flush;
+    else
+      std::cerr << "\rwriting the movie...   " << std::flush;
+    m_bDirty = true;
+  }
+  void Finish() {
+    if (m_bDirty)
+      std::cerr << "\r                         \r" << std::flush;
+  }
+
+private:
+  bool m_bShow;
+  bool m_bDirty = false;
+};
+} // namespace
+
+int RunGenerate(std::span<const std::string_view> args) {
+  std::string input, output;
+  int first = -1, last = -1;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "-o" || args[i] == "--output" || args[i] == "--pages") {
+      if (i + 1 == args.size()) {
+        std::cerr << kName << ": " << args[i] << " needs a value (see --help)\n";
+        return kCliUsage;
+      }
+      const std::string_view value = args[++i];
+      if (args[i - 1] == "--pages") {
+        if (!ParsePages(value, first, last)) {
+          std::cerr << kName << ": --pages takes FIRST-LAST or N, pages counted from 1 (see --help)\n";
+          return kCliUsage;
+        }
+      } else {
+        output = value;
+      }
+    } else if (args[i].starts_with("-") && args[i] != "-") {
+      std::cerr << kName << ": unknown option " << args[i] << " (see --help)\n";
+      return kCliUsage;
+    } else if (input.empty()) {
+      input = args[i];
+    } else {
+      std::cerr << kName << ": expects exactly one project file (see --help)\n";
+      return kCliUsage;
+    }
+  }
+  if (input.empty() || output.empty()) {
+    std::cerr << kName << ": " << (input.empty() ? "missing project file" : "missing -o OUT.swf") << " (see --help)\n";
+    return kCliUsage;
+  }
+
+  InstallMp3Encoder();
+  SetSwfDiagnosticHandler([](ESwfDiagnostic kind, std::string_view, std::string_view text) {
+    if (kind == ESwfDiagnostic::Error)
+      std::cerr << kName << ": warning: " << text << "\n";
+  });
+  struct CResetHandler {
+    ~CResetHandler() { SetSwfDiagnosticHandler({}); }
+  } reset;
+
+  CSDAData data;
+  const int loaded = LoadProject(input, data);
+  if (loaded != 1) {
+    std::cerr << kName << ": " << input
+              << (loaded == 0 ? ": cannot open the file\n" : " is not a Slidewright project file, or it is damaged\n");
+    return kCliFailed;
+  }
+  if (first != -1 && last > data.GetPageCount()) {
+    std::cerr << kName << ": the album has " << data.GetPageCount() << " pages; --pages asks for page " << last
+              << "\n";
+    return kCliUsage;
+  }
+  if (data.m_movie.GetSounds().GetCount() > 0 && FindMp3Encoder().empty()) {
+    std::cerr << kName << ": the album has sounds, but the MP3 encoder \"lame\" is neither beside "
+                 "slidewright-cli nor on the PATH\n";
+    return kCliFailed;
+  }
+
+  CTerminalProgress progress;
+  CMovieWriteReport report;
+  const auto start = std::chrono::steady_clock::now();
+  const bool saved = GenerateMovie(data, output, first == -1 ? -1 : first - 1, last == -1 ? -1 : last - 1,
+                                   std::ref(progress), &report);
+  progress.Finish();
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (!saved) {
+    std::cerr << kName << ": " << output << ": cannot write the movie\n";
+    return kCliFailed;
+  }
+  char summary[256];
+  std::snprintf(summary, sizeof summary,
+                "%d frames, %.1f KB, %.2f s (pictures %.2f s, sounds %.2f s, writing %.2f s)", report.m_nFrames,
+                static_cast<double>(report.m_nBytes) / 1024.0, seconds, report.m_dPictureSeconds,
+                report.m_dSoundSeconds, report.m_dWriteSeconds);
+  std::cout << "Wrote " << output << ": " << summary << "\n";
+  if (report.m_nPicturesFailed > 0 || report.m_nSoundsFailed > 0)
+    std::cout << "Left empty: " << report.m_nPicturesFailed << " pictures and " << report.m_nSoundsFailed
+              << " sounds that could not be prepared\n";
+  return kCliOk;
+}

@@ -1,0 +1,115 @@
+#include "Process.h"
+#include "SwfOracle.h"
+#include "TempDir.h"
+#include "TestJpeg.h"
+#include "model/FileBytes.h"
+#include "model/ProjectFile.h"
+
+#include <filesystem>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+using ::testing::HasSubstr;
+
+namespace {
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr std::uint32_t kQuarters[4] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
+
+class CGenerateCli : public ::testing::Test {
+protected:
+  CProcessResult Cli(std::vector<std::string> args, std::vector<std::string> env = {}) const {
+    args.insert(args.begin(), {SLIDEWRIGHT_CLI, "generate"});
+    env.push_back("SLIDEWRIGHT_CONFIG=" + m_dir.Path("settings.ini"));
+    return RunProcess(args, env);
+  }
+
+  // Three one-second pages at 12 frames a second, each showing the same picture.
+  std::string WriteAlbum(bool withSound) const {
+    CSDAData d;
+    const std::string picture = m_dir.Path("p.jpg");
+    EXPECT_TRUE(WriteFileBytes(picture, MakeTestJpeg(40, 30, kQuarters)));
+    const int id = d.m_movie.AllocateId();
+    EXPECT_EQ(d.m_movie.GetImages().AddPictureFile(picture, id), id);
+    for (int i = 0; i < 3; ++i) {
+      CSDAFrame* page = d.GetPage(d.AddPage(std::make_unique<CSDAFrame>()));
+      page->m_dDuration = 1.0;
+      auto object = std::make_unique<CSDABitmapObject>();
+      object->m_nResourceId = id;
+      page->AddObject(std::move(object));
+    }
+    if (withSound) {
+      // A short silent WAV file.
+      Bytes wav = {'R', 'I', 'F', 'F', 36 + 200, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0, 1, 0, 1,
+                   0, 0x22, 0x56, 0, 0, 0x44, 0xAC, 0, 0, 2, 0, 16, 0, 'd', 'a', 't', 'a', 200, 0, 0, 0};
+      wav.resize(wav.size() + 200, 0);
+      EXPECT_TRUE(WriteFileBytes(m_dir.Path("s.wav"), wav));
+      d.m_nBgSoundId = d.m_movie.AllocateId();
+      EXPECT_EQ(d.m_movie.GetSounds().AddSoundFile(m_dir.Path("s.wav"), d.m_nBgSoundId, false), d.m_nBgSoundId);
+    }
+    const std::string path = m_dir.Path(withSound ? "sound.sdw" : "album.sdw");
+    EXPECT_EQ(SaveProject(d, path), 1);
+    return path;
+  }
+
+  CTempDir m_dir;
+};
+} // namespace
+
+TEST_F(CGenerateCli, WritesTheMovieOfTheWholeAlbumOrOfSomePages) {
+  const std::string album = WriteAlbum(false);
+  const std::string movie = m_dir.Path("out.swf");
+  const CProcessResult run = Cli({album, "-o", movie});
+  ASSERT_EQ(run.m_nExit, 0) << run.m_strErr;
+  EXPECT_THAT(run.m_strOut, HasSubstr("Wrote " + movie + ": 36 frames"));
+  const nlohmann::json parsed = ParseMovieIndependently(movie);
+  ASSERT_TRUE(parsed.is_object());
+  EXPECT_EQ(parsed["header"]["frameCount"], 36);
+
+  const CProcessResult some = Cli({album, "-o", movie, "--pages", "2-3"});
+  ASSERT_EQ(some.m_nExit, 0) << some.m_strErr;
+  EXPECT_EQ(ParseMovieIndependently(movie)["header"]["frameCount"], 24);
+  const CProcessResult one = Cli({album, "--pages", "3", "-o", movie});
+  ASSERT_EQ(one.m_nExit, 0) << one.m_strErr;
+  EXPECT_EQ(ParseMovieIndependently(movie)["header"]["frameCount"], 12);
+}
+
+TEST_F(CGenerateCli, RefusesWhatItCannotDoAndLeavesNoPartialMovie) {
+  const std::string album = WriteAlbum(false);
+  const std::string notes = m_dir.Path("notes.sdw");
+  ASSERT_TRUE(WriteFileBytes(notes, Bytes{'n', 'o'}));
+  const std::string movie = m_dir.Path("out.swf");
+  const struct {
+    std::vector<std::string> args;
+    int exit;
+    const char* message;
+  } cases[] = {
+      {{album}, 2, "missing -o"},
+      {{"-o", movie}, 2, "missing project file"},
+      {{album, "-o", movie, "--pages", "0-2"}, 2, "counted from 1"},
+      {{album, "-o", movie, "--pages", "3-2"}, 2, "counted from 1"},
+      {{album, "-o", movie, "--pages", "2-4"}, 2, "has 3 pages"},
+      {{album, "-o", movie, "--fast"}, 2, "unknown option"},
+      {{notes, "-o", movie}, 1, "not a Slidewright project"},
+      {{m_dir.Path("none.sdw"), "-o", movie}, 1, "cannot open"},
+      {{album, "-o", m_dir.Path("no/such/out.swf")}, 1, "cannot write the movie"},
+  };
+  for (const auto& c : cases) {
+    const CProcessResult run = Cli(c.args);
+    EXPECT_EQ(run.m_nExit, c.exit) << c.message << "\n" << run.m_strErr;
+    EXPECT_THAT(run.m_strErr, HasSubstr(c.message));
+  }
+  EXPECT_FALSE(std::filesystem::exists(movie));
+}
+
+TEST_F(CGenerateCli, AnAlbumWithSoundsNeedsTheEncoder) {
+  const std::string album = WriteAlbum(true);
+  const std::string empty = m_dir.Path("bin");
+  std::filesystem::create_directory(empty);
+  const CProcessResult run = Cli({album, "-o", m_dir.Path("out.swf")}, {"PATH=" + empty});
+  EXPECT_EQ(run.m_nExit, 1);
+  EXPECT_THAT(run.m_strErr, HasSubstr("\"lame\""));
+  EXPECT_FALSE(std::filesystem::exists(m_dir.Path("out.swf")));
+}
