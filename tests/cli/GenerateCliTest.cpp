@@ -2,6 +2,7 @@
 #include "SwfOracle.h"
 #include "TempDir.h"
 #include "TestJpeg.h"
+#include "TestWav.h"
 #include "model/FileBytes.h"
 #include "model/ProjectFile.h"
 
@@ -41,11 +42,7 @@ protected:
       page->AddObject(std::move(object));
     }
     if (withSound) {
-      // A short silent WAV file.
-      Bytes wav = {'R', 'I', 'F', 'F', 36 + 200, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0, 1, 0, 1,
-                   0, 0x22, 0x56, 0, 0, 0x44, 0xAC, 0, 0, 2, 0, 16, 0, 'd', 'a', 't', 'a', 200, 0, 0, 0};
-      wav.resize(wav.size() + 200, 0);
-      EXPECT_TRUE(WriteFileBytes(m_dir.Path("s.wav"), wav));
+      EXPECT_TRUE(WriteFileBytes(m_dir.Path("s.wav"), MakeTestWav(22050, 1, 2000)));
       d.m_nBgSoundId = d.m_movie.AllocateId();
       EXPECT_EQ(d.m_movie.GetSounds().AddSoundFile(m_dir.Path("s.wav"), d.m_nBgSoundId, false), d.m_nBgSoundId);
     }

@@ -1,10 +1,12 @@
 #include "generate/MovieGenerator.h"
 #include "generate/MovieTimeline.h"
+#include "generate/Mp3Encoder.h"
 
 #include "ScopedEnv.h"
 #include "SwfOracle.h"
 #include "TempDir.h"
 #include "TestJpeg.h"
+#include "TestWav.h"
 #include "model/FileBytes.h"
 #include "model/SDAData.h"
 
@@ -240,6 +242,57 @@ TEST_F(MovieGenerationTest, ExtrasTakeTheirPlacesAndDepths) {
   ASSERT_EQ(last.size(), 2u);
   EXPECT_EQ(FirstActionCode(path, last[0]), 0x07); // Stop
   EXPECT_EQ(FirstActionCode(path, last[1]), 0x83); // GetURL of the redirect
+}
+
+// Texts and pictures with a link become buttons wherever they are placed; sounds are defined
+// once and started where their placements begin.
+TEST_F(MovieGenerationTest, LinksBecomeButtonsAndSoundsStartWithTheirPages) {
+  if (FindMp3Encoder().empty())
+    GTEST_SKIP() << "the LAME encoder is not installed";
+  const CSoundEncoders previous = SetSoundEncoders({});
+  InstallMp3Encoder();
+  CFlashManager& movie = m_data.m_movie;
+  const int picture = AddPicture("a.jpg", 40, 30);
+  movie.GetImages().Find(picture)->m_strUrl = "https://example.org/picture";
+  auto text = std::make_unique<CTextObject>();
+  text->SetText("Hello");
+  const int textId = movie.AllocateId();
+  text->SetId(textId);
+  text->m_strUrl = "https://example.org/text";
+  movie.GetTexts().Add(std::move(text));
+  ASSERT_TRUE(WriteFileBytes(m_dir.Path("bg.wav"), MakeTestWav(22050, 1, 4000)));
+  ASSERT_TRUE(WriteFileBytes(m_dir.Path("page.wav"), MakeTestWav(22050, 1, 2000)));
+  m_data.m_nBgSoundId = movie.AllocateId();
+  ASSERT_NE(movie.GetSounds().AddSoundFile(m_dir.Path("bg.wav"), m_data.m_nBgSoundId, true), -1);
+
+  CSDAFrame* first = AddPage(1.0);
+  AddPictureObject(first, picture);
+  auto onPage = std::make_unique<CSDATextObject>();
+  onPage->m_nResourceId = textId;
+  first->AddObject(std::move(onPage));
+  CSDAFrame* second = AddPage(1.0);
+  second->m_nSoundId = movie.AllocateId();
+  second->m_strSoundFile = "page.wav";
+  ASSERT_NE(movie.GetSounds().AddSoundFile(m_dir.Path("page.wav"), second->m_nSoundId, false), -1);
+
+  const auto frames = Frames(Generate());
+  SetSoundEncoders(previous);
+  // Sound placements last to the end of the movie, so a last page of sound alone ends the
+  // movie where it starts (the sound plays on).
+  ASSERT_EQ(frames.size(), 13u);
+  EXPECT_EQ(OfType(frames[0], "DefineButton").size(), 2u);
+  EXPECT_EQ(OfType(frames[0], "DefineSound").size(), 1u);
+  EXPECT_EQ(OfType(frames[12], "DefineSound").size(), 1u);
+  std::vector<int> started;
+  for (std::size_t i = 0; i < frames.size(); ++i)
+    started.insert(started.end(), OfType(frames[i], "StartSound").size(), static_cast<int>(i));
+  EXPECT_EQ(started, (std::vector<int>{0, 12}));
+  const json loop = OfType(frames[0], "StartSound")[0];
+  const json once = OfType(frames[12], "StartSound")[0];
+  EXPECT_EQ(loop["soundInfo"]["syncNoMultiple"], true); // the looping background sound
+  EXPECT_EQ(loop["soundInfo"]["loopCount"], 65535);
+  EXPECT_EQ(once["soundInfo"]["syncNoMultiple"], false);
+  EXPECT_FALSE(once["soundInfo"].contains("loopCount"));
 }
 
 TEST_F(MovieGenerationTest, AMovieThatCannotBeWrittenLeavesNothing) {

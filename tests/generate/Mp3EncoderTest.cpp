@@ -2,6 +2,7 @@
 
 #include "ScopedEnv.h"
 #include "TempDir.h"
+#include "TestWav.h"
 #include "model/AudioLibrary.h"
 #include "swf/Mp3Frame.h"
 #include "swf/SwfDiagnostics.h"
@@ -20,31 +21,9 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 using Args = std::vector<std::string>;
 
-void Append(Bytes& out, std::uint32_t v, int size) {
-  for (int i = 0; i < size; ++i)
-    out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-}
-
 // A 16-bit PCM WAV file holding a tone.
-Bytes MakeWav(std::uint32_t rate, std::uint16_t channels, int milliseconds) {
-  const std::uint32_t frames = rate * static_cast<std::uint32_t>(milliseconds) / 1000;
-  const std::uint32_t dataSize = frames * channels * 2;
-  Bytes out = {'R', 'I', 'F', 'F'};
-  Append(out, 36 + dataSize, 4);
-  out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-  Append(out, 16, 4);
-  Append(out, 1, 2);
-  Append(out, channels, 2);
-  Append(out, rate, 4);
-  Append(out, rate * channels * 2, 4);
-  Append(out, channels * 2u, 2);
-  Append(out, 16, 2);
-  out.insert(out.end(), {'d', 'a', 't', 'a'});
-  Append(out, dataSize, 4);
-  for (std::uint32_t i = 0; i < frames; ++i)
-    for (std::uint16_t c = 0; c < channels; ++c)
-      Append(out, static_cast<std::uint16_t>(static_cast<std::int16_t>(8000 * std::sin(i * 0.06))), 2);
-  return out;
+Bytes MakeWav(int rate, int channels, int milliseconds) {
+  return MakeTestWav(rate, channels, rate * milliseconds / 1000);
 }
 
 // Collects the Error diagnostics while alive.

@@ -1,6 +1,6 @@
 #include "model/AudioLibrary.h"
 
-#include "ModelTestUtil.h"
+#include "TestWav.h"
 #include "Process.h"
 #include "TempDir.h"
 #include "model/FileBytes.h"

@@ -1,4 +1,4 @@
-#include "ModelTestUtil.h"
+#include "TestWav.h"
 #include "TempDir.h"
 #include "TestJpeg.h"
 #include "model/EffectPreset.h"

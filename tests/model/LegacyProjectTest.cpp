@@ -1,6 +1,6 @@
 #include "model/LegacyProject.h"
 
-#include "ModelTestUtil.h"
+#include "TestWav.h"
 #include "ScopedEnv.h"
 #include "TempDir.h"
 #include "TestJpeg.h"

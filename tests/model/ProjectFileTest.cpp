@@ -1,6 +1,6 @@
 #include "model/ProjectFile.h"
 
-#include "ModelTestUtil.h"
+#include "TestWav.h"
 #include "TempDir.h"
 #include "TestJpeg.h"
 #include "model/Archive.h"

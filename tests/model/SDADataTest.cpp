@@ -1,6 +1,6 @@
 #include "model/SDAData.h"
 
-#include "ModelTestUtil.h"
+#include "TestWav.h"
 #include "TempDir.h"
 #include "TestJpeg.h"
 

@@ -1,4 +1,4 @@
-#include "ModelTestUtil.h"
+#include "TestWav.h"
 
 #include <cmath>
 #include <fstream>
