@@ -134,28 +134,9 @@ bool CSDAData::CopyPage(const CSDAFrame* source, CSDAFrame* target, bool copyEff
     const CSDAObject* object = source->GetObject(i);
     if (continueEffects && object->m_nFade == 2)
       continue;
-    std::unique_ptr<CSDAObject> copy;
-    if (const auto* picture = dynamic_cast<const CSDABitmapObject*>(object)) {
-      auto pictureCopy = std::make_unique<CSDABitmapObject>();
-      pictureCopy->m_nImageKind = picture->m_nImageKind;
-      pictureCopy->m_nDisplayWidth = picture->m_nDisplayWidth;
-      pictureCopy->m_nDisplayHeight = picture->m_nDisplayHeight;
-      pictureCopy->m_strImageData = picture->m_strImageData;
-      pictureCopy->m_strFileName = picture->m_strFileName;
-      copy = std::move(pictureCopy);
-    } else if (const auto* text = dynamic_cast<const CSDATextObject*>(object)) {
-      auto textCopy = std::make_unique<CSDATextObject>();
-      textCopy->m_bBold = text->m_bBold;
-      textCopy->m_bItalic = text->m_bItalic;
-      textCopy->m_crColor = text->m_crColor;
-      textCopy->m_nFontHeight = text->m_nFontHeight;
-      textCopy->m_nPointSize = text->m_nPointSize;
-      textCopy->m_strFont = text->m_strFont;
-      textCopy->m_strText = text->m_strText;
-      copy = std::move(textCopy);
-    } else {
+    std::unique_ptr<CSDAObject> copy = NewObjectLike(*object);
+    if (!copy)
       continue;
-    }
     object->CopyTo(copy.get(), this, copyEffects, continueEffects);
     target->AddObject(std::move(copy));
   }

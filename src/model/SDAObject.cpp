@@ -337,3 +337,27 @@ void CSDATextObject::ComputeSize() {
   m_nBoxWidth = extent.m_nWidth;
   m_nBoxHeight = extent.m_nHeight;
 }
+
+std::unique_ptr<CSDAObject> NewObjectLike(const CSDAObject& object) {
+  if (const auto* picture = dynamic_cast<const CSDABitmapObject*>(&object)) {
+    auto copy = std::make_unique<CSDABitmapObject>();
+    copy->m_nImageKind = picture->m_nImageKind;
+    copy->m_nDisplayWidth = picture->m_nDisplayWidth;
+    copy->m_nDisplayHeight = picture->m_nDisplayHeight;
+    copy->m_strImageData = picture->m_strImageData;
+    copy->m_strFileName = picture->m_strFileName;
+    return copy;
+  }
+  if (const auto* text = dynamic_cast<const CSDATextObject*>(&object)) {
+    auto copy = std::make_unique<CSDATextObject>();
+    copy->m_bBold = text->m_bBold;
+    copy->m_bItalic = text->m_bItalic;
+    copy->m_crColor = text->m_crColor;
+    copy->m_nFontHeight = text->m_nFontHeight;
+    copy->m_nPointSize = text->m_nPointSize;
+    copy->m_strFont = text->m_strFont;
+    copy->m_strText = text->m_strText;
+    return copy;
+  }
+  return nullptr;
+}

@@ -3,6 +3,7 @@
 #include "model/ModelTypes.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -102,3 +103,8 @@ public:
   std::int32_t m_bBold = 0;
   std::int32_t m_bItalic = 0;
 };
+
+// A new object of the same kind carrying the picture's or text's own fields (file name and
+// display size, or text, font, size, colour and style); the placement, effect and resource
+// follow with CSDAObject::CopyTo. Null for an object of another kind.
+std::unique_ptr<CSDAObject> NewObjectLike(const CSDAObject& object);
