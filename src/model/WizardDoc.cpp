@@ -1,5 +1,6 @@
 #include "model/WizardDoc.h"
 
+#include "model/AlbumStyles.h"
 #include "model/LegacyProject.h"
 #include "model/ModelPath.h"
 #include "model/ProjectFile.h"
@@ -197,4 +198,13 @@ bool CWizardDoc::SaveModified() {
     return false;
   }
   return true;
+}
+
+void CWizardDoc::BuildAlbum(const std::vector<std::string>& pictures, int styleCode) {
+  const CWaitCursor wait(m_dialogs);
+  const CRegistrySettings settings;
+  CAlbumStyleEnv env;
+  env.m_strAudioFolder = settings.ReadString("AudioTemplateFolder");
+  env.m_strProgramPath = settings.GetProgramPath();
+  ::BuildAlbum(*m_pData, pictures, styleCode, env);
 }

@@ -70,6 +70,10 @@ public:
   // Asked before New, Open and Exit: when there are unsaved changes, whether to save them.
   // False when the operation is to be abandoned (Cancel, or the save failed).
   bool SaveModified();
+  // Builds the album from the picture files in the style (see AlbumStyles.h), with the
+  // sample media the settings point at. The caller marks the document modified.
+  void BuildAlbum(const std::vector<std::string>& pictures, int styleCode);
+
   // Where a save with no path starts: the document's path, else the project path (a bare
   // name goes into the working folder with ".sdw"), else "untitled.sdw" in the working folder.
   std::string ProposedSavePath() const;

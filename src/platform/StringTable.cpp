@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr std::array<std::pair<int, std::string_view>, 17> kStrings = {{
+constexpr std::pair<int, std::string_view> kStrings[] = {
     {1, "%sSound%d.wav"},
     {25, "Slidewright - %s"},
     {32, "The project name you enter contains invalid charater(s).  Invalid charaters are: \\/:*?\"<>|.  "
@@ -30,8 +30,35 @@ constexpr std::array<std::pair<int, std::string_view>, 17> kStrings = {{
     {61511, "Recording"},
     {61535, "Audio Import"},
     {61612, "Image Import"},
+    {61674, "My Slidewright Album"},
+    {61675, "Arial Black"},
+    {61676, "The End"},
+    {61677, "Palatino Linotype"},
+    {61678, "Georgia"},
+    {61679, "Impact"},
+    {61680, "Times New Roman"},
     {61681, "untitled"},
-}};
+    {61682, "Comic Sans MS"},
+    {61683, "My"},
+    {61684, "Beach"},
+    {61685, "Blastin'"},
+    {61686, "Summer"},
+    {61687, "That's all for now..."},
+    {61688, "See you next year!!"},
+    {61689, "Graduation Day!"},
+    {61690, "Graduation"},
+    {61691, "Complete!"},
+    {61692, "Arial"},
+    {61693, "Season"},
+    {61694, "Greetings"},
+    {61695, "Season Greetings"},
+    {61696, "An"},
+    {61697, "Album"},
+    {61698, "of"},
+    {61700, "Memories"},
+    {61701, "See You"},
+    {61702, "Next Year"},
+};
 
 } // namespace
 

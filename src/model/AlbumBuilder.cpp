@@ -1,0 +1,168 @@
+#include "model/AlbumBuilder.h"
+
+#include "model/ModelPath.h"
+#include "platform/CxImage.h"
+#include "platform/PathUtil.h"
+
+#include <utility>
+
+void PlaceObject(CSDAObject& object, int hAlign, int x, int vAlign, int y) {
+  object.m_nHAlign = hAlign;
+  object.m_nX = x;
+  object.m_nVAlign = vAlign;
+  object.m_nY = y;
+}
+
+void ReadPictureSize(const std::string& path, int& width, int& height) {
+  width = height = 0;
+  CxImage picture;
+  // The smallest decode is enough: the source size is kept.
+  if (picture.LoadFile(path, 1, 1) && picture.IsValid()) {
+    width = picture.GetSourceWidth();
+    height = picture.GetSourceHeight();
+  }
+}
+
+CAlbumBuilder::CAlbumBuilder(CSDAData& data, const CAlbumStyleEnv& env, int styleCode, std::string font,
+                             COLORREF colour, float factor)
+    : m_data(data), m_env(env), m_nStyleCode(styleCode), m_strFont(std::move(font)), m_crColour(colour),
+      m_fFactor(factor) {}
+
+int CAlbumBuilder::PictureId(const std::string& path, int width, int height) {
+  CFlashManager& movie = m_data.m_movie;
+  const int existing = movie.GetImages().FindIdByFileName(path);
+  if (existing != -1)
+    return existing;
+  const int id = movie.AllocateId();
+  if (movie.GetImages().AddPictureFile(path, id) == id) {
+    movie.GetImages().SetTargetWidth(id, width);
+    movie.GetImages().SetTargetHeight(id, height);
+  }
+  return id;
+}
+
+int CAlbumBuilder::SoundId(const std::string& path, bool loop) {
+  CFlashManager& movie = m_data.m_movie;
+  const int existing = movie.GetSounds().FindIdByFileName(path);
+  if (existing != -1)
+    return existing;
+  const int id = movie.AllocateId();
+  movie.GetSounds().AddSoundFile(path, id, loop);
+  return id;
+}
+
+std::unique_ptr<CSDABitmapObject> CAlbumBuilder::PictureSized(const std::string& path, int width, int height) {
+  auto object = std::make_unique<CSDABitmapObject>();
+  object->m_nResourceId = PictureId(path, width, height);
+  object->m_nDisplayWidth = width;
+  object->m_nDisplayHeight = height;
+  object->m_strFileName = PathFileName(path);
+  object->m_pOwner = &m_data;
+  return object;
+}
+
+std::unique_ptr<CSDABitmapObject> CAlbumBuilder::Picture(const std::string& path) {
+  int iw = 0, ih = 0;
+  ReadPictureSize(path, iw, ih);
+  int width = 0, height = 0;
+  FitPicture(iw, ih, m_data.m_nCanvasWidth, m_data.m_nCanvasHeight, m_nStyleCode, m_fFactor, width, height);
+  return PictureSized(path, width, height);
+}
+
+std::unique_ptr<CSDATextObject> CAlbumBuilder::Text(std::string_view text, int pointSize, int fontHeight, bool bold) {
+  return Text(text, pointSize, fontHeight, bold, m_crColour);
+}
+
+std::unique_ptr<CSDATextObject> CAlbumBuilder::Text(std::string_view text, int pointSize, int fontHeight, bool bold,
+                                                    COLORREF colour) {
+  auto object = std::make_unique<CSDATextObject>();
+  object->m_strText = text;
+  object->m_strFont = m_strFont;
+  object->m_nPointSize = pointSize;
+  object->m_nFontHeight = fontHeight;
+  object->m_crColor = colour;
+  object->m_bBold = bold ? 1 : 0;
+  object->m_pOwner = &m_data;
+
+  auto resource = std::make_unique<CTextObject>();
+  resource->m_strText = object->m_strText;
+  resource->m_strFont = m_strFont;
+  resource->m_nPointSize = pointSize;
+  resource->m_bBold = object->m_bBold;
+  resource->SetColor(CRgba{static_cast<std::uint8_t>(colour & 0xFF), static_cast<std::uint8_t>((colour >> 8) & 0xFF),
+                           static_cast<std::uint8_t>((colour >> 16) & 0xFF), 255});
+  CTextLibrary& texts = m_data.m_movie.GetTexts();
+  int id = texts.FindEqual(*resource);
+  if (id == -1) {
+    resource->Measure();
+    id = m_data.m_movie.AllocateId();
+    resource->SetId(id);
+    texts.Add(std::move(resource));
+  }
+  object->m_nResourceId = id;
+  return object;
+}
+
+std::unique_ptr<CSDAObject> CAlbumBuilder::Copy(const CSDAObject& object, int effectWord) {
+  std::unique_ptr<CSDAObject> copy = NewObjectLike(object);
+  object.CopyTo(copy.get(), &m_data, false, false);
+  copy->UnpackEffects(effectWord);
+  return copy;
+}
+
+void CAlbumBuilder::DeleteAllPages() {
+  while (m_data.GetPageCount() > 0)
+    m_data.DeletePage(m_data.GetPageCount() - 1);
+}
+
+CSDAFrame* CAlbumBuilder::AppendPage(double seconds) {
+  auto page = std::make_unique<CSDAFrame>();
+  page->m_dDuration = seconds;
+  return m_data.GetPage(m_data.AddPage(std::move(page)));
+}
+
+CSDAObject* CAlbumBuilder::PutInFront(CSDAFrame* page, std::unique_ptr<CSDAObject> object) {
+  CSDAObject* raw = object.get();
+  for (int i = page->AddObject(std::move(object)); i > 0; --i)
+    page->MoveObjectUp(i);
+  return raw;
+}
+
+CSDAFrame* CAlbumBuilder::AppendCopyOfPage(const CSDAFrame* source, double seconds) {
+  CSDAFrame* page = AppendPage(seconds);
+  m_data.CopyPage(source, page, false, false);
+  page->m_dDuration = seconds;
+  // The copy repeats what is shown, not the sound that began the original.
+  page->m_nSoundId = -1;
+  page->m_strSoundFile.clear();
+  return page;
+}
+
+void CAlbumBuilder::SetPageSound(CSDAFrame* page, const std::string& effectName) {
+  const std::string path = StyleSoundEffectPath(m_env, effectName);
+  page->m_nSoundId = SoundId(path, false);
+  page->m_strSoundFile = PathFileName(path);
+}
+
+void CAlbumBuilder::SetMusic(const std::string& path, bool mustExist) {
+  if (mustExist && !FileExists(path))
+    return;
+  m_data.m_nBgSoundId = SoundId(path, true);
+  m_data.m_strBgSoundFile = PathFileName(path);
+  m_data.SetLoopBgSound(true);
+}
+
+int CAlbumBuilder::SetBackground(const std::string& path, bool mustExist) {
+  if (mustExist && !FileExists(path))
+    return -1;
+  int iw = 0, ih = 0, width = 0, height = 0;
+  ReadPictureSize(path, iw, ih);
+  FitBackground(iw, ih, m_data.m_nCanvasWidth, m_data.m_nCanvasHeight, width, height);
+  const int id = PictureId(path, width, height);
+  m_data.m_nBgPictureId = id;
+  m_data.m_nBgPictureWidth = width;
+  m_data.m_nBgPictureHeight = height;
+  m_data.m_strBgPictureFile = PathFileName(path);
+  m_data.m_bBgIsPicture = 1;
+  return id;
+}
