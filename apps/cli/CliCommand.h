@@ -24,3 +24,4 @@ int RunSound(std::span<const std::string_view> args);
 int RunProjectInfo(std::span<const std::string_view> args);
 int RunProjectConvert(std::span<const std::string_view> args);
 int RunGenerate(std::span<const std::string_view> args);
+int RunAlbum(std::span<const std::string_view> args);

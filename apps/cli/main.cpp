@@ -116,6 +116,31 @@ constexpr std::array kCommands = {
                 "Exit status: 0 done, 1 the project could not be read, the encoder is missing\n"
                 "or the movie could not be written, 2 bad usage.\n",
                 RunGenerate},
+    CCliCommand{"album", "build a whole album from photographs in one of the album styles",
+                "Usage: slidewright-cli album --style NAME|CODE [--title TEXT] [--canvas WxH]\n"
+                "                             -o ALBUM.sdw [--generate OUT.swf] PHOTO...\n"
+                "\n"
+                "Builds an album from the photographs, in order, in one of the album styles:\n"
+                "title pages, the photographs with their entrances and exits, closing pages,\n"
+                "and the style's music and background from the installed samples. The album\n"
+                "is named after ALBUM.sdw (without .sdw) and saved there.\n"
+                "\n"
+                "  --style NAME|CODE   0 Generic (fade), 1 Slide Right, 2 Slide Left,\n"
+                "                      3 Slide Down, 4 Slide Up, 5 Classy, 6 Peaceful,\n"
+                "                      7 Energetic, 8 Random, 9 Summer Vacation,\n"
+                "                      10 Graduation, 11 Holidays, 12 Standard Album\n"
+                "                      (names without regard to case, spaces or underscores)\n"
+                "  --title TEXT        the album's title (the title pages show it)\n"
+                "  --canvas WxH        the movie's size in pixels (default 460x345; Holidays\n"
+                "                      always makes 300x225)\n"
+                "  -o, --output FILE   the project file to write\n"
+                "  --generate OUT.swf  also make the album's movie\n"
+                "\n"
+                "A photograph that cannot be read is reported and left out.\n"
+                "\n"
+                "Exit status: 0 done, 1 no photograph could be read or a file could not be\n"
+                "written, 2 bad usage.\n",
+                RunAlbum},
 };
 
 void PrintOverview(std::ostream& out) {

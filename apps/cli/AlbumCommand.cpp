@@ -1,0 +1,149 @@
+#include "CliCommand.h"
+#include "generate/MovieGenerator.h"
+#include "generate/Mp3Encoder.h"
+#include "model/AlbumBuilder.h"
+#include "model/AlbumStyles.h"
+#include "model/ModelPath.h"
+#include "model/WizardDoc.h"
+#include "platform/UserDialogs.h"
+#include "swf/SwfDiagnostics.h"
+
+#include <charconv>
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace {
+constexpr const char* kName = "slidewright-cli album";
+constexpr int kMaxCanvas = 3000; // pixels; a movie's stage holds at most 3276
+
+// Messages go to the terminal; nothing here asks questions.
+class CCliDialogs : public IUserDialogs {
+public:
+  void ShowMessage(std::string_view, std::string_view text, EIcon) override { std::cerr << kName << ": " << text << "\n"; }
+  EAnswer AskYesNoCancel(std::string_view, std::string_view) override { return EAnswer::kCancel; }
+  bool ChooseSaveFile(std::string_view, std::string&) override { return false; }
+};
+
+bool ParseCanvas(std::string_view text, int& width, int& height) {
+  const std::size_t x = text.find_first_of("xX");
+  if (x == std::string_view::npos)
+    return false;
+  auto number = [](std::string_view part, int& value) {
+    const auto [ptr, ec] = std::from_chars(part.data(), part.data() + part.size(), value);
+    return ec == std::errc() && ptr == part.data() + part.size() && !part.empty() && value >= 1 && value <= kMaxCanvas;
+  };
+  return number(text.substr(0, x), width) && number(text.substr(x + 1), height);
+}
+
+std::string WithoutProjectExtension(const std::string& path) {
+  std::string name = PathFileName(path);
+  if (name.size() > 4 && EqualsNoCase(name.substr(name.size() - 4), ".sdw"))
+    name.resize(name.size() - 4);
+  return name;
+}
+} // namespace
+
+int RunAlbum(std::span<const std::string_view> args) {
+  std::string style, title, output, movie;
+  bool titleGiven = false;
+  int width = 0, height = 0;
+  std::vector<std::string> photos;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    const bool takesValue = arg == "--style" || arg == "--title" || arg == "--canvas" || arg == "-o" ||
+                            arg == "--output" || arg == "--generate";
+    if (takesValue) {
+      if (i + 1 == args.size()) {
+        std::cerr << kName << ": " << arg << " needs a value (see --help)\n";
+        return kCliUsage;
+      }
+      const std::string value(args[++i]);
+      if (arg == "--style") {
+        style = value;
+      } else if (arg == "--title") {
+        title = value;
+        titleGiven = true;
+      } else if (arg == "--canvas") {
+        if (!ParseCanvas(value, width, height)) {
+          std::cerr << kName << ": --canvas takes WIDTHxHEIGHT in pixels, each 1 to " << kMaxCanvas << "\n";
+          return kCliUsage;
+        }
+      } else if (arg == "--generate") {
+        movie = value;
+      } else {
+        output = value;
+      }
+    } else if (arg.starts_with("-") && arg != "-") {
+      std::cerr << kName << ": unknown option " << arg << " (see --help)\n";
+      return kCliUsage;
+    } else {
+      photos.emplace_back(arg);
+    }
+  }
+  const int code = AlbumStyleCode(style);
+  if (style.empty() || code < 0) {
+    std::cerr << kName << ": " << (style.empty() ? "missing --style" : "unknown style \"" + style + "\"")
+              << "; the styles are 0-12 or Generic, Slide Right, Slide Left, Slide Down, Slide Up, Classy,\n"
+                 "Peaceful, Energetic, Random, Summer Vacation, Graduation, Holidays, Standard Album\n";
+    return kCliUsage;
+  }
+  if (output.empty() || photos.empty()) {
+    std::cerr << kName << ": " << (output.empty() ? "missing -o ALBUM.sdw" : "no photographs given") << " (see --help)\n";
+    return kCliUsage;
+  }
+
+  // A photograph that cannot be read is left out rather than shown as an empty picture.
+  std::vector<std::string> readable;
+  for (const std::string& photo : photos) {
+    int w = 0, h = 0;
+    ReadPictureSize(photo, w, h);
+    if (w > 0 && h > 0)
+      readable.push_back(photo);
+    else
+      std::cerr << kName << ": " << photo << ": not a picture that can be read; left out\n";
+  }
+  if (readable.empty()) {
+    std::cerr << kName << ": none of the photographs can be read\n";
+    return kCliFailed;
+  }
+
+  CCliDialogs dialogs;
+  CWizardDoc document(dialogs);
+  CSDAData& data = document.GetData();
+  data.m_strAlbumName = WithoutProjectExtension(output);
+  data.m_strProjectPath = output;
+  if (titleGiven)
+    data.m_strAlbumTitle = title;
+  if (width > 0) {
+    data.m_nCanvasWidth = width;
+    data.m_nCanvasHeight = height;
+  }
+  document.BuildAlbum(readable, code);
+  if (!document.OnSaveDocument(output))
+    return kCliFailed;
+  std::cout << "Built " << output << ": " << AlbumStyleName(code) << ", " << data.GetPageCount() << " pages, "
+            << data.m_movie.GetImages().GetCount() << " pictures, " << data.m_movie.GetSounds().GetCount()
+            << " sounds, canvas " << data.m_nCanvasWidth << "x" << data.m_nCanvasHeight << "\n";
+  if (movie.empty())
+    return kCliOk;
+
+  InstallMp3Encoder();
+  SetSwfDiagnosticHandler([](ESwfDiagnostic kind, std::string_view, std::string_view text) {
+    if (kind == ESwfDiagnostic::Error)
+      std::cerr << kName << ": warning: " << text << "\n";
+  });
+  CMovieWriteReport report;
+  const bool saved = GenerateMovie(data, movie, -1, -1, {}, &report);
+  SetSwfDiagnosticHandler({});
+  if (!saved) {
+    std::cerr << kName << ": " << movie << ": cannot write the movie\n";
+    return kCliFailed;
+  }
+  char summary[160];
+  std::snprintf(summary, sizeof summary, "%d frames, %.1f KB", report.m_nFrames,
+                static_cast<double>(report.m_nBytes) / 1024.0);
+  std::cout << "Wrote " << movie << ": " << summary << "\n";
+  return kCliOk;
+}
