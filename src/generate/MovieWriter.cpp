@@ -361,8 +361,11 @@ void CMovieBuilder::AddControlPanel() {
     return;
   const CPanelColours colours{ToSwf(m_movie.m_rgbaPanelIcon), ToSwf(m_movie.m_rgbaPanelIconOver),
                               ToSwf(m_movie.m_rgbaPanelOutlineOver)};
+  // Each button on a depth of its own (a player ignores a placement on a depth in use); the
+  // prints-purchase button takes the next one.
+  int depth = kPanelDepth;
   for (CPanelButton& made : MakeControlPanel(m_nWidth * kTwips, colours)) {
-    made.m_pButton->m_nDepth = kPanelDepth;
+    made.m_pButton->m_nDepth = depth++;
     m_swf.GetFrame(0)->Place(made.m_pButton.get());
     for (auto& part : made.m_parts)
       m_owned.push_back(std::move(part));
@@ -380,7 +383,7 @@ void CMovieBuilder::AddPrintsPurchaseButton() {
   const CImageLibrary& images = m_movie.GetImages();
   button->m_nX = (m_nWidth - images.GetWidth(m_movie.m_nImageLinkId)) / 2 * kTwips;
   button->m_nY = (m_nHeight - images.GetHeight(m_movie.m_nImageLinkId)) * kTwips;
-  button->m_nDepth = kPanelDepth;
+  button->m_nDepth = kPanelDepth + 3;
   m_swf.GetFrame(0)->Place(button);
 }
 

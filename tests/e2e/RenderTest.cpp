@@ -1,6 +1,7 @@
 // What the player draws from our movies: positions, rotation, scale, fades, gradients and
 // paths must come out where and how the writer meant them.
 #include "Process.h"
+#include "RenderProbe.h"
 #include "SwfOracle.h"
 #include "TempDir.h"
 #include "swf/SwfActions.h"
@@ -15,26 +16,6 @@
 
 namespace {
 constexpr int kTwips = 20;
-
-struct Probe {
-  const char* what;
-  int x, y;    // pixels
-  int r, g, b; // expected colour
-  int tolerance;
-};
-
-void ExpectColours(const CRenderResult& render, const std::vector<Probe>& probes) {
-  ASSERT_TRUE(render.m_bOk) << render.m_strError;
-  ASSERT_EQ(render.m_samples.size(), probes.size());
-  for (std::size_t i = 0; i < probes.size(); ++i) {
-    const Probe& p = probes[i];
-    const CRenderedSample& s = render.m_samples[i];
-    EXPECT_TRUE(std::abs(s.m_nRed - p.r) <= p.tolerance && std::abs(s.m_nGreen - p.g) <= p.tolerance &&
-                std::abs(s.m_nBlue - p.b) <= p.tolerance)
-        << p.what << " at (" << p.x << "," << p.y << "): got (" << s.m_nRed << "," << s.m_nGreen << ","
-        << s.m_nBlue << "), want (" << p.r << "," << p.g << "," << p.b << ")";
-  }
-}
 
 // A request that reads the colours of the probes.
 CRenderRequest ProbeRequest(int width, int height, int atMs, const std::vector<Probe>& probes,

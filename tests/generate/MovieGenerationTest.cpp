@@ -228,14 +228,16 @@ TEST_F(MovieGenerationTest, ExtrasTakeTheirPlacesAndDepths) {
   // The movie link lies under everything.
   ASSERT_EQ(byDepth[0].size(), 1u);
   EXPECT_FALSE(byDepth[0][0].contains("matrix") && byDepth[0][0]["matrix"]["translateX"] != 0);
-  // Three panel buttons at the top right, then the prints-purchase button centred at the bottom.
-  ASSERT_EQ(byDepth[100].size(), 4u);
+  // Three panel buttons at the top right, then the prints-purchase button centred at the
+  // bottom, each on a depth of its own (a player ignores a placement on a depth in use).
   for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(byDepth[100][i]["matrix"]["translateX"], 460 * 20 - 1200 + 400 * i);
-    EXPECT_EQ(byDepth[100][i]["matrix"]["translateY"], 100);
+    ASSERT_EQ(byDepth[100 + i].size(), 1u) << i;
+    EXPECT_EQ(byDepth[100 + i][0]["matrix"]["translateX"], 460 * 20 - 1200 + 400 * i);
+    EXPECT_EQ(byDepth[100 + i][0]["matrix"]["translateY"], 100);
   }
-  EXPECT_EQ(byDepth[100][3]["matrix"]["translateX"], (460 - 40) / 2 * 20);
-  EXPECT_EQ(byDepth[100][3]["matrix"]["translateY"], (345 - 30) * 20);
+  ASSERT_EQ(byDepth[103].size(), 1u);
+  EXPECT_EQ(byDepth[103][0]["matrix"]["translateX"], (460 - 40) / 2 * 20);
+  EXPECT_EQ(byDepth[103][0]["matrix"]["translateY"], (345 - 30) * 20);
   EXPECT_EQ(OfType(frames[0], "DefineButton").size(), 5u);
 
   const std::vector<json> last = OfType(frames.back(), "DoAction");

@@ -1,0 +1,17 @@
+#include "RenderProbe.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+void ExpectColours(const CRenderResult& render, const std::vector<Probe>& probes) {
+  ASSERT_TRUE(render.m_bOk) << render.m_strError;
+  ASSERT_GE(render.m_samples.size(), probes.size());
+  for (std::size_t i = 0; i < probes.size(); ++i) {
+    const Probe& p = probes[i];
+    const CRenderedSample& s = render.m_samples[i];
+    EXPECT_TRUE(std::abs(s.m_nRed - p.r) <= p.tolerance && std::abs(s.m_nGreen - p.g) <= p.tolerance &&
+                std::abs(s.m_nBlue - p.b) <= p.tolerance)
+        << p.what << " at (" << p.x << "," << p.y << "): got (" << s.m_nRed << "," << s.m_nGreen << ","
+        << s.m_nBlue << "), want (" << p.r << "," << p.g << "," << p.b << ")";
+  }
+}

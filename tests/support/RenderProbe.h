@@ -1,0 +1,18 @@
+#pragma once
+
+#include "SwfOracle.h"
+
+#include <string>
+#include <vector>
+
+// A pixel of a rendered movie and the colour it must have, give or take the tolerance.
+struct Probe {
+  std::string what;
+  int x, y;    // pixels
+  int r, g, b; // expected colour
+  int tolerance;
+};
+
+// Checks the first samples of the render against the probes, in order (a request lists the
+// probes' points first); further samples are the caller's to read.
+void ExpectColours(const CRenderResult& render, const std::vector<Probe>& probes);
