@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what building and testing need on Debian 12, quietly when it is already there:
-# Debian packages, then the pinned Node packages of tools/node (from its lockfile).
+# Debian packages, then the pinned Node packages of tools/node (from its lockfile). The
+# photographs of the demonstration album come from a Debian package of desktop backgrounds.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -12,6 +13,7 @@ packages=(
   fonts-liberation2 fonts-urw-base35 fonts-dejavu-core fonts-comic-neue
   libturbojpeg0-dev libstb-dev libvips-tools lame
   nodejs chromium
+  mate-backgrounds
 )
 
 missing=()
