@@ -1,12 +1,11 @@
 #include "CliCommand.h"
+#include "CliProject.h"
 #include "generate/MovieGenerator.h"
-#include "generate/Mp3Encoder.h"
 #include "model/AlbumBuilder.h"
 #include "model/AlbumStyles.h"
 #include "model/ModelPath.h"
 #include "model/WizardDoc.h"
 #include "platform/UserDialogs.h"
-#include "swf/SwfDiagnostics.h"
 
 #include <charconv>
 #include <cstdio>
@@ -129,14 +128,12 @@ int RunAlbum(std::span<const std::string_view> args) {
   if (movie.empty())
     return kCliOk;
 
-  InstallMp3Encoder();
-  SetSwfDiagnosticHandler([](ESwfDiagnostic kind, std::string_view, std::string_view text) {
-    if (kind == ESwfDiagnostic::Error)
-      std::cerr << kName << ": warning: " << text << "\n";
-  });
   CMovieWriteReport report;
-  const bool saved = GenerateMovie(data, movie, -1, -1, {}, &report);
-  SetSwfDiagnosticHandler({});
+  bool saved = false;
+  {
+    const CCliMediaScope media(kName);
+    saved = GenerateMovie(data, movie, -1, -1, {}, &report);
+  }
   if (!saved) {
     std::cerr << kName << ": " << movie << ": cannot write the movie\n";
     return kCliFailed;

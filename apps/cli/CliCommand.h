@@ -25,3 +25,4 @@ int RunProjectInfo(std::span<const std::string_view> args);
 int RunProjectConvert(std::span<const std::string_view> args);
 int RunGenerate(std::span<const std::string_view> args);
 int RunAlbum(std::span<const std::string_view> args);
+int RunPublish(std::span<const std::string_view> args);

@@ -1,8 +1,7 @@
 #include "CliCommand.h"
-#include "generate/Mp3Encoder.h"
+#include "CliProject.h"
 #include "model/LegacyProject.h"
 #include "model/ProjectFile.h"
-#include "swf/SwfDiagnostics.h"
 
 #include <filesystem>
 #include <iostream>
@@ -73,25 +72,16 @@ int RunProjectConvert(std::span<const std::string_view> args) {
   }
 
   // Older files keep WAV sounds that are encoded while reading; problems are told here.
-  InstallMp3Encoder();
-  SetSwfDiagnosticHandler([](ESwfDiagnostic kind, std::string_view, std::string_view text) {
-    if (kind == ESwfDiagnostic::Error)
-      std::cerr << kName << ": warning: " << text << "\n";
-  });
   CSDAData data;
-  const int loaded = LoadProject(input, data);
-  if (loaded != 1) {
-    SetSwfDiagnosticHandler({});
-    if (loaded == 0)
-      std::cerr << kName << ": " << input << ": cannot open the file\n";
-    else
-      std::cerr << kName << ": " << input << " is not a Slidewright project file, or it is damaged\n";
-    return kCliFailed;
+  CMediaCount before;
+  {
+    const CCliMediaScope media(kName);
+    if (!LoadCliProject(kName, input, data))
+      return kCliFailed;
+    before = CountMedia(data);
+    if (legacy)
+      ConvertLegacyProject(&data);
   }
-  const CMediaCount before = CountMedia(data);
-  if (legacy)
-    ConvertLegacyProject(&data);
-  SetSwfDiagnosticHandler({});
 
   if (SaveProject(data, output) != 1) {
     std::cerr << kName << ": " << output << ": cannot write the project file\n";

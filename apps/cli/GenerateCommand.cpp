@@ -1,4 +1,5 @@
 #include "CliCommand.h"
+#include "CliProject.h"
 #include "generate/MovieGenerator.h"
 #include "generate/Mp3Encoder.h"
 #include "model/ProjectFile.h"
@@ -91,22 +92,10 @@ int RunGenerate(std::span<const std::string_view> args) {
     return kCliUsage;
   }
 
-  InstallMp3Encoder();
-  SetSwfDiagnosticHandler([](ESwfDiagnostic kind, std::string_view, std::string_view text) {
-    if (kind == ESwfDiagnostic::Error)
-      std::cerr << kName << ": warning: " << text << "\n";
-  });
-  struct CResetHandler {
-    ~CResetHandler() { SetSwfDiagnosticHandler({}); }
-  } reset;
-
+  const CCliMediaScope media(kName);
   CSDAData data;
-  const int loaded = LoadProject(input, data);
-  if (loaded != 1) {
-    std::cerr << kName << ": " << input
-              << (loaded == 0 ? ": cannot open the file\n" : " is not a Slidewright project file, or it is damaged\n");
+  if (!LoadCliProject(kName, input, data))
     return kCliFailed;
-  }
   if (first != -1 && last > data.GetPageCount()) {
     std::cerr << kName << ": the album has " << data.GetPageCount() << " pages; --pages asks for page " << last
               << "\n";

@@ -141,6 +141,20 @@ constexpr std::array kCommands = {
                 "Exit status: 0 done, 1 no photograph could be read or a file could not be\n"
                 "written, 2 bad usage.\n",
                 RunAlbum},
+    CCliCommand{"publish", "publish an album to a folder: web page, movie and projector",
+                "Usage: slidewright-cli publish PROJECT --folder DIR\n"
+                "\n"
+                "Publishes the album into DIR/NAME (NAME is the album's name): NAME.htm, a web\n"
+                "page that plays the movie, NAME.swf, the movie, NAME.exe, a projector (the\n"
+                "stand-alone player with the movie inside), and the player files the page\n"
+                "needs, so the folder plays offline in a browser and from a web server. The\n"
+                "project file is saved with where it was published.\n"
+                "\n"
+                "  --folder DIR   the folder to publish into (NAME is made inside it)\n"
+                "\n"
+                "Exit status: 0 done, 1 the project could not be read or the publication\n"
+                "failed, 2 bad usage.\n",
+                RunPublish},
 };
 
 void PrintOverview(std::ostream& out) {

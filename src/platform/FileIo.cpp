@@ -41,13 +41,13 @@ void CReplacingFile::CloseFd() {
   m_nFd = -1;
 }
 
-bool CReplacingFile::Commit() {
+bool CReplacingFile::Commit(unsigned mode) {
   if (m_strTemp.empty())
     return false;
   const int fd = m_nFd >= 0 ? m_nFd : ::open(m_strTemp.c_str(), O_RDONLY | O_CLOEXEC);
   m_nFd = -1;
-  // mkstemp makes the file private; what we write is an ordinary document.
-  bool ok = fd >= 0 && ::fchmod(fd, 0644) == 0 && ::fsync(fd) == 0;
+  // mkstemp makes the file private; what we write is meant to be used as any other file.
+  bool ok = fd >= 0 && ::fchmod(fd, static_cast<mode_t>(mode)) == 0 && ::fsync(fd) == 0;
   if (fd >= 0)
     ok = ::close(fd) == 0 && ok;
   ok = ok && std::rename(m_strTemp.c_str(), m_strPath.c_str()) == 0;

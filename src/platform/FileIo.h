@@ -27,9 +27,10 @@ public:
   void CloseFd();
   const std::string& TempPath() const { return m_strTemp; }
 
-  // Makes the file an ordinary document (rw-r--r--), flushes it to disk and renames it over
-  // path. False (and the temporary file removed) when any step fails.
-  bool Commit();
+  // Gives the file its permissions (an ordinary document, rw-r--r--, unless told otherwise),
+  // flushes it to disk and renames it over path. False (and the temporary file removed) when
+  // any step fails.
+  bool Commit(unsigned mode = 0644);
 
 private:
   std::string m_strPath;

@@ -24,6 +24,7 @@ constexpr std::pair<int, std::string_view> kStrings[] = {
      "Unable to import [%s].\nThe maximum file size limit is currently set to %d MB.\n You can change this "
      "setting in the preferences section."},
     {43, "10"},
+    {51, "FLTemp.htm"},
     {58,
      "All Supported Audio files (*.WAV, *.MP3)|*.WAV;*.MP3|WAV Files (*.wav)|*.wav|MP3 Files (*.mp3)|*.mp3|"},
     {65, "This is an older file format.  It has been converted to the newer version."},

@@ -35,6 +35,31 @@ int MovieTimeOfFrame(int frame, int frameRate) {
   return (2 * frame + 3) * 1000 / (2 * frameRate);
 }
 
+namespace {
+// Runs one of the rendering tools and reads its line of JSON: the samples when it went well,
+// what went wrong (its error, the page's errors, its stderr) when not.
+CRenderResult RunRenderer(const std::vector<std::string>& argv, nlohmann::json& out) {
+  CRenderResult result;
+  const CProcessResult run = RunProcess(argv);
+  try {
+    out = nlohmann::json::parse(run.m_strOut);
+  } catch (const nlohmann::json::exception&) {
+    result.m_strError = "exit " + std::to_string(run.m_nExit) + ": " + run.m_strErr + run.m_strOut;
+    return result;
+  }
+  result.m_bOk = run.m_nExit == 0 && out.value("ok", false);
+  if (!result.m_bOk) {
+    result.m_strError = out.value("error", std::string("render failed")) + " " +
+                        out.value("errors", nlohmann::json::array()).dump() + " " + run.m_strErr;
+    return result;
+  }
+  for (const auto& sample : out["samples"])
+    result.m_samples.push_back({sample["x"].get<int>(), sample["y"].get<int>(), sample["r"].get<int>(),
+                                sample["g"].get<int>(), sample["b"].get<int>()});
+  return result;
+}
+} // namespace
+
 CRenderResult RenderMovie(const std::string& path, const CRenderRequest& request) {
   std::vector<std::string> argv = {SLIDEWRIGHT_NODE,
                                    kTools + "/ruffle-render.mjs",
@@ -60,26 +85,32 @@ CRenderResult RenderMovie(const std::string& path, const CRenderRequest& request
     argv.push_back("--click");
     argv.push_back(std::to_string(c.m_nX) + "," + std::to_string(c.m_nY) + "@" + std::to_string(c.m_nAtMs));
   }
-  CRenderResult result;
-  const CProcessResult run = RunProcess(argv);
   nlohmann::json out;
-  try {
-    out = nlohmann::json::parse(run.m_strOut);
-  } catch (const nlohmann::json::exception&) {
-    result.m_strError = "exit " + std::to_string(run.m_nExit) + ": " + run.m_strErr + run.m_strOut;
+  CRenderResult result = RunRenderer(argv, out);
+  if (!result.m_bOk)
     return result;
-  }
-  result.m_bOk = run.m_nExit == 0 && out.value("ok", false);
-  if (!result.m_bOk) {
-    result.m_strError = out.value("error", std::string("render failed")) + " " + run.m_strErr;
-    return result;
-  }
   result.m_metadata = out.value("metadata", nlohmann::json::object());
-  for (const auto& sample : out["samples"])
-    result.m_samples.push_back({sample["x"].get<int>(), sample["y"].get<int>(), sample["r"].get<int>(),
-                                sample["g"].get<int>(), sample["b"].get<int>()});
   if (out.contains("ink"))
     for (const auto& ink : out["ink"])
       result.m_inked.push_back(ink["inked"].get<int>());
+  return result;
+}
+
+CRenderResult RenderPublishedPage(const std::string& url, const std::string& serveDir, int waitMs,
+                                  const std::vector<std::pair<int, int>>& points, const std::string& png) {
+  std::vector<std::string> argv = {SLIDEWRIGHT_NODE, kTools + "/page-render.mjs", url, "--png", png, "--wait",
+                                   std::to_string(waitMs)};
+  if (!serveDir.empty()) {
+    argv.push_back("--serve");
+    argv.push_back(serveDir);
+  }
+  for (const auto& [x, y] : points) {
+    argv.push_back("--sample");
+    argv.push_back(std::to_string(x) + "," + std::to_string(y));
+  }
+  nlohmann::json out;
+  CRenderResult result = RunRenderer(argv, out);
+  if (result.m_bOk)
+    result.m_metadata = out["player"];
   return result;
 }

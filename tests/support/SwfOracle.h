@@ -42,5 +42,12 @@ struct CRenderResult {
   nlohmann::json m_metadata;
 };
 CRenderResult RenderMovie(const std::string& path, const CRenderRequest& request);
+// Opening a published page in a headless browser (tools/node/page-render.mjs): from the disk
+// (url is a file:// URL) or, with serveDir, from a loopback web server serving that folder (url
+// is then the page's path below it). After the page's player appears the movie plays for waitMs
+// of real time; points are read in pixels from the player's top left corner. The player's box
+// on the page is in m_metadata ("x", "y", "width", "height").
+CRenderResult RenderPublishedPage(const std::string& url, const std::string& serveDir, int waitMs,
+                                  const std::vector<std::pair<int, int>>& points, const std::string& png);
 // The movie time at which frame K of a movie at the given rate is on the screen.
 int MovieTimeOfFrame(int frame, int frameRate);

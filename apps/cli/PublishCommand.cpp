@@ -1,0 +1,101 @@
+#include "CliCommand.h"
+#include "CliProject.h"
+#include "model/LegacyProject.h"
+#include "model/ProjectFile.h"
+#include "platform/UserDialogs.h"
+#include "publish/LocalPublisher.h"
+
+#include <iostream>
+#include <string>
+
+namespace {
+constexpr const char* kName = "slidewright-cli publish";
+
+class CCliPublishUi : public IPublishUi {
+public:
+  explicit CCliPublishUi(std::string folder) : m_strFolder(std::move(folder)) {}
+  // Each status on a line of its own, with how far the publication had come.
+  void SetStatus(std::string_view text) override {
+    m_strStatus = text;
+    std::cerr << "[" << (m_nPercent < 10 ? "  " : m_nPercent < 100 ? " " : "") << m_nPercent << "%] " << text << "\n";
+  }
+  void SetProgress(int percent) override { m_nPercent = percent; }
+  bool IsCancelRequested() override { return false; }
+  bool ChooseFolder(const std::string&, std::string_view, std::string& folder) override {
+    folder = m_strFolder;
+    return true;
+  }
+  void PublicationEnded() override {}
+  void OpenWebPage(const std::string& path) override { m_strPage = path; }
+  void GoToNextStep() override {}
+  const std::string& Page() const { return m_strPage; }
+  const std::string& Status() const { return m_strStatus; }
+
+private:
+  std::string m_strFolder, m_strStatus, m_strPage;
+  int m_nPercent = 0;
+};
+
+class CCliDialogs : public IUserDialogs {
+public:
+  void ShowMessage(std::string_view caption, std::string_view text, EIcon) override {
+    std::cerr << kName << ": " << caption << ": " << text << "\n";
+  }
+  EAnswer AskYesNoCancel(std::string_view, std::string_view) override { return EAnswer::kCancel; }
+  bool ChooseSaveFile(std::string_view, std::string&) override { return false; }
+};
+} // namespace
+
+int RunPublish(std::span<const std::string_view> args) {
+  std::string project, folder;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--folder") {
+      if (i + 1 == args.size()) {
+        std::cerr << kName << ": --folder needs a folder (see --help)\n";
+        return kCliUsage;
+      }
+      folder = args[++i];
+    } else if (args[i] == "--service") {
+      std::cerr << kName << ": publishing to the hosting service is not available yet; use --folder\n";
+      return kCliUsage;
+    } else if (args[i].starts_with("-") && args[i] != "-") {
+      std::cerr << kName << ": unknown option " << args[i] << " (see --help)\n";
+      return kCliUsage;
+    } else if (project.empty()) {
+      project = args[i];
+    } else {
+      std::cerr << kName << ": expects exactly one project file (see --help)\n";
+      return kCliUsage;
+    }
+  }
+  if (project.empty() || folder.empty()) {
+    std::cerr << kName << ": " << (project.empty() ? "missing project file" : "missing --folder DIR") << " (see --help)\n";
+    return kCliUsage;
+  }
+  if (IsLegacyProjectPath(project)) {
+    std::cerr << kName << ": " << project << " is an older project; convert it first (slidewright-cli convert)\n";
+    return kCliFailed;
+  }
+  const CCliMediaScope media(kName);
+  CSDAData data;
+  if (!LoadCliProject(kName, project, data))
+    return kCliFailed;
+  if (data.m_strAlbumName.empty()) {
+    std::cerr << kName << ": the album has no name to publish under\n";
+    return kCliFailed;
+  }
+  CCliPublishUi ui(folder);
+  CCliDialogs dialogs;
+  std::string why;
+  if (PublishToFolder(data, ui, dialogs, &why) != EPublishResult::kComplete) {
+    std::cerr << kName << ": " << ui.Status() << (why.empty() ? "" : " (" + why + ")") << "\n";
+    return kCliFailed;
+  }
+  // The project keeps where it was published.
+  if (SaveProject(data, project) != 1) {
+    std::cerr << kName << ": published, but " << project << " could not be saved with the results\n";
+    return kCliFailed;
+  }
+  std::cout << "Published " << data.m_strAlbumName << ": open " << ui.Page() << "\n";
+  return kCliOk;
+}

@@ -1,0 +1,78 @@
+#include "Process.h"
+#include "TempDir.h"
+#include "TestJpeg.h"
+#include "model/FileBytes.h"
+#include "model/ProjectFile.h"
+#include "platform/ProgramPath.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+using ::testing::HasSubstr;
+
+namespace {
+constexpr std::uint32_t kQuarters[4] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
+
+class CPublishCli : public ::testing::Test {
+protected:
+  CPublishCli() {
+    std::filesystem::create_directories(m_dir.Path("program"));
+    std::filesystem::copy_file(ProgramDataFile("FLTemp.htm"), m_dir.Path("program/FLTemp.htm"));
+    std::ofstream(m_dir.Path("program/slidewright-player")) << "#!/bin/sh\n";
+    std::filesystem::permissions(m_dir.Path("program/slidewright-player"), std::filesystem::perms::owner_all);
+    std::ofstream(m_dir.Path("settings.ini")) << "[SOFTWARE\\Korvel\\Slidewright\\2.0]\nProgramPath="
+                                              << m_dir.Path("program") << "\n";
+    CSDAData d;
+    d.m_strAlbumName = "Trip";
+    const std::string photo = m_dir.Path("p.jpg");
+    EXPECT_TRUE(WriteFileBytes(photo, MakeTestJpeg(40, 30, kQuarters)));
+    const int id = d.m_movie.AllocateId();
+    d.m_movie.GetImages().AddPictureFile(photo, id);
+    auto object = std::make_unique<CSDABitmapObject>();
+    object->m_nResourceId = id;
+    d.GetPage(d.AddPage(std::make_unique<CSDAFrame>()))->AddObject(std::move(object));
+    EXPECT_EQ(SaveProject(d, m_dir.Path("Trip.sdw")), 1);
+  }
+  CProcessResult Cli(std::vector<std::string> args) const {
+    args.insert(args.begin(), {SLIDEWRIGHT_CLI, "publish"});
+    return RunProcess(args, {"SLIDEWRIGHT_CONFIG=" + m_dir.Path("settings.ini")});
+  }
+  CTempDir m_dir;
+};
+} // namespace
+
+TEST_F(CPublishCli, PublishesAndKeepsWhereInTheProject) {
+  const CProcessResult run = Cli({m_dir.Path("Trip.sdw"), "--folder", m_dir.Path("site")});
+  ASSERT_EQ(run.m_nExit, 0) << run.m_strErr;
+  const std::string page = m_dir.Path("site/Trip/Trip.htm");
+  EXPECT_THAT(run.m_strOut, HasSubstr("open " + page));
+  EXPECT_THAT(run.m_strErr, HasSubstr("[100%] Publication Complete!"));
+  for (const char* file : {"Trip.htm", "Trip.swf", "Trip.exe", "Trip.swf.js", "ruffle/ruffle.js"})
+    EXPECT_TRUE(std::filesystem::exists(m_dir.Path(std::string("site/Trip/") + file))) << file;
+  CSDAData saved;
+  ASSERT_EQ(LoadProject(m_dir.Path("Trip.sdw"), saved), 1);
+  EXPECT_EQ(saved.m_strPresentationUrl, page);
+  EXPECT_EQ(saved.m_strPublishStatus, "0");
+}
+
+TEST_F(CPublishCli, RefusesWhatItCannotDo) {
+  ASSERT_TRUE(WriteFileBytes(m_dir.Path("Old.sda"), std::vector<std::uint8_t>{1}));
+  const struct {
+    std::vector<std::string> args;
+    int exit;
+    const char* message;
+  } cases[] = {
+      {{m_dir.Path("Trip.sdw")}, 2, "missing --folder"},
+      {{"--folder", m_dir.Path("site")}, 2, "missing project file"},
+      {{m_dir.Path("Trip.sdw"), "--service"}, 2, "not available yet"},
+      {{m_dir.Path("Old.sda"), "--folder", m_dir.Path("site")}, 1, "convert it first"},
+      {{m_dir.Path("none.sdw"), "--folder", m_dir.Path("site")}, 1, "cannot open"},
+  };
+  for (const auto& c : cases) {
+    const CProcessResult run = Cli(c.args);
+    EXPECT_EQ(run.m_nExit, c.exit) << c.message << "\n" << run.m_strErr;
+    EXPECT_THAT(run.m_strErr, HasSubstr(c.message));
+  }
+}

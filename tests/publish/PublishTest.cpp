@@ -1,0 +1,237 @@
+#include "publish/HtmlTemplate.h"
+#include "publish/LocalPublisher.h"
+#include "publish/Projector.h"
+
+#include "ScopedEnv.h"
+#include "TempDir.h"
+#include "TestJpeg.h"
+#include "model/FileBytes.h"
+#include "model/SDAData.h"
+#include "platform/ProgramPath.h"
+#include "platform/UserDialogs.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr std::uint32_t kQuarters[4] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
+
+Bytes FileOf(const std::string& path) {
+  Bytes bytes;
+  EXPECT_TRUE(ReadFileBytes(path, bytes)) << path;
+  return bytes;
+}
+
+std::string TextOf(const std::string& path) {
+  const Bytes bytes = FileOf(path);
+  return {bytes.begin(), bytes.end()};
+}
+
+TEST(HtmlTemplateTest, SnippetEmbedsTheMovieAtTheCanvasSize) {
+  const std::string snippet = EmbeddingSnippet(640, 480, "Trip.swf", "http://cab.example", "http://dl.example");
+  EXPECT_EQ(snippet,
+            "<OBJECT codeBase=\"http://cab.example/pub/shockwave/cabs/flash/swflash.cab#version=4,0,2,0\" "
+            "classid=\"clsid:D27CDB6E-AE6D-11cf-96B8-444553540000\" width=\"640\" height=\"480\">"
+            "\n\t\t\t<PARAM NAME=\"Movie\" VALUE=\"Trip.swf\"></PARAM>"
+            "\n\t\t\t<PARAM NAME=\"Play\" VALUE=\"True\"></PARAM>"
+            "\n\t\t\t<PARAM NAME=\"Loop\" VALUE=\"True\"></PARAM>"
+            "\n\t\t\t<PARAM NAME=\"Quality\" VALUE=\"Best\"></PARAM>"
+            "\n\t\t\t<PARAM NAME=\"Scale\" VALUE=\"ShowAll\"></PARAM>"
+            "\n\t\t\t<PARAM NAME=\"Align\" VALUE=\"Center\"></PARAM>"
+            "\n\t\t\t<EMBED src=\"Trip.swf\" type=\"application/x-shockwave-flash\" "
+            "pluginspage=\"http://dl.example/shockwave/download/index.cgi?P1_Prod_Version=ShockwaveFlash\" "
+            "width=\"100\" height=\"100\" Quality=\"Best\" Play=\"True\" Loop=\"True\" Align=\"Center\" "
+            "Scale=\"ShowAll\" play=\"True\"></EMBED></OBJECT>");
+  // A name from outside cannot step out of its attribute.
+  EXPECT_NE(EmbeddingSnippet(1, 1, "a\" onload=\"x.swf", "", "").find("VALUE=\"a&quot; onload=&quot;x.swf\""),
+            std::string::npos);
+}
+
+TEST(HtmlTemplateTest, MarkersAreReplacedWhereverTheyStand) {
+  const struct {
+    const char* html;
+    const char* name;
+    const char* filled;
+  } cases[] = {
+      {"<title>INSERT_TITLE_HERE</title><h1>INSERT_TITLE_HERE</h1>INSERT_SOURCE_CODE_HERE", "Trip",
+       "<title>Trip</title><h1>Trip</h1>[snippet]"},
+      {"<p>no markers</p>", "Trip", "<p>no markers</p>"},
+      {"INSERT_TITLE_HERE", "Tom & Jerry <3", "Tom &amp; Jerry &lt;3"},
+      {"", "Trip", ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(FillHtmlTemplate(c.html, c.name, "[snippet]"), c.filled) << c.html;
+}
+
+TEST(ProjectorTest, TrailerNamesAndLayout) {
+  EXPECT_EQ(ProjectorTrailer(70000), (Bytes{0x56, 0x34, 0x12, 0xFA, 0x70, 0x11, 0x01, 0x00}));
+  EXPECT_EQ(ProjectorPath("/out/My.Trip/My.Trip.swf"), "/out/My.Trip/My.Trip.exe");
+  EXPECT_EQ(ProjectorPath("/out/Trip/Trip.swf"), "/out/Trip/Trip.exe");
+  EXPECT_EQ(ProjectorPath("/out/a.b/movie"), "/out/a.b/movie.exe");
+
+  CTempDir dir;
+  const Bytes player = {'P', 'L', 'A', 'Y'};
+  const Bytes movie(70000, 0x46);
+  ASSERT_TRUE(WriteFileBytes(dir.Path("player"), player));
+  ASSERT_TRUE(WriteFileBytes(dir.Path("Trip.swf"), movie));
+  std::string error;
+  ASSERT_TRUE(CreateProjector(dir.Path("Trip.swf"), dir.Path("player"), error)) << error;
+  Bytes expected = player;
+  expected.insert(expected.end(), movie.begin(), movie.end());
+  const Bytes trailer = ProjectorTrailer(70000);
+  expected.insert(expected.end(), trailer.begin(), trailer.end());
+  EXPECT_EQ(FileOf(dir.Path("Trip.exe")), expected);
+  struct stat info {};
+  ASSERT_EQ(::stat(dir.Path("Trip.exe").c_str(), &info), 0);
+  EXPECT_NE(info.st_mode & S_IXUSR, 0u);
+
+  EXPECT_FALSE(CreateProjector(dir.Path("Trip.swf"), dir.Path("missing"), error));
+  EXPECT_NE(error.find("player"), std::string::npos);
+  EXPECT_FALSE(CreateProjector(dir.Path("None.swf"), dir.Path("player"), error));
+  EXPECT_FALSE(std::filesystem::exists(dir.Path("None.exe")));
+}
+
+// Keeps what the publication told its step, and answers the folder picker.
+class CRecordingUi : public IPublishUi {
+public:
+  void SetStatus(std::string_view text) override { m_statuses.emplace_back(text); }
+  void SetProgress(int percent) override { m_progress.push_back(percent); }
+  bool IsCancelRequested() override { return m_nCancelAt >= 0 && ++m_nCancelChecks > m_nCancelAt; }
+  bool ChooseFolder(const std::string& initial, std::string_view, std::string& folder) override {
+    m_strInitial = initial;
+    folder = m_strFolder;
+    return !m_strFolder.empty();
+  }
+  void PublicationEnded() override { ++m_nEnded; }
+  void OpenWebPage(const std::string& path) override { m_strOpened = path; }
+  void GoToNextStep() override { ++m_nNext; }
+
+  std::string m_strFolder;
+  int m_nCancelAt = -1; // cancel from this many checks on
+  int m_nCancelChecks = 0;
+  std::vector<std::string> m_statuses;
+  std::vector<int> m_progress;
+  std::string m_strInitial, m_strOpened;
+  int m_nEnded = 0, m_nNext = 0;
+};
+
+class CMessages : public IUserDialogs {
+public:
+  void ShowMessage(std::string_view caption, std::string_view text, EIcon) override {
+    m_messages.push_back(std::string(caption) + ": " + std::string(text));
+  }
+  EAnswer AskYesNoCancel(std::string_view, std::string_view) override { return EAnswer::kCancel; }
+  bool ChooseSaveFile(std::string_view, std::string&) override { return false; }
+  std::vector<std::string> m_messages;
+};
+
+// An installation of the test's own: the page template and a player program.
+class PublishToFolderTest : public ::testing::Test {
+protected:
+  PublishToFolderTest() : m_config("SLIDEWRIGHT_CONFIG", m_dir.Path("settings.ini")) {
+    std::filesystem::create_directories(m_dir.Path("program"));
+    std::filesystem::copy_file(ProgramDataFile("FLTemp.htm"), m_dir.Path("program/FLTemp.htm"));
+    std::ofstream(m_dir.Path("program/slidewright-player")) << "#!/bin/sh\n";
+    std::filesystem::permissions(m_dir.Path("program/slidewright-player"), std::filesystem::perms::owner_all);
+    std::ofstream(m_dir.Path("settings.ini")) << "[SOFTWARE\\Korvel\\Slidewright\\2.0]\nProgramPath="
+                                              << m_dir.Path("program") << "\nWorkingFolder=" << m_dir.Path("work")
+                                              << "\nPlayerCabinetHost=http://cab.example\n";
+    m_data.m_strAlbumName = "Trip";
+    m_data.m_nCanvasWidth = 320;
+    m_data.m_nCanvasHeight = 240;
+    const std::string photo = m_dir.Path("photo.jpg");
+    EXPECT_TRUE(WriteFileBytes(photo, MakeTestJpeg(64, 48, kQuarters)));
+    const int id = m_data.m_movie.AllocateId();
+    m_data.m_movie.GetImages().AddPictureFile(photo, id);
+    auto object = std::make_unique<CSDABitmapObject>();
+    object->m_nResourceId = id;
+    m_data.GetPage(m_data.AddPage(std::make_unique<CSDAFrame>()))->AddObject(std::move(object));
+    m_ui.m_strFolder = m_dir.Path("out");
+  }
+
+  std::string Out(const std::string& name) const { return m_dir.Path("out/Trip/" + name); }
+
+  CTempDir m_dir;
+  CScopedEnv m_config;
+  CSDAData m_data;
+  CRecordingUi m_ui;
+  CMessages m_dialogs;
+};
+
+TEST_F(PublishToFolderTest, WritesPageMovieProjectorAndPlayerFiles) {
+  ASSERT_EQ(PublishToFolder(m_data, m_ui, m_dialogs), EPublishResult::kComplete);
+  EXPECT_EQ(m_ui.m_strInitial, m_dir.Path("work/"));
+  const std::string page = TextOf(Out("Trip.htm"));
+  EXPECT_NE(page.find("<title>Trip</title>"), std::string::npos);
+  EXPECT_NE(page.find("width=\"320\" height=\"240\""), std::string::npos);
+  EXPECT_NE(page.find("VALUE=\"Trip.swf\""), std::string::npos);
+  EXPECT_EQ(page.find("INSERT_"), std::string::npos);
+  const Bytes movie = FileOf(Out("Trip.swf"));
+  ASSERT_GT(movie.size(), 8u);
+  const Bytes projector = FileOf(Out("Trip.exe"));
+  const Bytes trailer = ProjectorTrailer(static_cast<std::uint32_t>(movie.size()));
+  ASSERT_EQ(projector.size(), 10 + movie.size() + 8);
+  EXPECT_TRUE(std::equal(trailer.begin(), trailer.end(), projector.end() - 8));
+  EXPECT_TRUE(std::filesystem::exists(Out("Trip.swf.js")));
+  EXPECT_TRUE(std::filesystem::exists(Out("ruffle/ruffle.js")));
+
+  EXPECT_EQ(m_data.m_strPublishStatus, "0");
+  EXPECT_EQ(m_data.m_strPresentationUrl, Out("Trip.htm"));
+  EXPECT_EQ(m_data.m_strHtmlCode.rfind("<OBJECT codeBase=\"http://cab.example/", 0), 0u);
+  EXPECT_EQ(m_ui.m_statuses,
+            (std::vector<std::string>{"Beginning Publication Process...", "Preparing publication data...",
+                                      "Create folders and files...", "Preparing HTML content...",
+                                      "Prepare flash content...", "Publication Complete!"}));
+  EXPECT_EQ(m_ui.m_progress, (std::vector<int>{10, 50, 60, 100}));
+  EXPECT_EQ(m_ui.m_strOpened, Out("Trip.htm"));
+  EXPECT_EQ(m_ui.m_nNext, 1);
+  EXPECT_EQ(m_ui.m_nEnded, 1);
+}
+
+TEST_F(PublishToFolderTest, EndsEarlyWithoutFolderTemplateOrWhenCancelled) {
+  m_ui.m_strFolder.clear();
+  EXPECT_EQ(PublishToFolder(m_data, m_ui, m_dialogs), EPublishResult::kNoFolder);
+  EXPECT_EQ(m_ui.m_statuses.back(), "Ready to Publish.");
+  EXPECT_EQ(m_ui.m_nEnded, 0);
+
+  CRecordingUi cancelling;
+  cancelling.m_strFolder = m_dir.Path("out");
+  cancelling.m_nCancelAt = 1; // after the first check, before the page is written
+  EXPECT_EQ(PublishToFolder(m_data, cancelling, m_dialogs), EPublishResult::kCancelled);
+  EXPECT_EQ(cancelling.m_statuses.back(), "Publication Cancelled.");
+  EXPECT_FALSE(std::filesystem::exists(Out("Trip.htm")));
+
+  std::filesystem::remove(m_dir.Path("program/FLTemp.htm"));
+  CRecordingUi noTemplate;
+  noTemplate.m_strFolder = m_dir.Path("out");
+  EXPECT_EQ(PublishToFolder(m_data, noTemplate, m_dialogs), EPublishResult::kFailed);
+  EXPECT_EQ(noTemplate.m_statuses.back(), "Publication Failed!");
+  EXPECT_EQ(noTemplate.m_progress.back(), 0);
+  EXPECT_EQ(noTemplate.m_nEnded, 1);
+  ASSERT_EQ(m_dialogs.m_messages.size(), 1u);
+  EXPECT_EQ(m_dialogs.m_messages[0],
+            "Slidewright - Publication Error: Unable to load publication html template, please re-install software");
+}
+
+TEST_F(PublishToFolderTest, AMissingPlayerFailsAfterThePageAndMovie) {
+  std::filesystem::remove(m_dir.Path("program/slidewright-player"));
+  std::string why;
+  // The player may still be found beside the test program's build; only a missing one fails.
+  const EPublishResult result = PublishToFolder(m_data, m_ui, m_dialogs, &why);
+  if (result == EPublishResult::kComplete)
+    GTEST_SKIP() << "a built player was found";
+  EXPECT_EQ(result, EPublishResult::kFailed);
+  EXPECT_NE(why.find("player"), std::string::npos);
+  EXPECT_EQ(m_ui.m_statuses.back(), "Publication Failed!");
+  EXPECT_TRUE(std::filesystem::exists(Out("Trip.htm")));
+  EXPECT_TRUE(std::filesystem::exists(Out("Trip.swf")));
+  EXPECT_FALSE(std::filesystem::exists(Out("Trip.exe")));
+  EXPECT_EQ(m_data.m_strPublishStatus, "0"); // stored before the projector, as the page and movie are there
+}
+
+} // namespace
