@@ -13,6 +13,7 @@ packages=(
   fonts-liberation2 fonts-urw-base35 fonts-dejavu-core fonts-comic-neue
   libturbojpeg0-dev libstb-dev libvips-tools lame
   nodejs chromium
+  qt6-base-dev qt6-webengine-dev qt6-qpa-plugins zlib1g-dev libgl-dev xvfb xauth
   mate-backgrounds
 )
 

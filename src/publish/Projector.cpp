@@ -2,13 +2,10 @@
 
 #include "model/FileBytes.h"
 #include "model/ModelPath.h"
-#include "platform/FileIo.h"
+#include "publish/ProjectorFile.h"
 #include "platform/RegistrySettings.h"
 
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
-#include <limits>
 #include <system_error>
 #include <unistd.h>
 
@@ -28,17 +25,6 @@ std::string OwnFolder() {
 }
 
 } // namespace
-
-std::vector<std::uint8_t> ProjectorTrailer(std::uint32_t movieLength) {
-  return {0x56,
-          0x34,
-          0x12,
-          0xFA,
-          static_cast<std::uint8_t>(movieLength),
-          static_cast<std::uint8_t>(movieLength >> 8),
-          static_cast<std::uint8_t>(movieLength >> 16),
-          static_cast<std::uint8_t>(movieLength >> 24)};
-}
 
 std::string ProjectorPath(const std::string& swfPath) {
   const std::size_t folderEnd = PathFolder(swfPath).size();
@@ -65,29 +51,14 @@ std::string FindPlayerProgram() {
 }
 
 bool CreateProjector(const std::string& swfPath, const std::string& playerPath, std::string& error) {
-  std::vector<std::uint8_t> player, movie;
-  if (playerPath.empty() || !ReadFileBytes(playerPath, player) || player.empty()) {
-    error = "the player program " + (playerPath.empty() ? std::string("is not installed") : playerPath + " cannot be read");
+  if (playerPath.empty()) {
+    error = "the player program is not installed";
     return false;
   }
+  std::vector<std::uint8_t> movie;
   if (!ReadFileBytes(swfPath, movie) || movie.empty()) {
     error = "the movie " + swfPath + " cannot be read";
     return false;
   }
-  if (movie.size() > std::numeric_limits<std::uint32_t>::max()) {
-    error = "the movie is too large for a projector";
-    return false;
-  }
-  const std::string path = ProjectorPath(swfPath);
-  CReplacingFile file(path);
-  const std::vector<std::uint8_t> trailer = ProjectorTrailer(static_cast<std::uint32_t>(movie.size()));
-  errno = 0;
-  const bool written = file.IsOpen() && WriteAllToFd(file.Fd(), player.data(), player.size()) &&
-                       WriteAllToFd(file.Fd(), movie.data(), movie.size()) &&
-                       WriteAllToFd(file.Fd(), trailer.data(), trailer.size()) && file.Commit(0755);
-  if (!written) {
-    error = "the projector " + path + " cannot be written" + (errno != 0 ? std::string(": ") + std::strerror(errno) : "");
-    return false;
-  }
-  return true;
+  return WriteProjector(playerPath, movie, ProjectorPath(swfPath), error);
 }

@@ -4,12 +4,8 @@
 #include <string>
 #include <vector>
 
-// A projector is the stand-alone player program with a movie appended to it: the player's
-// bytes, the movie's bytes, the four bytes 56 34 12 FA, and the movie's length as four bytes,
-// least significant first. The player finds the movie through these last eight bytes.
-
-// The eight bytes that end a projector holding a movie of that length.
-std::vector<std::uint8_t> ProjectorTrailer(std::uint32_t movieLength);
+// Where a publication's projector goes and which player it is made of; the file format is in
+// ProjectorFile.h.
 
 // The projector's path for a movie: the movie's path up to and including the last '.' of its
 // file name, then "exe" (My.Trip.swf gives My.Trip.exe).

@@ -2,6 +2,7 @@
 
 #include "TestWav.h"
 #include "TempDir.h"
+#include "TestBytes.h"
 #include "TestJpeg.h"
 #include "model/Archive.h"
 #include "model/FileBytes.h"
@@ -16,13 +17,6 @@ using Bytes = std::vector<std::uint8_t>;
 
 constexpr std::uint32_t kQuarters[4] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
 
-Bytes Concat(std::initializer_list<Bytes> parts) {
-  Bytes out;
-  for (const Bytes& p : parts) {
-    out.insert(out.end(), p.begin(), p.end());
-  }
-  return out;
-}
 
 Bytes RootHead(std::uint16_t schema = 11) {
   return {0xFF, 0xFF, static_cast<std::uint8_t>(schema), 0x00, 0x08, 0x00, 'C', 'S', 'D', 'A', 'D', 'a',

@@ -1,6 +1,7 @@
 #include "publish/HtmlTemplate.h"
 #include "publish/LocalPublisher.h"
 #include "publish/Projector.h"
+#include "publish/ProjectorFile.h"
 
 #include "ScopedEnv.h"
 #include "TempDir.h"
@@ -69,7 +70,8 @@ TEST(HtmlTemplateTest, MarkersAreReplacedWhereverTheyStand) {
 }
 
 TEST(ProjectorTest, TrailerNamesAndLayout) {
-  EXPECT_EQ(ProjectorTrailer(70000), (Bytes{0x56, 0x34, 0x12, 0xFA, 0x70, 0x11, 0x01, 0x00}));
+  const Bytes payload = ProjectorPayload(Bytes(70000, 0x46));
+  EXPECT_EQ(Bytes(payload.end() - 8, payload.end()), (Bytes{0x56, 0x34, 0x12, 0xFA, 0x70, 0x11, 0x01, 0x00}));
   EXPECT_EQ(ProjectorPath("/out/My.Trip/My.Trip.swf"), "/out/My.Trip/My.Trip.exe");
   EXPECT_EQ(ProjectorPath("/out/Trip/Trip.swf"), "/out/Trip/Trip.exe");
   EXPECT_EQ(ProjectorPath("/out/a.b/movie"), "/out/a.b/movie.exe");
@@ -82,16 +84,17 @@ TEST(ProjectorTest, TrailerNamesAndLayout) {
   std::string error;
   ASSERT_TRUE(CreateProjector(dir.Path("Trip.swf"), dir.Path("player"), error)) << error;
   Bytes expected = player;
-  expected.insert(expected.end(), movie.begin(), movie.end());
-  const Bytes trailer = ProjectorTrailer(70000);
-  expected.insert(expected.end(), trailer.begin(), trailer.end());
+  expected.insert(expected.end(), payload.begin(), payload.end());
   EXPECT_EQ(FileOf(dir.Path("Trip.exe")), expected);
   struct stat info {};
   ASSERT_EQ(::stat(dir.Path("Trip.exe").c_str(), &info), 0);
   EXPECT_NE(info.st_mode & S_IXUSR, 0u);
 
-  EXPECT_FALSE(CreateProjector(dir.Path("Trip.swf"), dir.Path("missing"), error));
+  EXPECT_FALSE(CreateProjector(dir.Path("Trip.swf"), "", error));
   EXPECT_NE(error.find("player"), std::string::npos);
+  EXPECT_FALSE(CreateProjector(dir.Path("Trip.swf"), dir.Path("missing"), error));
+  EXPECT_NE(error.find("missing"), std::string::npos);
+  EXPECT_EQ(FileOf(dir.Path("Trip.exe")), expected); // the earlier projector is untouched
   EXPECT_FALSE(CreateProjector(dir.Path("None.swf"), dir.Path("player"), error));
   EXPECT_FALSE(std::filesystem::exists(dir.Path("None.exe")));
 }
@@ -174,9 +177,9 @@ TEST_F(PublishToFolderTest, WritesPageMovieProjectorAndPlayerFiles) {
   const Bytes movie = FileOf(Out("Trip.swf"));
   ASSERT_GT(movie.size(), 8u);
   const Bytes projector = FileOf(Out("Trip.exe"));
-  const Bytes trailer = ProjectorTrailer(static_cast<std::uint32_t>(movie.size()));
-  ASSERT_EQ(projector.size(), 10 + movie.size() + 8);
-  EXPECT_TRUE(std::equal(trailer.begin(), trailer.end(), projector.end() - 8));
+  const Bytes payload = ProjectorPayload(movie);
+  ASSERT_EQ(projector.size(), 10 + payload.size());
+  EXPECT_TRUE(std::equal(payload.begin(), payload.end(), projector.begin() + 10));
   EXPECT_TRUE(std::filesystem::exists(Out("Trip.swf.js")));
   EXPECT_TRUE(std::filesystem::exists(Out("ruffle/ruffle.js")));
 

@@ -1,5 +1,6 @@
 #include "Process.h"
 #include "SwfOracle.h"
+#include "TestBytes.h"
 #include "SwfTestUtil.h"
 #include "swf/Mp3Frame.h"
 #include "swf/SwfDiagnostics.h"
@@ -94,12 +95,6 @@ void ExpectParsedSound(const nlohmann::json& streamHead, const nlohmann::json& d
   EXPECT_EQ(streamHead["streamSampleCount"], format.m_nSampleCount & 0xFFFF);
 }
 
-Bytes Concat(std::initializer_list<Bytes> parts) {
-  Bytes out;
-  for (const Bytes& part : parts)
-    out.insert(out.end(), part.begin(), part.end());
-  return out;
-}
 } // namespace
 
 struct FormatCase {
