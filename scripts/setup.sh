@@ -14,6 +14,7 @@ packages=(
   libturbojpeg0-dev libstb-dev libvips-tools lame
   nodejs chromium
   qt6-base-dev qt6-webengine-dev qt6-qpa-plugins zlib1g-dev libgl-dev xvfb xauth
+  libpugixml-dev
   mate-backgrounds
 )
 
