@@ -14,7 +14,7 @@ packages=(
   libturbojpeg0-dev libstb-dev libvips-tools lame
   nodejs chromium
   qt6-base-dev qt6-webengine-dev qt6-qpa-plugins zlib1g-dev libgl-dev xvfb xauth
-  libpugixml-dev
+  libpugixml-dev libcurl4-openssl-dev
   mate-backgrounds
 )
 

@@ -117,6 +117,9 @@ const std::array kValues = {
            [] { return std::string("http://127.0.0.1:8080"); }},
     SValue{"PlayerDownloadHost", CRegistrySettings::kString, 0, 0,
            [] { return std::string("http://127.0.0.1:8080"); }},
+    // 1 lets requests to the hosting service go over plain http to other machines than this one
+    // (the account's password travels in them); https is always allowed.
+    SValue{"AllowPlainHttp", CRegistrySettings::kNumber, 0, 1, [] { return Number(0); }},
 };
 
 // A name the file can hold as it is.

@@ -1,0 +1,166 @@
+#include "publish/HttpPoster.h"
+
+#include "platform/RegistrySettings.h"
+
+#include <arpa/inet.h>
+#include <curl/curl.h>
+#include <memory>
+#include <mutex>
+
+namespace {
+
+constexpr long kOneHourMs = 3'600'000;
+constexpr int kStages[] = {10, 11, 20, 21, 30, 31, 40, 41, 50, 51, 60, 70, 100};
+
+void GlobalInit() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// Tells each stage once, in order, up to the one reached.
+class CStageTeller {
+public:
+  explicit CStageTeller(const CHttpPoster::Notify& notify) : m_notify(notify) {}
+  void Reach(int stage) {
+    while (m_nNext < std::size(kStages) && kStages[m_nNext] <= stage) {
+      if (m_notify)
+        m_notify(kStages[m_nNext]);
+      ++m_nNext;
+    }
+  }
+
+private:
+  const CHttpPoster::Notify& m_notify;
+  std::size_t m_nNext = 0;
+};
+
+struct CTransfer {
+  CURL* m_pCurl;
+  CStageTeller* m_pTeller;
+  std::string m_strBody;
+};
+
+std::size_t Collect(char* data, std::size_t size, std::size_t count, void* user) {
+  auto* transfer = static_cast<CTransfer*>(user);
+  transfer->m_pTeller->Reach(40);
+  transfer->m_strBody.append(data, size * count);
+  return size * count;
+}
+
+int Progress(void* user, curl_off_t, curl_off_t, curl_off_t ultotal, curl_off_t ulnow) {
+  auto* transfer = static_cast<CTransfer*>(user);
+  curl_off_t time = 0;
+  if (curl_easy_getinfo(transfer->m_pCurl, CURLINFO_NAMELOOKUP_TIME_T, &time) == CURLE_OK && time > 0)
+    transfer->m_pTeller->Reach(11);
+  if (curl_easy_getinfo(transfer->m_pCurl, CURLINFO_CONNECT_TIME_T, &time) == CURLE_OK && time > 0)
+    transfer->m_pTeller->Reach(21);
+  if (ulnow > 0)
+    transfer->m_pTeller->Reach(30);
+  if (ultotal > 0 && ulnow == ultotal)
+    transfer->m_pTeller->Reach(31);
+  return 0;
+}
+
+// The connection error numbers the user's texts are keyed by.
+std::uint32_t ConnectionError(CURLcode code) {
+  switch (code) {
+  case CURLE_OPERATION_TIMEDOUT:
+    return 12002;
+  case CURLE_COULDNT_RESOLVE_HOST:
+  case CURLE_COULDNT_RESOLVE_PROXY:
+    return 12007;
+  case CURLE_COULDNT_CONNECT:
+    return 12029;
+  case CURLE_SEND_ERROR:
+  case CURLE_GOT_NOTHING:
+    return 12030;
+  case CURLE_RECV_ERROR:
+    return 12031;
+  default:
+    return 12175; // a secure channel or any other failure: the texts' "unknown error"
+  }
+}
+
+} // namespace
+
+bool CHttpPoster::IsLoopbackHost(const std::string& host) {
+  if (host == "localhost" || host == "::1" || host == "[::1]")
+    return true;
+  // A numeric address in 127.0.0.0/8; a name that merely starts with "127." is not one.
+  in_addr address{};
+  return ::inet_pton(AF_INET, host.c_str(), &address) == 1 && (ntohl(address.s_addr) >> 24) == 127;
+}
+
+std::string CHttpPoster::CollectPieces(const std::string& body) {
+  std::string response;
+  std::size_t at = 0;
+  while (at < body.size()) {
+    std::size_t end = body.find('\n', at);
+    end = end == std::string::npos ? body.size() : end + 1;
+    end = std::min(end, at + 4095);
+    response.append(body, at, end - at);
+    if (!response.empty() && response.back() == '\n')
+      response.pop_back();
+    response += "\r\n";
+    at = end;
+  }
+  return response;
+}
+
+bool CHttpPoster::Post(const std::string& url, const std::string& body, std::string& response) {
+  response.clear();
+  GlobalInit();
+  // Only http and https, and plain http only to this machine unless the user allows it.
+  std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> parsed(curl_url(), &curl_url_cleanup);
+  char* scheme = nullptr;
+  char* host = nullptr;
+  const bool parses = parsed && curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+                      curl_url_get(parsed.get(), CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+                      curl_url_get(parsed.get(), CURLUPART_HOST, &host, 0) == CURLUE_OK;
+  const std::string schemeText = scheme != nullptr ? scheme : "";
+  const std::string hostText = host != nullptr ? host : "";
+  curl_free(scheme);
+  curl_free(host);
+  if (!parses || (schemeText != "http" && schemeText != "https"))
+    return false;
+  if (schemeText == "http" && !IsLoopbackHost(hostText) && CRegistrySettings().ReadDword("AllowPlainHttp") != 1)
+    return false;
+
+  std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
+  if (!curl)
+    return false;
+  CStageTeller teller(m_notify);
+  teller.Reach(10);
+  CTransfer transfer{curl.get(), &teller, {}};
+  curl_slist* headers = curl_slist_append(nullptr, "Content-Type: text/xml");
+  CURL* c = curl.get();
+  curl_easy_setopt(c, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(c, CURLOPT_POST, 1L);
+  curl_easy_setopt(c, CURLOPT_POSTFIELDS, body.data());
+  curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+  curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers);
+  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, kOneHourMs);
+  curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, kOneHourMs);
+  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &Collect);
+  curl_easy_setopt(c, CURLOPT_WRITEDATA, &transfer);
+  curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &Progress);
+  curl_easy_setopt(c, CURLOPT_XFERINFODATA, &transfer);
+  const CURLcode result = curl_easy_perform(c);
+  curl_slist_free_all(headers);
+  if (result != CURLE_OK) {
+    m_nResultCode = ConnectionError(result);
+    return false;
+  }
+  long status = 0;
+  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+  m_nResultCode = static_cast<std::uint32_t>(status);
+  teller.Reach(41);
+  response = CollectPieces(transfer.m_strBody);
+  teller.Reach(100);
+  return true;
+}

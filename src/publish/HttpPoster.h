@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+// One POST of an XML document to the hosting service and the collection of its answer.
+class CHttpPoster {
+public:
+  // The stages of a request, as the publish step shows them: 10 resolving the name, 11 name
+  // resolved, 20 connecting, 21 connected, 30 sending the request, 31 request sent, 40
+  // receiving the response, 41 response received, 50 closing the connection, 51 connection
+  // closed, 60 handle created, 70 handle closing, 100 request complete. Each is told once,
+  // in that order, from the thread that posts.
+  using Notify = std::function<void(int stage)>;
+  void SetNotify(Notify notify) { m_notify = std::move(notify); }
+
+  // Sends body with "Content-Type: text/xml" and collects the answer's body: pieces that end at a
+  // line feed or after 4095 characters, each with its line feed replaced by CR LF (so long lines
+  // are broken every 4095 characters). True when the request was sent and answered, whatever
+  // its HTTP status (then GetResultCode() is that status); false when it could not be (then
+  // GetResultCode() is the connection error number of ConnectionErrorText, or stays as it was
+  // for an address that is not http or https, or plain http to another machine without the
+  // "AllowPlainHttp" setting). Certificates of https addresses are checked. The connection, send
+  // and receive time-outs are one hour each.
+  bool Post(const std::string& url, const std::string& body, std::string& response);
+  std::uint32_t GetResultCode() const { return m_nResultCode; }
+
+  // The pieces rule above, applied to a whole body.
+  static std::string CollectPieces(const std::string& body);
+  // Whether a URL's host is this machine (127.0.0.0/8, ::1, localhost).
+  static bool IsLoopbackHost(const std::string& host);
+
+private:
+  Notify m_notify;
+  std::uint32_t m_nResultCode = 0;
+};
