@@ -130,6 +130,9 @@ public:
   int SetPlayerCabinetHost(std::string_view v) { return WriteString("PlayerCabinetHost", v); }
   std::string GetPlayerDownloadHost() const { return ReadString("PlayerDownloadHost"); }
   int SetPlayerDownloadHost(std::string_view v) { return WriteString("PlayerDownloadHost", v); }
+  // 1: requests to the hosting service may use plain http to other machines (https always may).
+  int GetAllowPlainHttp() const { return ReadDword("AllowPlainHttp"); }
+  int SetAllowPlainHttp(int v) { return WriteDword("AllowPlainHttp", v); }
 
 private:
   void InitialiseOnce() const;

@@ -123,7 +123,7 @@ bool CHttpPoster::Post(const std::string& url, const std::string& body, std::str
   curl_free(host);
   if (!parses || (schemeText != "http" && schemeText != "https"))
     return false;
-  if (schemeText == "http" && !IsLoopbackHost(hostText) && CRegistrySettings().ReadDword("AllowPlainHttp") != 1)
+  if (schemeText == "http" && !IsLoopbackHost(hostText) && CRegistrySettings().GetAllowPlainHttp() != 1)
     return false;
 
   std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);

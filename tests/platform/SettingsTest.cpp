@@ -157,6 +157,7 @@ TEST_F(CSettingsTest, EverySetterRoundTripsThroughAFreshObject) {
       SW_TEXT(PrintsPurchaseUrl),
       SW_TEXT(PlayerCabinetHost),
       SW_TEXT(PlayerDownloadHost),
+      SW_NUMBER(AllowPlainHttp),
   };
 #undef SW_TEXT
 #undef SW_NUMBER
