@@ -26,3 +26,4 @@ int RunProjectConvert(std::span<const std::string_view> args);
 int RunGenerate(std::span<const std::string_view> args);
 int RunAlbum(std::span<const std::string_view> args);
 int RunPublish(std::span<const std::string_view> args);
+int RunEmail(std::span<const std::string_view> args);

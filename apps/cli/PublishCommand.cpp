@@ -2,7 +2,11 @@
 #include "CliProject.h"
 #include "model/LegacyProject.h"
 #include "model/ProjectFile.h"
+#include "platform/RegistrySettings.h"
 #include "platform/UserDialogs.h"
+#include "publish/HttpPoster.h"
+#include "publish/ServicePublisher.h"
+#include "ServicePassword.h"
 #include "publish/LocalPublisher.h"
 
 #include <iostream>
@@ -44,10 +48,50 @@ public:
   EAnswer AskYesNoCancel(std::string_view, std::string_view) override { return EAnswer::kCancel; }
   bool ChooseSaveFile(std::string_view, std::string&) override { return false; }
 };
+
+bool IsServiceUrl(std::string_view text) {
+  return text.starts_with("http://") || text.starts_with("https://");
+}
+
+// Publishes to the hosting service and keeps the presentation's address, tour id and HTML code.
+int PublishToTheService(const std::string& project, std::string url) {
+  const CCliMediaScope media(kName);
+  CSDAData data;
+  if (!LoadCliProject(kName, project, data))
+    return kCliFailed;
+  if (url.empty())
+    url = CRegistrySettings().GetServiceRequestUrl();
+  std::string password;
+  if (!ReadServicePassword(password)) {
+    std::cerr << kName << ": the account's password is needed: set SLIDEWRIGHT_PASSWORD or run on a terminal\n";
+    return kCliFailed;
+  }
+  CHttpPoster poster;
+  poster.SetNotify([](int stage) {
+    if (stage == 30)
+      std::cerr << "Sending the album to the hosting service...\n";
+  });
+  const CServiceOutcome outcome = PublishToService(data, url, CServiceAccount::FromSettings(password), poster);
+  // The album keeps the answer either way: the publish status tells a failure too.
+  const bool saved = SaveProject(data, project) == 1;
+  if (!outcome.m_bDone) {
+    std::cerr << kName << ": " << outcome.m_strCaption << ": " << outcome.m_strMessage << "\n";
+    return kCliFailed;
+  }
+  std::cout << "Published " << data.m_strAlbumName << "\nAddress: " << data.m_strPresentationUrl
+            << "\nTour id: " << data.m_strTourId << "\nHTML code: " << data.m_strHtmlCode << "\n";
+  if (!saved) {
+    std::cerr << kName << ": published, but " << project << " could not be saved with the results\n";
+    return kCliFailed;
+  }
+  return kCliOk;
+}
+
 } // namespace
 
 int RunPublish(std::span<const std::string_view> args) {
-  std::string project, folder;
+  std::string project, folder, url;
+  bool service = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--folder") {
       if (i + 1 == args.size()) {
@@ -56,8 +100,9 @@ int RunPublish(std::span<const std::string_view> args) {
       }
       folder = args[++i];
     } else if (args[i] == "--service") {
-      std::cerr << kName << ": publishing to the hosting service is not available yet; use --folder\n";
-      return kCliUsage;
+      service = true;
+      if (i + 1 < args.size() && IsServiceUrl(args[i + 1]))
+        url = args[++i];
     } else if (args[i].starts_with("-") && args[i] != "-") {
       std::cerr << kName << ": unknown option " << args[i] << " (see --help)\n";
       return kCliUsage;
@@ -68,14 +113,19 @@ int RunPublish(std::span<const std::string_view> args) {
       return kCliUsage;
     }
   }
-  if (project.empty() || folder.empty()) {
-    std::cerr << kName << ": " << (project.empty() ? "missing project file" : "missing --folder DIR") << " (see --help)\n";
+  if (project.empty() || folder.empty() == !service) {
+    std::cerr << kName << ": "
+              << (project.empty() ? "missing project file" : service ? "--folder and --service exclude each other"
+                                                                     : "missing --folder DIR or --service")
+              << " (see --help)\n";
     return kCliUsage;
   }
   if (IsLegacyProjectPath(project)) {
     std::cerr << kName << ": " << project << " is an older project; convert it first (slidewright-cli convert)\n";
     return kCliFailed;
   }
+  if (service)
+    return PublishToTheService(project, url);
   const CCliMediaScope media(kName);
   CSDAData data;
   if (!LoadCliProject(kName, project, data))

@@ -141,8 +141,9 @@ constexpr std::array kCommands = {
                 "Exit status: 0 done, 1 no photograph could be read or a file could not be\n"
                 "written, 2 bad usage.\n",
                 RunAlbum},
-    CCliCommand{"publish", "publish an album to a folder: web page, movie and projector",
+    CCliCommand{"publish", "publish an album to a folder or to the hosting service",
                 "Usage: slidewright-cli publish PROJECT --folder DIR\n"
+                "       slidewright-cli publish PROJECT --service [URL]\n"
                 "\n"
                 "Publishes the album into DIR/NAME (NAME is the album's name): NAME.htm, a web\n"
                 "page that plays the movie, NAME.swf, the movie, NAME.exe, a projector (the\n"
@@ -151,10 +152,30 @@ constexpr std::array kCommands = {
                 "project file is saved with where it was published.\n"
                 "\n"
                 "  --folder DIR   the folder to publish into (NAME is made inside it)\n"
+                "  --service      publish to the hosting service at URL (default: the setting\n"
+                "                 ServiceRequestUrl) under the account of the settings UserName,\n"
+                "                 UserFirstName, UserLastName and UserCompany; the password is\n"
+                "                 $SLIDEWRIGHT_PASSWORD, else asked for on the terminal. Prints\n"
+                "                 the presentation's address, tour id and HTML code and keeps\n"
+                "                 them in the project.\n"
                 "\n"
                 "Exit status: 0 done, 1 the project could not be read or the publication\n"
                 "failed, 2 bad usage.\n",
                 RunPublish},
+    CCliCommand{"email", "have the hosting service send a published album to friends",
+                "Usage: slidewright-cli email PROJECT --to \"a@example.org;b@example.org\" [--service URL]\n"
+                "\n"
+                "Asks the hosting service to send the album's presentation (published with\n"
+                "publish --service, whose tour id the project keeps) to the addresses, separated\n"
+                "by semicolons. The project keeps the recipients.\n"
+                "\n"
+                "  --to ADDRESSES   the recipients, separated by ';'\n"
+                "  --service URL    the service's request address (default: the setting\n"
+                "                   ServiceRequestUrl)\n"
+                "\n"
+                "Exit status: 0 sent, 1 the project could not be read, was not published or the\n"
+                "request could not be sent, 2 bad usage.\n",
+                RunEmail},
 };
 
 void PrintOverview(std::ostream& out) {

@@ -31,6 +31,7 @@ constexpr std::pair<int, std::string_view> kStrings[] = {
     {61511, "Recording"},
     {61535, "Audio Import"},
     {61612, "Image Import"},
+    {61659, "An error has occured, unable to save project file."},
     {61674, "My Slidewright Album"},
     {61675, "Arial Black"},
     {61676, "The End"},

@@ -66,7 +66,7 @@ TEST_F(CPublishCli, RefusesWhatItCannotDo) {
   } cases[] = {
       {{m_dir.Path("Trip.sdw")}, 2, "missing --folder"},
       {{"--folder", m_dir.Path("site")}, 2, "missing project file"},
-      {{m_dir.Path("Trip.sdw"), "--service"}, 2, "not available yet"},
+      {{m_dir.Path("Trip.sdw"), "--service", "--folder", m_dir.Path("site")}, 2, "exclude each other"},
       {{m_dir.Path("Old.sda"), "--folder", m_dir.Path("site")}, 1, "convert it first"},
       {{m_dir.Path("none.sdw"), "--folder", m_dir.Path("site")}, 1, "cannot open"},
   };

@@ -1,0 +1,135 @@
+#include "publish/ServicePublisher.h"
+
+#include "generate/MovieGenerator.h"
+#include "model/FileBytes.h"
+#include "model/SDAData.h"
+#include "platform/PathUtil.h"
+#include "platform/RegistrySettings.h"
+#include "platform/StringTable.h"
+#include "publish/HttpPoster.h"
+#include "publish/ServiceDocuments.h"
+#include "publish/ServiceTexts.h"
+#include "publish/UploadEncoding.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+namespace {
+
+constexpr const char* kUploadName = "Temp.sws";
+
+CServiceOutcome Failure(std::string caption, std::string message) {
+  return {false, std::move(caption), std::move(message)};
+}
+
+// A folder of our own for the temporary movie, removed with it.
+class CTemporaryFolder {
+public:
+  CTemporaryFolder() {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = AddBackslash(base != nullptr && *base != '\0' ? base : "/tmp") + "emhXXXXXX";
+    if (::mkdtemp(pattern.data()) != nullptr)
+      m_strPath = std::move(pattern);
+  }
+  CTemporaryFolder(const CTemporaryFolder&) = delete;
+  CTemporaryFolder& operator=(const CTemporaryFolder&) = delete;
+  ~CTemporaryFolder() {
+    std::error_code ignored;
+    if (!m_strPath.empty())
+      std::filesystem::remove_all(m_strPath, ignored);
+  }
+  const std::string& Path() const { return m_strPath; }
+
+private:
+  std::string m_strPath;
+};
+
+} // namespace
+
+CServiceAccount CServiceAccount::FromSettings(std::string password) {
+  const CRegistrySettings settings;
+  return {settings.GetUserName(),  settings.GetUserFirstName(), settings.GetUserLastName(),
+          settings.GetUserCompany(), settings.GetUserEmail(),   std::move(password)};
+}
+
+bool BuildPublishRequest(CSDAData& data, const CServiceAccount& account, std::string& request,
+                         CServiceOutcome& failure) {
+  // The movie is made afresh each time, in a folder only this user can enter.
+  const CTemporaryFolder folder;
+  const std::string movie = folder.Path() + "/" + kUploadName;
+  std::vector<std::uint8_t> bytes;
+  if (folder.Path().empty() || !GenerateMovie(data, movie, -1, -1) || !ReadFileBytes(movie, bytes)) {
+    failure = Failure("Slidewright", std::string(ResourceString(61659)));
+    return false;
+  }
+  const std::string templatePath = AddBackslash(CRegistrySettings().GetProgramPath()) + "FlashPublication.xml";
+  std::ifstream in(templatePath, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  CPublishRequestValues values;
+  values.m_strUserId = account.m_strUserId;
+  values.m_strFirstName = account.m_strFirstName;
+  values.m_strLastName = account.m_strLastName;
+  values.m_strCompany = account.m_strCompany;
+  values.m_strPassword = account.m_strPassword;
+  values.m_strAlbumName = data.m_strAlbumName;
+  values.m_nWidth = data.m_nCanvasWidth;
+  values.m_nHeight = data.m_nCanvasHeight;
+  values.m_strUpload = EncodeUpload(kUploadName, bytes);
+  std::string error;
+  if (!in || !FillPublishRequest(text.str(), values, request, error)) {
+    failure = Failure("Error Loading XML", "Error loading: " + templatePath + "\n" +
+                                               (in ? error : std::string("the file cannot be read")));
+    return false;
+  }
+  return true;
+}
+
+CServiceOutcome InterpretPublishResponse(CSDAData& data, std::uint32_t resultCode, const std::string& response) {
+  const CPublishResponse answer = ReadPublishResponse(response);
+  if (!answer.m_bXml) {
+    if (resultCode >= 400) {
+      data.m_strPublishStatus = HttpErrorText(resultCode);
+      return Failure("Publication HTTP Error", data.m_strPublishStatus);
+    }
+    data.m_strPublishStatus = std::to_string(answer.m_nParseErrorCode);
+    return Failure("Error Loading Response XML", answer.m_strParseError);
+  }
+  data.m_strPublishStatus = answer.m_strStatusCode;
+  if (answer.m_strStatusCode != "0")
+    return Failure("Publication Error", "Error Publishing.\n\nStatus Code: " + answer.m_strStatusCode +
+                                            "\nDescription: " + answer.m_strDescription + "\n");
+  data.m_strPresentationUrl = answer.m_strUrl;
+  data.m_strTourId = answer.m_strTourId;
+  data.m_strHtmlCode = answer.m_strHtmlCode;
+  return {true, {}, {}};
+}
+
+CServiceOutcome PublishToService(CSDAData& data, const std::string& url, const CServiceAccount& account,
+                                 CHttpPoster& poster) {
+  std::string request;
+  CServiceOutcome failure;
+  if (!BuildPublishRequest(data, account, request, failure))
+    return failure;
+  std::string response;
+  if (!poster.Post(url, request, response))
+    return Failure(FormatText(ResourceString(25), {"Publication Error"}), ConnectionErrorText(poster.GetResultCode()));
+  return InterpretPublishResponse(data, poster.GetResultCode(), response);
+}
+
+CServiceOutcome EmailFriends(CSDAData& data, const std::string& url, const std::string& userName,
+                             const std::string& recipients, CHttpPoster& poster) {
+  std::string response;
+  if (!poster.Post(url, BuildEmailFriendRequest(userName, data.m_strTourId, recipients), response))
+    return Failure(FormatText(ResourceString(25), {"- Send Presentation"}),
+                   FormatText("An error has occured while sending your tour to %s, please make sure your system is "
+                              "connected to the internet and try again.  If the problem persist, contact Korvel "
+                              "support team for more information.",
+                              {recipients}));
+  data.m_strRecipients = recipients;
+  return {true, FormatText(ResourceString(25), {"- Send Presentation"}),
+          FormatText("Your presentation has been successfully sent to %s.", {recipients})};
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class CHttpPoster;
+class CSDAData;
+
+// The account a publication goes out under: the names kept in the settings and the password,
+// which is never stored (the desktop keeps it in the keyring, the command line asks for it).
+struct CServiceAccount {
+  std::string m_strUserId, m_strFirstName, m_strLastName, m_strCompany, m_strEmail;
+  std::string m_strPassword;
+  // The settings' names with the given password.
+  static CServiceAccount FromSettings(std::string password);
+};
+
+// How an exchange with the service ended, and what to tell the user when it failed.
+struct CServiceOutcome {
+  bool m_bDone = false;
+  std::string m_strCaption;
+  std::string m_strMessage;
+};
+
+// The publish request: the album's movie made afresh into a private temporary file (named
+// Temp.sws in the upload), encoded, and the installed template "FlashPublication.xml" filled
+// with the account and the album. False with the caption and message to show when the movie
+// cannot be made or the template cannot be read.
+bool BuildPublishRequest(CSDAData& data, const CServiceAccount& account, std::string& request,
+                         CServiceOutcome& failure);
+
+// Reads an answered publish request into the album: the service's status code becomes the
+// publish status; on "0" (exactly) the presentation's address, tour id and HTML code are
+// stored. A body that is not the service's document gives the HTTP error text for a status of
+// 400 or more, else the parser's reason (and its code as the publish status).
+CServiceOutcome InterpretPublishResponse(CSDAData& data, std::uint32_t resultCode, const std::string& response);
+
+// The whole publication: request, post to url, answer read. A request that cannot be sent
+// gives the connection error text.
+CServiceOutcome PublishToService(CSDAData& data, const std::string& url, const CServiceAccount& account,
+                                 CHttpPoster& poster);
+
+// Asks the service to send the album's presentation to the recipients ("a@x;b@y"); done when
+// the request was answered, whatever the answer. On success the album keeps the recipients.
+CServiceOutcome EmailFriends(CSDAData& data, const std::string& url, const std::string& userName,
+                             const std::string& recipients, CHttpPoster& poster);

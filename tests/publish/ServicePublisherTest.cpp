@@ -1,0 +1,144 @@
+#include "publish/ServicePublisher.h"
+
+#include "ScopedEnv.h"
+#include "TempDir.h"
+#include "TestJpeg.h"
+#include "TinyHttpServer.h"
+#include "model/FileBytes.h"
+#include "model/SDAData.h"
+#include "platform/ProgramPath.h"
+#include "publish/HttpPoster.h"
+#include "publish/ServiceTexts.h"
+#include "publish/UploadEncoding.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+namespace {
+
+constexpr std::uint32_t kQuarters[4] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
+
+const std::string kPublished =
+    "<XML><KORVELFlash><Status statusCode=\"0\"/><Publication><PublishResult url=\"http://127.0.0.1/t/ab12\" "
+    "tourId=\"ab12\"/><HtmlCode><iframe src=\"http://127.0.0.1/t/ab12\"></iframe></HtmlCode></Publication>"
+    "</KORVELFlash></XML>";
+
+class ServicePublisherTest : public ::testing::Test {
+protected:
+  ServicePublisherTest()
+      : m_config("SLIDEWRIGHT_CONFIG", m_dir.Path("settings.ini")), m_tmp("TMPDIR", m_dir.Path("tmp")) {
+    std::filesystem::create_directories(m_dir.Path("tmp"));
+    std::filesystem::create_directories(m_dir.Path("program"));
+    std::filesystem::copy_file(ProgramDataFile("FlashPublication.xml"), m_dir.Path("program/FlashPublication.xml"));
+    std::ofstream(m_dir.Path("settings.ini")) << "[SOFTWARE\\Korvel\\Slidewright\\2.0]\nProgramPath="
+                                              << m_dir.Path("program") << "\nUserName=ann\nUserFirstName=Ann\n"
+                                              << "UserEmail=ann@example.org\n";
+    m_data.m_strAlbumName = "Trip";
+    const std::string photo = m_dir.Path("p.jpg");
+    EXPECT_TRUE(WriteFileBytes(photo, MakeTestJpeg(40, 30, kQuarters)));
+    const int id = m_data.m_movie.AllocateId();
+    m_data.m_movie.GetImages().AddPictureFile(photo, id);
+    auto object = std::make_unique<CSDABitmapObject>();
+    object->m_nResourceId = id;
+    m_data.GetPage(m_data.AddPage(std::make_unique<CSDAFrame>()))->AddObject(std::move(object));
+  }
+
+  CServiceOutcome Publish() {
+    CHttpPoster poster;
+    return PublishToService(m_data, m_server.Url("/KorvelFlash/ProcessRequest.asp"),
+                            CServiceAccount::FromSettings("pw & more"), poster);
+  }
+
+  CTempDir m_dir;
+  CScopedEnv m_config;
+  CScopedEnv m_tmp;
+  CTinyHttpServer m_server;
+  CSDAData m_data;
+};
+
+TEST_F(ServicePublisherTest, PublishesTheMovieAndKeepsTheAnswer) {
+  m_server.Answer(200, kPublished);
+  const CServiceOutcome outcome = Publish();
+  ASSERT_TRUE(outcome.m_bDone) << outcome.m_strMessage;
+  EXPECT_EQ(m_data.m_strPublishStatus, "0");
+  EXPECT_EQ(m_data.m_strPresentationUrl, "http://127.0.0.1/t/ab12");
+  EXPECT_EQ(m_data.m_strTourId, "ab12");
+  EXPECT_EQ(m_data.m_strHtmlCode, "<iframe src=\"http://127.0.0.1/t/ab12\"></iframe>");
+
+  // What went: the account, the album, and the movie in the upload encoding.
+  pugi::xml_document request;
+  ASSERT_TRUE(request.load_string(m_server.LastRequest().m_strBody.c_str()));
+  const pugi::xml_node user = request.select_node("/XML/KORVELFlash/Publish/User").node();
+  EXPECT_STREQ(user.attribute("userId").value(), "ann");
+  EXPECT_STREQ(user.attribute("password").value(), "pw & more");
+  const pugi::xml_node data = request.select_node("/XML/KORVELFlash/Publish/Flash/FlashData").node();
+  EXPECT_STREQ(data.attribute("width").value(), "460");
+  std::string name, movie;
+  ASSERT_TRUE(DecodeUpload(data.text().as_string(), name, movie));
+  EXPECT_EQ(name, "Temp.sws");
+  EXPECT_EQ(movie.substr(0, 3), "FWS");
+  EXPECT_TRUE(std::filesystem::is_empty(m_dir.Path("tmp"))); // the temporary movie is gone
+}
+
+TEST_F(ServicePublisherTest, FailuresSayWhatWentWrong) {
+  const struct {
+    int status;
+    std::string body;
+    const char* caption;
+    const char* message;
+    const char* publishStatus;
+  } cases[] = {
+      {200, "<XML><KORVELFlash><Status statusCode=\"00\" description=\"Not now\"/></KORVELFlash></XML>",
+       "Publication Error", "Error Publishing.\n\nStatus Code: 00\nDescription: Not now\n", "00"},
+      {404, "<html><body>gone</body></html>", "Publication HTTP Error",
+       "404 Error: Publication Page Could Not Be Found", "404 Error: Publication Page Could Not Be Found"},
+      {500, "Internal error", "Publication HTTP Error", "500 Error: Server Error", "500 Error: Server Error"},
+  };
+  for (const auto& c : cases) {
+    m_server.Answer(c.status, c.body);
+    const CServiceOutcome outcome = Publish();
+    EXPECT_FALSE(outcome.m_bDone) << c.body;
+    EXPECT_EQ(outcome.m_strCaption, c.caption);
+    EXPECT_EQ(outcome.m_strMessage, c.message);
+    EXPECT_EQ(m_data.m_strPublishStatus, c.publishStatus);
+    EXPECT_EQ(m_data.m_strTourId, "");
+  }
+  m_server.Answer(200, "not xml");
+  const CServiceOutcome unreadable = Publish();
+  EXPECT_EQ(unreadable.m_strCaption, "Error Loading Response XML");
+  EXPECT_FALSE(unreadable.m_strMessage.empty());
+
+  m_server.CloseUnanswered();
+  const CServiceOutcome unanswered = Publish();
+  EXPECT_EQ(unanswered.m_strCaption, "Slidewright - Publication Error");
+  EXPECT_EQ(unanswered.m_strMessage, ConnectionErrorText(12030));
+
+  std::filesystem::remove(m_dir.Path("program/FlashPublication.xml"));
+  const CServiceOutcome noTemplate = Publish();
+  EXPECT_EQ(noTemplate.m_strCaption, "Error Loading XML");
+  EXPECT_EQ(noTemplate.m_strMessage.rfind("Error loading: " + m_dir.Path("program/FlashPublication.xml"), 0), 0u);
+}
+
+TEST_F(ServicePublisherTest, EmailFriendsSendsTheRecipientsAsTheyAre) {
+  m_data.m_strTourId = "ab12";
+  m_server.Answer(200, "anything");
+  CHttpPoster poster;
+  const CServiceOutcome sent = EmailFriends(m_data, m_server.Url("/r"), "ann", "a@x.org;b&c@y.org", poster);
+  ASSERT_TRUE(sent.m_bDone);
+  EXPECT_EQ(sent.m_strMessage, "Your presentation has been successfully sent to a@x.org;b&c@y.org.");
+  EXPECT_EQ(m_server.LastRequest().m_strBody,
+            "<XML><KORVELFlash><EmailFriend><Product>SLIDEWRIGHT</Product><UserName>ann</UserName><TourID>ab12"
+            "</TourID><Recipients>a@x.org;b&amp;c@y.org</Recipients></EmailFriend></KORVELFlash></XML>");
+  EXPECT_EQ(m_data.m_strRecipients, "a@x.org;b&c@y.org");
+
+  m_server.CloseUnanswered();
+  const CServiceOutcome failed = EmailFriends(m_data, m_server.Url("/r"), "ann", "z@x.org", poster);
+  EXPECT_FALSE(failed.m_bDone);
+  EXPECT_EQ(failed.m_strCaption, "Slidewright - - Send Presentation");
+  EXPECT_NE(failed.m_strMessage.find("sending your tour to z@x.org"), std::string::npos);
+  EXPECT_EQ(m_data.m_strRecipients, "a@x.org;b&c@y.org");
+}
+
+} // namespace
