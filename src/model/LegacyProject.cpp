@@ -4,63 +4,38 @@
 #include "model/SDAData.h"
 #include "platform/FileIo.h"
 #include "platform/PathUtil.h"
+#include "platform/PrivateFolder.h"
 
-#include <cstdlib>
 #include <fcntl.h>
-#include <filesystem>
 #include <memory>
-#include <system_error>
 #include <unistd.h>
 #include <utility>
 
 namespace {
 
-// A folder of our own under $TMPDIR (else /tmp), removed with everything in it at the end. Only
-// this user can enter it, and the media files go in by file name alone, so a stored name can
-// never reach anything outside it.
-class CPrivateFolder {
-public:
-  CPrivateFolder() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = AddBackslash(base != nullptr && *base != '\0' ? base : "/tmp") + "emhXXXXXX";
-    if (::mkdtemp(pattern.data()) != nullptr)
-      m_strPath = std::move(pattern);
+// Writes the bytes to a file of that name in the private folder (replacing one left there) and
+// gives its path; "" when the folder or the file could not be made. The media go in by file name
+// alone, so a stored name can never reach anything outside the folder.
+std::string WriteInFolder(const CPrivateFolder& folder, const std::string& name, const std::vector<std::uint8_t>& bytes) {
+  if (folder.Path().empty())
+    return {};
+  const std::string path = folder.Path() + "/" + name;
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0)
+    return {};
+  const bool written = WriteAllToFd(fd, bytes.data(), bytes.size());
+  if (::close(fd) != 0 || !written) {
+    ::unlink(path.c_str());
+    return {};
   }
-  CPrivateFolder(const CPrivateFolder&) = delete;
-  CPrivateFolder& operator=(const CPrivateFolder&) = delete;
-  ~CPrivateFolder() {
-    if (!m_strPath.empty()) {
-      std::error_code ignored;
-      std::filesystem::remove_all(m_strPath, ignored);
-    }
-  }
-
-  // Writes the bytes to a file of that name in the folder (replacing one left there) and gives
-  // its path; "" when the folder or the file could not be made.
-  std::string Write(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
-    if (m_strPath.empty())
-      return {};
-    const std::string path = m_strPath + "/" + name;
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0)
-      return {};
-    const bool written = WriteAllToFd(fd, bytes.data(), bytes.size());
-    if (::close(fd) != 0 || !written) {
-      ::unlink(path.c_str());
-      return {};
-    }
-    return path;
-  }
-
-private:
-  std::string m_strPath;
-};
+  return path;
+}
 
 // A medium written for the time of its import only.
 class CMediaFile {
 public:
   CMediaFile(const CPrivateFolder& folder, const std::string& name, const std::vector<std::uint8_t>& bytes)
-      : m_strPath(folder.Write(name, bytes)) {}
+      : m_strPath(WriteInFolder(folder, name, bytes)) {}
   CMediaFile(const CMediaFile&) = delete;
   CMediaFile& operator=(const CMediaFile&) = delete;
   ~CMediaFile() {

@@ -4,6 +4,7 @@
 #include "model/FileBytes.h"
 #include "model/SDAData.h"
 #include "platform/PathUtil.h"
+#include "platform/PrivateFolder.h"
 #include "platform/RegistrySettings.h"
 #include "platform/StringTable.h"
 #include "publish/HttpPoster.h"
@@ -11,11 +12,8 @@
 #include "publish/ServiceTexts.h"
 #include "publish/UploadEncoding.h"
 
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <system_error>
 
 namespace {
 
@@ -24,28 +22,6 @@ constexpr const char* kUploadName = "Temp.sws";
 CServiceOutcome Failure(std::string caption, std::string message) {
   return {false, std::move(caption), std::move(message)};
 }
-
-// A folder of our own for the temporary movie, removed with it.
-class CTemporaryFolder {
-public:
-  CTemporaryFolder() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = AddBackslash(base != nullptr && *base != '\0' ? base : "/tmp") + "emhXXXXXX";
-    if (::mkdtemp(pattern.data()) != nullptr)
-      m_strPath = std::move(pattern);
-  }
-  CTemporaryFolder(const CTemporaryFolder&) = delete;
-  CTemporaryFolder& operator=(const CTemporaryFolder&) = delete;
-  ~CTemporaryFolder() {
-    std::error_code ignored;
-    if (!m_strPath.empty())
-      std::filesystem::remove_all(m_strPath, ignored);
-  }
-  const std::string& Path() const { return m_strPath; }
-
-private:
-  std::string m_strPath;
-};
 
 } // namespace
 
@@ -58,7 +34,7 @@ CServiceAccount CServiceAccount::FromSettings(std::string password) {
 bool BuildPublishRequest(CSDAData& data, const CServiceAccount& account, std::string& request,
                          CServiceOutcome& failure) {
   // The movie is made afresh each time, in a folder only this user can enter.
-  const CTemporaryFolder folder;
+  const CPrivateFolder folder;
   const std::string movie = folder.Path() + "/" + kUploadName;
   std::vector<std::uint8_t> bytes;
   if (folder.Path().empty() || !GenerateMovie(data, movie, -1, -1) || !ReadFileBytes(movie, bytes)) {
