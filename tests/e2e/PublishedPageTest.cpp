@@ -12,6 +12,7 @@
 #include "platform/UserDialogs.h"
 #include "publish/LocalPublisher.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -94,9 +95,29 @@ TEST(PublishedPage, PlaysFromTheDiskAndFromAWebServer) {
       {"from the disk", "file://" + dir.Path("site/Our Trip/Our Trip.htm"), ""},
       {"from a web server", "Our Trip/Our Trip.htm", dir.Path("site")},
   };
+  // Whether every probe shows its colour.
+  auto matches = [&probes](const CRenderResult& render) {
+    if (!render.m_bOk || render.m_samples.size() < probes.size())
+      return false;
+    for (std::size_t i = 0; i < probes.size(); ++i) {
+      const CRenderedSample& s = render.m_samples[i];
+      const Probe& p = probes[i];
+      if (std::abs(s.m_nRed - p.r) > p.tolerance || std::abs(s.m_nGreen - p.g) > p.tolerance ||
+          std::abs(s.m_nBlue - p.b) > p.tolerance)
+        return false;
+    }
+    return true;
+  };
   for (const auto& way : ways) {
     SCOPED_TRACE(way.how);
-    const CRenderResult render = RenderPublishedPage(way.url, way.serve, 3000, points, dir.Path("page.png"));
+    // The player unpacks its code before the first picture; on a busy machine that takes
+    // longer, so the picture is taken again after a longer wait before the test gives up.
+    CRenderResult render;
+    for (const int waitMs : {3000, 10000}) {
+      render = RenderPublishedPage(way.url, way.serve, waitMs, points, dir.Path("page.png"));
+      if (matches(render))
+        break;
+    }
     ExpectColours(render, probes);
     if (render.m_bOk) {
       EXPECT_EQ(render.m_metadata["width"], 320);

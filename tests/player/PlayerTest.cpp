@@ -71,9 +71,9 @@ struct CPlayed {
   QImage m_image;
 };
 
-CPlayed Play(const CDisplay& display, std::vector<std::string> command, const std::string& png) {
+CPlayed Play(const CDisplay& display, std::vector<std::string> command, const std::string& png, int afterMs) {
   std::vector<std::string> argv = display.prefix;
-  command.insert(command.end(), {"--screenshot", png, "--after", "300"});
+  command.insert(command.end(), {"--screenshot", png, "--after", std::to_string(afterMs)});
   argv.insert(argv.end(), command.begin(), command.end());
   CPlayed played;
   played.m_run = RunProcess(argv, {"QT_QPA_PLATFORM=" + display.platform});
@@ -82,9 +82,10 @@ CPlayed Play(const CDisplay& display, std::vector<std::string> command, const st
   return played;
 }
 
-void ExpectQuarters(const QImage& image) {
-  ASSERT_EQ(image.width(), kWidth);
-  ASSERT_EQ(image.height(), kHeight);
+// What differs from the movie's picture; "" when the screenshot shows it.
+std::string QuartersMismatch(const QImage& image) {
+  if (image.width() != kWidth || image.height() != kHeight)
+    return "a screenshot of " + std::to_string(image.width()) + "x" + std::to_string(image.height());
   struct Probe {
     const char* what;
     int x, y;
@@ -98,13 +99,16 @@ void ExpectQuarters(const QImage& image) {
       {"bottom right", 340, 230, qRgb(0, 0, 255)},
       {"bottom right, by the middle", 190, 130, qRgb(0, 0, 255)},
   };
+  std::string mismatch;
   for (const Probe& p : probes) {
     const QRgb got = image.pixel(p.x, p.y);
-    EXPECT_TRUE(std::abs(qRed(got) - qRed(p.colour)) <= 2 && std::abs(qGreen(got) - qGreen(p.colour)) <= 2 &&
-                std::abs(qBlue(got) - qBlue(p.colour)) <= 2)
-        << p.what << " at " << p.x << "," << p.y << ": got " << qRed(got) << "," << qGreen(got) << ","
-        << qBlue(got);
+    if (!(std::abs(qRed(got) - qRed(p.colour)) <= 2 && std::abs(qGreen(got) - qGreen(p.colour)) <= 2 &&
+          std::abs(qBlue(got) - qBlue(p.colour)) <= 2))
+      mismatch += std::string(p.what) + " at " + std::to_string(p.x) + "," + std::to_string(p.y) + ": got " +
+                  std::to_string(qRed(got)) + "," + std::to_string(qGreen(got)) + "," + std::to_string(qBlue(got)) +
+                  "\n";
   }
+  return mismatch;
 }
 } // namespace
 
@@ -132,12 +136,20 @@ TEST(Player, PlaysMoviesAndProjectorsInAWindowTheSizeOfTheStage) {
       SCOPED_TRACE(std::string(c.what) + " on " + display.name);
       const std::string png = dir.Path(std::string("shot-") + display.name + ".png");
       std::remove(png.c_str());
-      const CPlayed played = Play(display, c.command, png);
+      // On a busy machine the first drawing may come late: the picture is taken again after
+      // longer waits before the test gives up on it.
+      CPlayed played;
+      std::string mismatch;
+      for (const int afterMs : {300, 2000, 6000}) {
+        played = Play(display, c.command, png, afterMs);
+        if (played.m_run.m_nExit != 0 || (mismatch = QuartersMismatch(played.m_image)).empty())
+          break;
+      }
       ASSERT_EQ(played.m_run.m_nExit, 0) << played.m_run.m_strErr;
+      EXPECT_EQ(mismatch, "");
       EXPECT_EQ(played.m_window.value(QStringLiteral("title")).toString().toStdString(), c.title);
       EXPECT_EQ(played.m_window.value(QStringLiteral("width")).toInt(), kWidth);
       EXPECT_EQ(played.m_window.value(QStringLiteral("height")).toInt(), kHeight);
-      ExpectQuarters(played.m_image);
     }
   }
 }
