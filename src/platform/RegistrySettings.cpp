@@ -110,7 +110,7 @@ const std::array kValues = {
     SValue{"ShowWizard", CRegistrySettings::kNumber, 0, 1, [] { return Number(1); }},
     SValue{"ScreenDpi", CRegistrySettings::kNumber, 1, 1200, [] { return Number(96); }},
     SValue{"ServiceRequestUrl", CRegistrySettings::kString, 0, 0,
-           [] { return std::string("http://127.0.0.1:8080/request"); }},
+           [] { return std::string("http://127.0.0.1:8080/KorvelFlash/ProcessRequest.asp"); }},
     SValue{"PrintsPurchaseUrl", CRegistrySettings::kString, 0, 0,
            [] { return std::string("http://127.0.0.1:8080/prints"); }},
     SValue{"PlayerCabinetHost", CRegistrySettings::kString, 0, 0,

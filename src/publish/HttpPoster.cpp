@@ -83,7 +83,10 @@ std::uint32_t ConnectionError(CURLcode code) {
 
 } // namespace
 
-bool CHttpPoster::IsLoopbackHost(const std::string& host) {
+bool CHttpPoster::IsLoopbackHost(const std::string& name) {
+  std::string host = name;
+  for (char& c : host)
+    c = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
   if (host == "localhost" || host == "::1" || host == "[::1]")
     return true;
   // A numeric address in 127.0.0.0/8; a name that merely starts with "127." is not one.

@@ -105,6 +105,12 @@ CServiceOutcome EmailFriends(CSDAData& data, const std::string& url, const std::
                               "connected to the internet and try again.  If the problem persist, contact Korvel "
                               "support team for more information.",
                               {recipients}));
+  // Any answer counts as sent, except the service's own document saying it refused.
+  const CPublishResponse answer = ReadPublishResponse(response);
+  if (answer.m_bXml && answer.m_strStatusCode != "0")
+    return Failure(FormatText(ResourceString(25), {"- Send Presentation"}),
+                   FormatText("The service did not send your tour to %s.\n\n", {recipients}) +
+                       answer.m_strDescription);
   data.m_strRecipients = recipients;
   return {true, FormatText(ResourceString(25), {"- Send Presentation"}),
           FormatText("Your presentation has been successfully sent to %s.", {recipients})};

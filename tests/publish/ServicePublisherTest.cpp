@@ -133,6 +133,13 @@ TEST_F(ServicePublisherTest, EmailFriendsSendsTheRecipientsAsTheyAre) {
             "</TourID><Recipients>a@x.org;b&amp;c@y.org</Recipients></EmailFriend></KORVELFlash></XML>");
   EXPECT_EQ(m_data.m_strRecipients, "a@x.org;b&c@y.org");
 
+  // The service's own refusal is no success.
+  m_server.Answer(400, "<XML><KORVELFlash><Status statusCode=\"401\" description=\"No recipient.\"/></KORVELFlash></XML>");
+  const CServiceOutcome refused = EmailFriends(m_data, m_server.Url("/r"), "ann", "y@x.org", poster);
+  EXPECT_FALSE(refused.m_bDone);
+  EXPECT_EQ(refused.m_strMessage, "The service did not send your tour to y@x.org.\n\nNo recipient.");
+  EXPECT_EQ(m_data.m_strRecipients, "a@x.org;b&c@y.org");
+
   m_server.CloseUnanswered();
   const CServiceOutcome failed = EmailFriends(m_data, m_server.Url("/r"), "ann", "z@x.org", poster);
   EXPECT_FALSE(failed.m_bDone);

@@ -22,15 +22,19 @@ std::string Slurp(const std::string& path) {
 }
 } // namespace
 
-CProcessResult RunProcess(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv) {
+CProcessResult RunProcess(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv,
+                          const std::string& input) {
   CProcessResult result;
   CTempDir dir;
   const std::string outPath = dir.Path("stdout");
   const std::string errPath = dir.Path("stderr");
+  const std::string inPath = input.empty() ? "/dev/null" : dir.Path("stdin");
+  if (!input.empty())
+    std::ofstream(inPath, std::ios::binary) << input;
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 0, inPath.c_str(), O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
 

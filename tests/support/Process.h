@@ -10,6 +10,7 @@ struct CProcessResult {
 };
 
 // Runs a program with an argument vector (no shell), waits for it and collects its output.
-// extraEnv entries ("NAME=value") are added to, or replace, the test's own environment.
+// extraEnv entries ("NAME=value") are added to, or replace, the test's own environment; input
+// is what the program reads on its standard input (else nothing: /dev/null).
 CProcessResult RunProcess(const std::vector<std::string>& argv,
-                          const std::vector<std::string>& extraEnv = {});
+                          const std::vector<std::string>& extraEnv = {}, const std::string& input = {});

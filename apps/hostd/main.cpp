@@ -1,0 +1,140 @@
+// slidewright-hostd: the hosting service albums are published to and shared from.
+
+#include "AdminCommands.h"
+#include "HostConfig.h"
+#include "HostServer.h"
+#include "HostStore.h"
+
+#include <csignal>
+#include <filesystem>
+#include <iostream>
+#include <pthread.h>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr const char* kHelp =
+    "Usage: slidewright-hostd serve --data DIR [--listen HOST:PORT] [--tls-cert F --tls-key F]\n"
+    "                               [--public-url URL] [--max-movie-mb N] [--threads N]\n"
+    "                               [--smtp URL [--smtp-user NAME]] [--mail-from ADDRESS]\n"
+    "                               [--max-recipients N]\n"
+    "       slidewright-hostd adduser|passwd|deluser --data DIR NAME\n"
+    "       slidewright-hostd list --data DIR\n"
+    "\n"
+    "The hosting service: albums published by Slidewright are stored here and shown on viewer\n"
+    "pages; their owners can have invitations e-mailed to friends.\n"
+    "\n"
+    "serve     answers requests at /KorvelFlash/ProcessRequest.asp and serves the viewer pages\n"
+    "          (/tours/ID/) until it gets SIGINT or SIGTERM; the requests in hand are finished.\n"
+    "  --data DIR          the data folder: database, movies, delivered mail (made when missing)\n"
+    "  --listen HOST:PORT  the address to listen on (default 127.0.0.1:8080; port 0: any free\n"
+    "                      port, printed on the first line of output)\n"
+    "  --tls-cert F --tls-key F   serve https with this certificate and key (PEM)\n"
+    "  --public-url URL    the address viewers reach the service under (default: the listening\n"
+    "                      address), for the links handed out and mailed\n"
+    "  --max-movie-mb N    the largest movie taken, in megabytes (default 32)\n"
+    "  --threads N         requests served at once (default 8)\n"
+    "  --smtp URL          the mail relay (smtp://host:port, smtps://host:port); without it,\n"
+    "                      messages are written as .eml files into DIR/mail\n"
+    "  --smtp-user NAME    the relay account; its password comes from SLIDEWRIGHT_SMTP_PASSWORD\n"
+    "  --mail-from ADDRESS the sender of the invitations\n"
+    "  --max-recipients N  the most addresses one request may name (default 20)\n"
+    "\n"
+    "adduser   makes an account; passwd changes its password; the password (at least 8\n"
+    "          characters) is read from standard input. deluser removes an account with its\n"
+    "          publications. list shows the accounts.\n"
+    "\n"
+    "Exit status: 0 done, 1 failed (a message on stderr), 2 bad usage.\n";
+
+// Movies left by a publication that did not complete (its record missing) and files of
+// interrupted writes.
+void RemoveStrayMovies(CHostStore& store) {
+  std::vector<std::string> ids;
+  if (!store.AllViewerIds(ids))
+    return;
+  const std::set<std::string> known(ids.begin(), ids.end());
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(store.DataFolder() + "/tours", ec)) {
+    const std::string name = entry.path().filename().string();
+    if (!(name.ends_with(".swf") && known.count(name.substr(0, name.size() - 4)))) {
+      std::error_code ignored;
+      std::filesystem::remove(entry.path(), ignored);
+    }
+  }
+}
+
+int RunServe(const std::vector<std::string>& args) {
+  CHostConfig config;
+  std::string error;
+  if (!ParseHostConfig(args, config, error)) {
+    std::cerr << "slidewright-hostd: " << error << "\n";
+    return 2;
+  }
+  // SIGINT and SIGTERM are taken by one thread of ours; every other thread leaves them be.
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGINT);
+  sigaddset(&signals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+  std::signal(SIGPIPE, SIG_IGN);
+
+  CHostStore store;
+  if (!store.Open(config.m_strDataFolder, error)) {
+    std::cerr << "slidewright-hostd: " << error << "\n";
+    return 1;
+  }
+  RemoveStrayMovies(store);
+  store.RetryPendingNow();
+  CHostServer server(config, store);
+  if (!server.Bind(error)) {
+    std::cerr << "slidewright-hostd: " << error << "\n";
+    return 1;
+  }
+  config.m_nPort = server.Port();
+  std::cout << "slidewright-hostd: listening on " << config.BaseUrl() << " (requests: " << kRequestPath << ")"
+            << std::endl;
+
+  std::jthread waiter([&server, signals] {
+    int signal = 0;
+    sigwait(&signals, &signal);
+    std::clog << "slidewright-hostd: stopping (" << (signal == SIGINT ? "SIGINT" : "SIGTERM") << ")\n";
+    server.Stop();
+  });
+  const bool served = server.Serve();
+  // Serve returned by itself (not by a signal): let the waiter go.
+  pthread_kill(waiter.native_handle(), SIGTERM);
+  waiter.join();
+  std::clog << "slidewright-hostd: stopped\n";
+  return served ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> all(argv + 1, argv + argc);
+  if (all.empty() || all[0] == "--help" || all[0] == "-h" || all[0] == "help") {
+    (all.empty() ? std::cerr : std::cout) << kHelp;
+    return all.empty() ? 2 : 0;
+  }
+  const std::vector<std::string> args(all.begin() + 1, all.end());
+  for (const std::string& arg : args)
+    if (arg == "--help" || arg == "-h") {
+      std::cout << kHelp;
+      return 0;
+    }
+  if (all[0] == "serve")
+    return RunServe(args);
+  if (all[0] == "adduser")
+    return RunAddUser(args);
+  if (all[0] == "passwd")
+    return RunPasswd(args);
+  if (all[0] == "deluser")
+    return RunDelUser(args);
+  if (all[0] == "list")
+    return RunList(args);
+  std::cerr << "slidewright-hostd: unknown command " << all[0] << "\n" << kHelp;
+  return 2;
+}
