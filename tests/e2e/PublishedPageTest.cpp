@@ -85,28 +85,13 @@ TEST(PublishedPage, PlaysFromTheDiskAndFromAWebServer) {
       {"third quarter", 60 + 125, 120, 0x40, 0xA0, 0x40, 16},
       {"fourth quarter", 60 + 175, 120, 0xC0, 0x30, 0x30, 16},
   };
-  std::vector<std::pair<int, int>> points;
-  for (const Probe& p : probes)
-    points.emplace_back(p.x, p.y);
+  const std::vector<std::pair<int, int>> points = ProbePoints(probes);
   const struct {
     const char* how;
     std::string url, serve;
   } ways[] = {
       {"from the disk", "file://" + dir.Path("site/Our Trip/Our Trip.htm"), ""},
       {"from a web server", "Our Trip/Our Trip.htm", dir.Path("site")},
-  };
-  // Whether every probe shows its colour.
-  auto matches = [&probes](const CRenderResult& render) {
-    if (!render.m_bOk || render.m_samples.size() < probes.size())
-      return false;
-    for (std::size_t i = 0; i < probes.size(); ++i) {
-      const CRenderedSample& s = render.m_samples[i];
-      const Probe& p = probes[i];
-      if (std::abs(s.m_nRed - p.r) > p.tolerance || std::abs(s.m_nGreen - p.g) > p.tolerance ||
-          std::abs(s.m_nBlue - p.b) > p.tolerance)
-        return false;
-    }
-    return true;
   };
   for (const auto& way : ways) {
     SCOPED_TRACE(way.how);
@@ -115,7 +100,7 @@ TEST(PublishedPage, PlaysFromTheDiskAndFromAWebServer) {
     CRenderResult render;
     for (const int waitMs : {3000, 10000}) {
       render = RenderPublishedPage(way.url, way.serve, waitMs, points, dir.Path("page.png"));
-      if (matches(render))
+      if (ColoursMatch(render, probes))
         break;
     }
     ExpectColours(render, probes);

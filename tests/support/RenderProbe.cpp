@@ -15,3 +15,23 @@ void ExpectColours(const CRenderResult& render, const std::vector<Probe>& probes
         << s.m_nBlue << "), want (" << p.r << "," << p.g << "," << p.b << ")";
   }
 }
+
+bool ColoursMatch(const CRenderResult& render, const std::vector<Probe>& probes) {
+  if (!render.m_bOk || render.m_samples.size() < probes.size())
+    return false;
+  for (std::size_t i = 0; i < probes.size(); ++i) {
+    const CRenderedSample& s = render.m_samples[i];
+    const Probe& p = probes[i];
+    if (std::abs(s.m_nRed - p.r) > p.tolerance || std::abs(s.m_nGreen - p.g) > p.tolerance ||
+        std::abs(s.m_nBlue - p.b) > p.tolerance)
+      return false;
+  }
+  return true;
+}
+
+std::vector<std::pair<int, int>> ProbePoints(const std::vector<Probe>& probes) {
+  std::vector<std::pair<int, int>> points;
+  for (const Probe& p : probes)
+    points.emplace_back(p.x, p.y);
+  return points;
+}

@@ -16,3 +16,10 @@ struct Probe {
 // Checks the first samples of the render against the probes, in order (a request lists the
 // probes' points first); further samples are the caller's to read.
 void ExpectColours(const CRenderResult& render, const std::vector<Probe>& probes);
+
+// Whether every probe shows its colour (for a caller that renders again after a longer wait
+// before it checks with ExpectColours).
+bool ColoursMatch(const CRenderResult& render, const std::vector<Probe>& probes);
+
+// The points of the probes, in order, as a render request takes them.
+std::vector<std::pair<int, int>> ProbePoints(const std::vector<Probe>& probes);
