@@ -40,7 +40,7 @@ CHostdProcess::CHostdProcess(const std::string& dataFolder, const std::vector<st
     ::close(out[0]);
     return;
   }
-  // The first line says where it listens: "slidewright-hostd: listening on http://127.0.0.1:PORT (...)".
+  // The first line says where it listens: "slidewright-hostd: listening on http[s]://127.0.0.1:PORT (...)".
   std::string line;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   char c = 0;
@@ -53,7 +53,7 @@ CHostdProcess::CHostdProcess(const std::string& dataFolder, const std::vector<st
     line += c;
   }
   ::close(out[0]);
-  const std::size_t at = line.find("http://");
+  const std::size_t at = line.find("http");
   if (at != std::string::npos)
     m_strBaseUrl = line.substr(at, line.find(' ', at) - at);
 }

@@ -17,7 +17,7 @@ public:
 
   // Whether it started and said where it listens.
   bool Started() const { return !m_strBaseUrl.empty(); }
-  const std::string& BaseUrl() const { return m_strBaseUrl; } // "http://127.0.0.1:PORT"
+  const std::string& BaseUrl() const { return m_strBaseUrl; } // "http://127.0.0.1:PORT" (https with TLS)
   std::string RequestUrl() const { return m_strBaseUrl + "/KorvelFlash/ProcessRequest.asp"; }
   // Its log (standard error) so far.
   std::string Log() const;

@@ -250,6 +250,45 @@ TEST_F(HostedServiceTest, QueuedMailSurvivesARestartAndGoesOutByTheRelay) {
   EXPECT_NE(mail.m_strData.find(data.m_strPresentationUrl), std::string::npos);
 }
 
+TEST_F(HostedServiceTest, ServesHttpsWithItsCertificate) {
+  const CProcessResult made =
+      RunProcess({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj", "/CN=127.0.0.1",
+                  "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", m_dir.Path("key.pem"), "-out",
+                  m_dir.Path("cert.pem")});
+  ASSERT_EQ(made.m_nExit, 0) << made.m_strErr;
+  CHostdProcess host(Data(), {"--tls-cert", m_dir.Path("cert.pem"), "--tls-key", m_dir.Path("key.pem")});
+  ASSERT_TRUE(host.Started()) << host.Log();
+  ASSERT_TRUE(host.BaseUrl().starts_with("https://127.0.0.1:")) << host.BaseUrl();
+
+  // The program's client checks certificates against the system's authorities: a certificate
+  // of no authority is refused.
+  std::string response;
+  CHttpPoster poster;
+  EXPECT_FALSE(poster.Post(host.RequestUrl(), "<XML/>", response));
+
+  // A client that trusts this certificate publishes over TLS, and the links handed out are https.
+  CPublishRequestValues values;
+  values.m_strUserId = "ann";
+  values.m_strPassword = kPassword;
+  values.m_strAlbumName = "Secure";
+  values.m_nWidth = 460;
+  values.m_nHeight = 345;
+  const std::string movie = MakeTestMovie(5000);
+  values.m_strUpload = EncodeUpload("Temp.sws", {reinterpret_cast<const std::uint8_t*>(movie.data()), movie.size()});
+  std::string request, error;
+  ASSERT_TRUE(FillPublishRequest("<XML><KORVELFlash><Publish><User/><Flash><FlashData/></Flash></Publish>"
+                                 "</KORVELFlash></XML>",
+                                 values, request, error));
+  httplib::SSLClient client("127.0.0.1", std::stoi(host.BaseUrl().substr(host.BaseUrl().rfind(':') + 1)));
+  client.set_ca_cert_path(m_dir.Path("cert.pem").c_str());
+  client.enable_server_certificate_verification(true);
+  const httplib::Result result = client.Post("/KorvelFlash/ProcessRequest.asp", request, "text/xml");
+  ASSERT_TRUE(result) << httplib::to_string(result.error());
+  const CPublishResponse published = ReadPublishResponse(result->body);
+  EXPECT_EQ(published.m_strStatusCode, "0") << result->body;
+  EXPECT_TRUE(published.m_strUrl.starts_with(host.BaseUrl() + "/tours/")) << published.m_strUrl;
+}
+
 TEST_F(HostedServiceTest, AccountCommands) {
   EXPECT_NE(RunHostd({"adduser", "--data", Data(), "ann"}, "another password\n").m_nExit, 0) << "ann exists";
   EXPECT_NE(RunHostd({"adduser", "--data", Data(), "bob"}, "short\n").m_nExit, 0);
