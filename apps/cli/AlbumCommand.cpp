@@ -18,13 +18,6 @@ constexpr const char* kName = "slidewright-cli album";
 constexpr int kMaxCanvas = 3000; // pixels; a movie's stage holds at most 3276
 
 // Messages go to the terminal; nothing here asks questions.
-class CCliDialogs : public IUserDialogs {
-public:
-  void ShowMessage(std::string_view, std::string_view text, EIcon) override { std::cerr << kName << ": " << text << "\n"; }
-  EAnswer AskYesNoCancel(std::string_view, std::string_view) override { return EAnswer::kCancel; }
-  bool ChooseSaveFile(std::string_view, std::string&) override { return false; }
-};
-
 bool ParseCanvas(std::string_view text, int& width, int& height) {
   const std::size_t x = text.find_first_of("xX");
   if (x == std::string_view::npos)
@@ -108,7 +101,7 @@ int RunAlbum(std::span<const std::string_view> args) {
     return kCliFailed;
   }
 
-  CCliDialogs dialogs;
+  CCliDialogs dialogs(kName, false);
   CWizardDoc document(dialogs);
   CSDAData& data = document.GetData();
   data.m_strAlbumName = WithoutProjectExtension(output);

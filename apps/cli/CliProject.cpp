@@ -4,6 +4,8 @@
 #include "model/ProjectFile.h"
 #include "swf/SwfDiagnostics.h"
 
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 
 CCliMediaScope::CCliMediaScope(std::string command) {
@@ -19,10 +21,22 @@ CCliMediaScope::~CCliMediaScope() {
 }
 
 bool LoadCliProject(std::string_view command, const std::string& path, CSDAData& data) {
+  errno = 0;
   const int loaded = LoadProject(path, data);
+  const int code = errno;
   if (loaded == 1)
     return true;
-  std::cerr << command << ": " << path
-            << (loaded == 0 ? ": cannot open the file\n" : " is not a Slidewright project file, or it is damaged\n");
+  std::cerr << command << ": " << path;
+  if (loaded == 0)
+    std::cerr << ": cannot open" << (code != 0 ? std::string(" (") + std::strerror(code) + ")" : "") << "\n";
+  else
+    std::cerr << " is not a Slidewright project file, or it is damaged\n";
   return false;
+}
+
+void CCliDialogs::ShowMessage(std::string_view caption, std::string_view text, EIcon) {
+  std::cerr << m_strCommand << ": ";
+  if (m_bCaption)
+    std::cerr << caption << ": ";
+  std::cerr << text << "\n";
 }

@@ -1,9 +1,8 @@
 #include "CliCommand.h"
+#include "CliProject.h"
 #include "ProjectInfo.h"
 #include "model/ProjectFile.h"
 
-#include <cerrno>
-#include <cstring>
 #include <iostream>
 #include <string>
 
@@ -35,18 +34,8 @@ int RunProjectInfo(std::span<const std::string_view> args) {
   }
 
   CSDAData album;
-  errno = 0;
-  const int loaded = LoadProject(path, album);
-  const int code = errno;
-  if (loaded == 0) {
-    std::cerr << kName << ": " << path << ": cannot open"
-              << (code != 0 ? std::string(" (") + std::strerror(code) + ")" : "") << "\n";
+  if (!LoadCliProject(kName, path, album))
     return kCliFailed;
-  }
-  if (loaded < 0) {
-    std::cerr << kName << ": " << path << " is not a Slidewright project file\n";
-    return kCliFailed;
-  }
 
   const nlohmann::ordered_json info = DescribeProject(album);
   if (json)

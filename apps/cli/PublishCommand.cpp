@@ -40,15 +40,6 @@ private:
   int m_nPercent = 0;
 };
 
-class CCliDialogs : public IUserDialogs {
-public:
-  void ShowMessage(std::string_view caption, std::string_view text, EIcon) override {
-    std::cerr << kName << ": " << caption << ": " << text << "\n";
-  }
-  EAnswer AskYesNoCancel(std::string_view, std::string_view) override { return EAnswer::kCancel; }
-  bool ChooseSaveFile(std::string_view, std::string&) override { return false; }
-};
-
 bool IsServiceUrl(std::string_view text) {
   return text.starts_with("http://") || text.starts_with("https://");
 }
@@ -135,7 +126,7 @@ int RunPublish(std::span<const std::string_view> args) {
     return kCliFailed;
   }
   CCliPublishUi ui(folder);
-  CCliDialogs dialogs;
+  CCliDialogs dialogs(kName, true);
   std::string why;
   if (PublishToFolder(data, ui, dialogs, &why) != EPublishResult::kComplete) {
     std::cerr << kName << ": " << ui.Status() << (why.empty() ? "" : " (" + why + ")") << "\n";

@@ -7,29 +7,15 @@
 #include "TourIds.h"
 #include "ViewerPage.h"
 
-#include "platform/FileIo.h"
+#include "model/FileBytes.h"
 #include "publish/OfflinePlayer.h"
 
 #include <httplib.h>
 
 #include <chrono>
-#include <fstream>
 #include <iostream>
-#include <sstream>
-
-namespace {
-
-bool ReadWholeFile(const std::string& path, std::string& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in)
-    return false;
-  std::ostringstream out;
-  out << in.rdbuf();
-  bytes = std::move(out).str();
-  return static_cast<bool>(in) || in.eof();
-}
-
-} // namespace
+#include <memory>
+#include <vector>
 
 struct CHostServer::CImpl {
   const CHostConfig& config;
@@ -76,12 +62,15 @@ void CHostServer::CImpl::Routes() {
       return;
     }
     if (request.matches[2].matched) {
-      std::string movie;
-      if (!ReadWholeFile(store.MoviePath(viewerId), movie)) {
+      auto movie = std::make_shared<std::vector<std::uint8_t>>();
+      if (!ReadFileBytes(store.MoviePath(viewerId), *movie)) {
         response.status = 500;
         return;
       }
-      response.set_content(std::move(movie), "application/x-shockwave-flash");
+      response.set_content_provider(movie->size(), "application/x-shockwave-flash",
+                                    [movie](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                                      return sink.write(reinterpret_cast<const char*>(movie->data() + offset), length);
+                                    });
     } else if (request.path.back() != '/') {
       response.set_redirect(request.path + "/");
     } else {

@@ -23,9 +23,8 @@ std::int64_t RetryDelay(int attempts) {
 }
 
 bool WriteEml(const std::string& folder, const COutboxMessage& message, std::string& error) {
-  CReplacingFile file(folder + "/" + std::to_string(message.m_nId) + ".eml");
-  if (!file.IsOpen() || !WriteAllToFd(file.Fd(), message.m_strText.data(), message.m_strText.size()) ||
-      !file.Commit(0640)) {
+  if (!WriteFileAtomically(folder + "/" + std::to_string(message.m_nId) + ".eml", message.m_strText.data(),
+                           message.m_strText.size(), 0640)) {
     error = "cannot write into " + folder;
     return false;
   }

@@ -164,8 +164,7 @@ CServiceAnswer CRequestHandler::Publish(const pugi::xml_node& publish) {
   // The movie first, then its record; a record never points at a missing or partial movie,
   // and a movie whose record could not be written is removed again.
   const std::string path = m_store.MoviePath(tour.m_strViewerId);
-  CReplacingFile file(path);
-  if (!file.IsOpen() || !WriteAllToFd(file.Fd(), movie.data(), movie.size()) || !file.Commit(0640))
+  if (!WriteFileAtomically(path, movie.data(), movie.size(), 0640))
     return Failure(EServiceStatus::kServerError, "The service could not store the movie.", log);
   if (!m_store.AddTour(tour)) {
     std::error_code ec;

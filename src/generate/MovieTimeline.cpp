@@ -57,9 +57,8 @@ void ApplyPreferences(CFlashManager& movie, const CRegistrySettings& settings) {
   for (int i = 0; i < movie.GetImages().GetCount(); ++i)
     movie.GetImages().SetQuality(movie.GetImages().GetIdAt(i), quality);
   // A bit rate the encoder cannot use leaves each sound at its own.
-  const int bitRate = settings.ReadDword("BitRate");
-  const CRegistrySettings::SValue* row = CRegistrySettings::FindValue("BitRate");
-  if (row == nullptr || !CRegistrySettings::IsAcceptedNumber(*row, bitRate))
+  const int bitRate = settings.GetUsableBitRate();
+  if (bitRate == 0)
     return;
   for (int i = 0; i < movie.GetSounds().GetCount(); ++i)
     movie.GetSounds().SetBitRate(movie.GetSounds().GetIdAt(i), bitRate);

@@ -203,11 +203,8 @@ bool ReencodeForLibrary(std::span<const std::uint8_t> source, std::vector<std::u
 // The bit rate comes from the preferences; a missing or unusable value gives the default 24
 // rather than an encoder run that can only fail and lose the sound.
 bool ConvertLegacyForLibrary(std::span<const std::uint8_t> wav, std::vector<std::uint8_t>& mp3) {
-  int bitRate = CRegistrySettings().ReadDword("BitRate");
-  const CRegistrySettings::SValue* row = CRegistrySettings::FindValue("BitRate");
-  if (row == nullptr || !CRegistrySettings::IsAcceptedNumber(*row, bitRate))
-    bitRate = kDefaultBitRate;
-  return ConvertLegacyWav(wav, mp3, bitRate);
+  const int bitRate = CRegistrySettings().GetUsableBitRate();
+  return ConvertLegacyWav(wav, mp3, bitRate != 0 ? bitRate : kDefaultBitRate);
 }
 
 } // namespace

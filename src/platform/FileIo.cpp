@@ -65,3 +65,8 @@ bool CReplacingFile::Commit(unsigned mode) {
   }
   return true;
 }
+
+bool WriteFileAtomically(const std::string& path, const void* data, std::size_t length, unsigned mode) {
+  CReplacingFile file(path);
+  return file.IsOpen() && WriteAllToFd(file.Fd(), data, length) && file.Commit(mode);
+}

@@ -37,3 +37,7 @@ private:
   std::string m_strTemp;
   int m_nFd = -1;
 };
+
+// Writes a whole file through CReplacingFile: path holds either its previous content or all of
+// data, never a part. False when any step fails.
+bool WriteFileAtomically(const std::string& path, const void* data, std::size_t length, unsigned mode = 0644);

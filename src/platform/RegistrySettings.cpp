@@ -241,3 +241,9 @@ int CRegistrySettings::WriteString(std::string_view name, std::string_view value
 int CRegistrySettings::WriteDword(std::string_view name, std::int32_t value) {
   return WriteString(name, std::to_string(value));
 }
+
+int CRegistrySettings::GetUsableBitRate() const {
+  const int bitRate = GetBitRate();
+  const SValue* row = FindValue("BitRate");
+  return row != nullptr && IsAcceptedNumber(*row, bitRate) ? bitRate : 0;
+}

@@ -88,6 +88,8 @@ public:
   int GetThumbnailImportWarning() const { return ReadDword("ThumbnailImportWarning"); }
   int SetThumbnailImportWarning(int v) { return WriteDword("ThumbnailImportWarning", v); }
   int GetBitRate() const { return ReadDword("BitRate"); } // kbit/s
+  // The bit rate when it is one the encoder takes, else 0 (missing or changed by hand).
+  int GetUsableBitRate() const;
   int SetBitRate(int v) { return WriteDword("BitRate", v); }
   int GetJpgQuality() const { return ReadDword("JpgQuality"); }
   int SetJpgQuality(int v) { return WriteDword("JpgQuality", v); }

@@ -68,11 +68,8 @@ EPublishResult PublishToFolder(CSDAData& data, IPublishUi& ui, IUserDialogs& dia
   ui.SetStatus("Prepare flash content...");
   ui.SetProgress(60);
   const std::string page = folder + "/" + data.m_strAlbumName + ".htm";
-  {
-    CReplacingFile file(page);
-    if (!file.IsOpen() || !WriteAllToFd(file.Fd(), html.data(), html.size()) || !file.Commit())
-      return Failed(ui, why, "the page " + page + " could not be written");
-  }
+  if (!WriteFileAtomically(page, html.data(), html.size()))
+    return Failed(ui, why, "the page " + page + " could not be written");
   const std::string movie = folder + "/" + movieName;
   GenerateMovie(data, movie, -1, -1);
 

@@ -70,8 +70,7 @@ std::string DataScript(const std::string& key, std::span<const std::uint8_t> byt
 }
 
 bool WriteText(const std::string& path, const std::string& text, std::string& error) {
-  CReplacingFile file(path);
-  if (!file.IsOpen() || !WriteAllToFd(file.Fd(), text.data(), text.size()) || !file.Commit()) {
+  if (!WriteFileAtomically(path, text.data(), text.size())) {
     error = "cannot write " + path;
     return false;
   }

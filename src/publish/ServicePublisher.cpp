@@ -12,8 +12,6 @@
 #include "publish/ServiceTexts.h"
 #include "publish/UploadEncoding.h"
 
-#include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -42,9 +40,8 @@ bool BuildPublishRequest(CSDAData& data, const CServiceAccount& account, std::st
     return false;
   }
   const std::string templatePath = AddBackslash(CRegistrySettings().GetProgramPath()) + "FlashPublication.xml";
-  std::ifstream in(templatePath, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
+  std::vector<std::uint8_t> templateBytes;
+  const bool read = ReadFileBytes(templatePath, templateBytes);
   CPublishRequestValues values;
   values.m_strUserId = account.m_strUserId;
   values.m_strFirstName = account.m_strFirstName;
@@ -56,9 +53,9 @@ bool BuildPublishRequest(CSDAData& data, const CServiceAccount& account, std::st
   values.m_nHeight = data.m_nCanvasHeight;
   values.m_strUpload = EncodeUpload(kUploadName, bytes);
   std::string error;
-  if (!in || !FillPublishRequest(text.str(), values, request, error)) {
+  if (!read || !FillPublishRequest(std::string(templateBytes.begin(), templateBytes.end()), values, request, error)) {
     failure = Failure("Error Loading XML", "Error loading: " + templatePath + "\n" +
-                                               (in ? error : std::string("the file cannot be read")));
+                                               (read ? error : std::string("the file cannot be read")));
     return false;
   }
   return true;
