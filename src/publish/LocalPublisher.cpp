@@ -43,7 +43,12 @@ EPublishResult PublishToFolder(CSDAData& data, IPublishUi& ui, IUserDialogs& dia
     ui.SetStatus("Ready to Publish.");
     return EPublishResult::kNoFolder;
   }
-  const std::string folder = AddBackslash(chosen) + data.m_strAlbumName;
+  // The album name becomes a folder and file names inside the chosen folder: a name that would
+  // lead elsewhere (a project file may come from anyone) is refused.
+  const std::string& name = data.m_strAlbumName;
+  if (name.empty() || name == "." || name == ".." || name.find_first_of(std::string("/\0", 2)) != std::string::npos)
+    return Failed(ui, why, "the album name \"" + name + "\" cannot name a folder");
+  const std::string folder = AddBackslash(chosen) + name;
   ui.SetStatus("Create folders and files...");
   std::error_code ignored;
   std::filesystem::create_directories(folder, ignored); // a failure shows when the page is written

@@ -221,6 +221,20 @@ TEST_F(PublishToFolderTest, EndsEarlyWithoutFolderTemplateOrWhenCancelled) {
             "Slidewright - Publication Error: Unable to load publication html template, please re-install software");
 }
 
+TEST_F(PublishToFolderTest, AnAlbumNameThatLeadsOutOfTheFolderIsRefused) {
+  for (const std::string name : {"../escape", "a/b", "..", ""}) {
+    SCOPED_TRACE(name);
+    m_data.m_strAlbumName = name;
+    std::string why;
+    CRecordingUi ui;
+    ui.m_strFolder = m_dir.Path("out/inner");
+    EXPECT_EQ(PublishToFolder(m_data, ui, m_dialogs, &why), EPublishResult::kFailed);
+    EXPECT_NE(why.find("cannot name a folder"), std::string::npos) << why;
+    EXPECT_EQ(ui.m_statuses.back(), "Publication Failed!");
+  }
+  EXPECT_FALSE(std::filesystem::exists(m_dir.Path("out"))) << "nothing is written anywhere";
+}
+
 TEST_F(PublishToFolderTest, AMissingPlayerFailsAfterThePageAndMovie) {
   std::filesystem::remove(m_dir.Path("program/slidewright-player"));
   std::string why;
