@@ -106,7 +106,10 @@ CRgba PanelIconColour(int panelStyle) {
 void BuildTimeline(CSDAData& data, int firstPage, int lastPage) {
   const CRegistrySettings settings;
   CFlashManager& movie = data.m_movie;
+  // Both are made from the pages anew; tween records of earlier generations are referred to by
+  // nothing, and kept they would grow the project file with every movie made.
   movie.GetInstances().RemoveAll();
+  movie.GetTweens().RemoveAll();
   CopyExtras(data, movie, settings);
   ApplyPreferences(movie, settings);
 

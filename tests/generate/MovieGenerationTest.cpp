@@ -208,6 +208,20 @@ TEST_F(MovieGenerationTest, AFadeChangesFrameByFrame) {
     EXPECT_EQ(Depths(frames[i], "RemoveObject"), (std::vector<int>{3})) << i;
 }
 
+TEST_F(MovieGenerationTest, MakingTheMovieAgainMakesTheSameTimeline) {
+  AddPictureObject(AddPage(1.0), AddPicture("a.jpg", 40, 30))->m_nFade = 1;
+  AddPictureObject(AddPage(1.0), AddPicture("b.jpg", 40, 30));
+  const json first = Generate();
+  const int tweens = m_data.m_movie.GetTweens().GetCount();
+  const int instances = m_data.m_movie.GetInstances().GetCount();
+  EXPECT_GT(tweens, 0);
+  const json second = Generate();
+  // The project keeps the model: it must not grow with every movie made.
+  EXPECT_EQ(m_data.m_movie.GetTweens().GetCount(), tweens);
+  EXPECT_EQ(m_data.m_movie.GetInstances().GetCount(), instances);
+  EXPECT_EQ(Frames(first).size(), Frames(second).size());
+}
+
 TEST_F(MovieGenerationTest, ExtrasTakeTheirPlacesAndDepths) {
   const int picture = AddPicture("a.jpg", 40, 30);
   AddPictureObject(AddPage(1.0), picture);
