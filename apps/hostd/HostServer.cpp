@@ -35,9 +35,10 @@ void CHostServer::CImpl::Routes() {
   httplib::Server& svr = *server;
   svr.new_task_queue = [threads = config.m_nThreads] { return new httplib::ThreadPool(threads); };
   svr.set_payload_max_length(MaxRequestBytes(static_cast<std::size_t>(config.m_nMaxMovieBytes)));
-  // Uploads of tens of megabytes on slow lines: generous, but not unbounded.
-  svr.set_read_timeout(std::chrono::seconds(300));
-  svr.set_write_timeout(std::chrono::seconds(300));
+  // A minute for each read or write to make progress: slow lines get through, a connection that
+  // stops sending does not hold a thread for long.
+  svr.set_read_timeout(std::chrono::seconds(60));
+  svr.set_write_timeout(std::chrono::seconds(60));
   svr.set_default_headers({{"X-Content-Type-Options", "nosniff"}});
 
   svr.Post(kRequestPath, [this](const httplib::Request& request, httplib::Response& response) {

@@ -98,6 +98,7 @@ bool CHostStore::Open(const std::string& dataFolder, std::string& error) {
   m_strFolder = std::filesystem::absolute(dataFolder, ec).lexically_normal().string();
   if (!m_strFolder.empty() && m_strFolder.back() == '/')
     m_strFolder.pop_back();
+  const bool made = !std::filesystem::exists(m_strFolder, ec);
   for (const std::string& folder : {m_strFolder, m_strFolder + "/tours", MailFolder()}) {
     std::filesystem::create_directories(folder, ec);
     if (ec) {
@@ -105,8 +106,10 @@ bool CHostStore::Open(const std::string& dataFolder, std::string& error) {
       return false;
     }
   }
-  // The data folder holds password hashes and everything users uploaded: the service's own.
-  std::filesystem::permissions(m_strFolder, std::filesystem::perms::owner_all, ec);
+  // A data folder made here holds password hashes and everything users uploaded: the service's
+  // own. One that existed keeps the mode its owner gave it.
+  if (made)
+    std::filesystem::permissions(m_strFolder, std::filesystem::perms::owner_all, ec);
   const std::string path = m_strFolder + "/service.db";
   if (sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                       nullptr) != SQLITE_OK) {

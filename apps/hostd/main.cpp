@@ -94,6 +94,9 @@ int RunServe(const std::vector<std::string>& args) {
     return 1;
   }
   config.m_nPort = server.Port();
+  if (config.m_strPublicUrl.empty() && (config.m_strHost == "0.0.0.0" || config.m_strHost == "::"))
+    std::clog << "slidewright-hostd: listening on every address; give --public-url so the links handed out "
+                 "reach viewers\n";
   std::cout << "slidewright-hostd: listening on " << config.BaseUrl() << " (requests: " << kRequestPath << ")"
             << std::endl;
 

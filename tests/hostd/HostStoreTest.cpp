@@ -3,6 +3,7 @@
 #include "TempDir.h"
 #include "TestMovie.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace {
@@ -78,6 +79,22 @@ TEST_F(HostStoreTest, ReopeningKeepsEverything) {
   std::string error, hash;
   ASSERT_TRUE(again.Open(m_dir.Path("data"), error)) << error;
   EXPECT_TRUE(again.FindPasswordHash("ann", hash));
+}
+
+TEST(HostStoreFolders, ANewDataFolderIsPrivateAndAnExistingOneKeepsItsMode) {
+  using std::filesystem::perms;
+  CTempDir dir;
+  CHostStore made;
+  std::string error;
+  ASSERT_TRUE(made.Open(dir.Path("new"), error)) << error;
+  EXPECT_EQ(std::filesystem::status(dir.Path("new")).permissions() & perms::all, perms::owner_all);
+
+  std::filesystem::create_directories(dir.Path("shared"));
+  std::filesystem::permissions(dir.Path("shared"), perms::owner_all | perms::group_read | perms::group_exec);
+  CHostStore existing;
+  ASSERT_TRUE(existing.Open(dir.Path("shared"), error)) << error;
+  EXPECT_EQ(std::filesystem::status(dir.Path("shared")).permissions() & perms::all,
+            perms::owner_all | perms::group_read | perms::group_exec);
 }
 
 TEST(UserNames, OnlyPlainNamesWillDo) {
