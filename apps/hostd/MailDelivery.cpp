@@ -77,13 +77,17 @@ void CMailDelivery::DeliverDue() {
                             ? WriteEml(m_store.MailFolder(), message, error)
                             : SendBySmtp({m_config.m_strSmtpUrl, m_config.m_strSmtpUser, m_config.m_strSmtpPassword},
                                          message.m_strSender, message.m_strRecipient, message.m_strText, error);
-      if (sent) {
-        m_store.MarkDelivered(message.m_nId, Now());
+      if (sent)
         std::clog << "mail " << message.m_nId << " delivered for viewer=" << message.m_strViewerId << "\n";
-      } else {
-        m_store.MarkAttemptFailed(message.m_nId, Now() + RetryDelay(message.m_nAttempts), error);
+      else
         std::clog << "mail " << message.m_nId << " not delivered (attempt " << message.m_nAttempts + 1
                   << "): " << error << "\n";
+      const bool marked = sent ? m_store.MarkDelivered(message.m_nId, Now())
+                               : m_store.MarkAttemptFailed(message.m_nId, Now() + RetryDelay(message.m_nAttempts), error);
+      if (!marked) {
+        // Not marked, the message would come round again at once: wait for the next round.
+        std::clog << "mail " << message.m_nId << " cannot be marked: " << m_store.LastError() << "\n";
+        return;
       }
     }
     if (m_thread.get_stop_token().stop_requested())
