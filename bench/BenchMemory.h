@@ -5,9 +5,9 @@
 #include <fstream>
 #include <string>
 
-// A "kB" field of /proc/self/status (VmRSS, VmHWM), or -1.
-inline long ProcStatusKb(const char* field) {
-  std::ifstream status("/proc/self/status");
+// A "kB" field of /proc/PROCESS/status (VmRSS, VmHWM) of this process or another, or -1.
+inline long ProcStatusKb(const char* field, const std::string& process = "self") {
+  std::ifstream status("/proc/" + process + "/status");
   std::string line;
   const std::string prefix = std::string(field) + ":";
   while (std::getline(status, line))

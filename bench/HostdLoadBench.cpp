@@ -12,9 +12,9 @@
 //
 // Exits non-zero when the service did not start, when a publish failed, or when none was done.
 #include "../tests/hostd/TestMovie.h"
+#include "BenchMemory.h"
 #include "publish/HttpPoster.h"
 #include "publish/ServiceDocuments.h"
-#include "publish/UploadEncoding.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -45,9 +45,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr const char* kUser = "bench";
 constexpr const char* kPassword = "bench password";
-constexpr const char* kTemplate =
-    "<XML><KORVELFlash><Publish><User/><Flash><FlashData/></Flash></Publish></KORVELFlash></XML>";
-constexpr int kCanvasWidth = 460, kCanvasHeight = 345;
 constexpr int kStartSeconds = 30; // for the service to say where it listens
 constexpr int kStopSeconds = 30;  // for it to finish the requests in hand after SIGTERM
 
@@ -78,18 +75,8 @@ bool ParseOptions(int argc, char** argv, SOptions& options) {
     else
       return false;
   }
-  return options.m_dSeconds > 0 && options.m_nClients > 0 && options.m_nClients <= 256 && options.m_nMovieKb > 0;
-}
-
-// A "kB" field of /proc/PID/status (VmRSS, VmHWM), or -1.
-long ProcessStatusKb(pid_t pid, const char* field) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  const std::string prefix = std::string(field) + ":";
-  while (std::getline(status, line))
-    if (line.rfind(prefix, 0) == 0)
-      return std::strtol(line.c_str() + prefix.size(), nullptr, 10);
-  return -1;
+  return options.m_dSeconds > 0 && options.m_nClients > 0 && options.m_nClients <= 256 &&
+         options.m_nMovieKb > 0;
 }
 
 std::string ReadText(const std::string& path) {
@@ -230,24 +217,6 @@ private:
   std::string m_strBaseUrl;
 };
 
-// One client's publish request: a movie of its own (the filler varies with the client).
-std::string BuildRequest(std::size_t movieBytes, unsigned seed) {
-  const std::string movie = MakeTestMovie(movieBytes, seed);
-  CPublishRequestValues values;
-  values.m_strUserId = kUser;
-  values.m_strPassword = kPassword;
-  values.m_strAlbumName = "Bench";
-  values.m_nWidth = kCanvasWidth;
-  values.m_nHeight = kCanvasHeight;
-  values.m_strUpload = EncodeUpload("Temp.sws", {reinterpret_cast<const std::uint8_t*>(movie.data()), movie.size()});
-  std::string request, error;
-  if (!FillPublishRequest(kTemplate, values, request, error)) {
-    std::fprintf(stderr, "the request template will not do: %s\n", error.c_str());
-    std::exit(1);
-  }
-  return request;
-}
-
 struct SClientResult {
   std::vector<double> m_latencies; // seconds, one a publish that was answered
   int m_nDone = 0, m_nFailed = 0;
@@ -256,7 +225,8 @@ struct SClientResult {
 
 // Posts request again and again until the window ends; a publish counts as done when the
 // service answered with statusCode "0".
-void RunClient(const std::string& url, const std::string& request, Clock::time_point end, SClientResult& result) {
+void RunClient(const std::string& url, const std::string& request, Clock::time_point end,
+               SClientResult& result) {
   CHttpPoster poster;
   std::string response;
   while (Clock::now() < end) {
@@ -270,8 +240,10 @@ void RunClient(const std::string& url, const std::string& request, Clock::time_p
     } else {
       const CPublishResponse answer = ReadPublishResponse(response);
       if (answer.m_strStatusCode != "0")
-        failure = "HTTP " + std::to_string(poster.GetResultCode()) + ", statusCode \"" + answer.m_strStatusCode +
-                  "\": " + (answer.m_bXml ? answer.m_strDescription : "not a service document: " + answer.m_strParseError);
+        failure =
+            "HTTP " + std::to_string(poster.GetResultCode()) + ", statusCode \"" + answer.m_strStatusCode +
+            "\": " +
+            (answer.m_bXml ? answer.m_strDescription : "not a service document: " + answer.m_strParseError);
     }
     result.m_latencies.push_back(seconds);
     if (failure.empty()) {
@@ -288,7 +260,8 @@ void RunClient(const std::string& url, const std::string& request, Clock::time_p
 double Percentile(const std::vector<double>& sorted, double p) {
   if (sorted.empty())
     return 0;
-  const std::size_t rank = static_cast<std::size_t>(std::max(1.0, std::ceil(p / 100.0 * static_cast<double>(sorted.size()))));
+  const std::size_t rank =
+      static_cast<std::size_t>(std::max(1.0, std::ceil(p / 100.0 * static_cast<double>(sorted.size()))));
   return sorted[std::min(rank, sorted.size()) - 1];
 }
 
@@ -308,7 +281,8 @@ int main(int argc, char** argv) {
   const char* tmp = std::getenv("TMPDIR");
   std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/slidewright-bench-hostd-XXXXXX";
   if (::mkdtemp(pattern.data()) == nullptr) {
-    std::fprintf(stderr, "could not make a temporary folder from %s: %s\n", pattern.c_str(), std::strerror(errno));
+    std::fprintf(stderr, "could not make a temporary folder from %s: %s\n", pattern.c_str(),
+                 std::strerror(errno));
     return 1;
   }
   const std::string work = pattern;
@@ -327,8 +301,10 @@ int main(int argc, char** argv) {
   // the clients' time.
   const std::size_t movieBytes = static_cast<std::size_t>(options.m_nMovieKb) * 1024;
   std::vector<std::string> requests;
+  // A movie of its own for each client (the filler varies with the client).
   for (int i = 0; i < options.m_nClients; ++i)
-    requests.push_back(BuildRequest(movieBytes, static_cast<unsigned>(i + 1)));
+    requests.push_back(MakePublishRequest(
+        kUser, kPassword, UploadOf(MakeTestMovie(movieBytes, static_cast<unsigned>(i + 1))), "Bench"));
 
   const std::string logPath = work + "/hostd.log";
   CService service(data, logPath);
@@ -341,9 +317,9 @@ int main(int argc, char** argv) {
   const std::string url = service.RequestUrl();
 
   std::printf("service: %s (%s)\n", url.c_str(), SLIDEWRIGHT_HOSTD);
-  std::printf("clients: %d, movie: %.2f MB (%zu bytes, request %.2f MB), window: %.0f s\n", options.m_nClients,
-              Mb(static_cast<double>(movieBytes)), movieBytes, Mb(static_cast<double>(requests[0].size())),
-              options.m_dSeconds);
+  std::printf("clients: %d, movie: %.2f MB (%zu bytes, request %.2f MB), window: %.0f s\n",
+              options.m_nClients, Mb(static_cast<double>(movieBytes)), movieBytes,
+              Mb(static_cast<double>(requests[0].size())), options.m_dSeconds);
   std::printf("note: each publish verifies the account password with argon2id (64 MB, interactive cost); on "
               "%u cores that dominates the figures\n",
               std::thread::hardware_concurrency());
@@ -351,7 +327,8 @@ int main(int argc, char** argv) {
 
   std::vector<SClientResult> results(static_cast<std::size_t>(options.m_nClients));
   const auto start = Clock::now();
-  const auto end = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options.m_dSeconds));
+  const auto end =
+      start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options.m_dSeconds));
   {
     std::vector<std::jthread> clients;
     for (int i = 0; i < options.m_nClients; ++i)
@@ -361,8 +338,8 @@ int main(int argc, char** argv) {
   // The publishes in hand when the window closed were finished, and count.
   const double elapsed = SecondsSince(start);
 
-  const long peakKb = ProcessStatusKb(service.Pid(), "VmHWM");
-  const long rssKb = ProcessStatusKb(service.Pid(), "VmRSS");
+  const long peakKb = ProcStatusKb("VmHWM", std::to_string(service.Pid()));
+  const long rssKb = ProcStatusKb("VmRSS", std::to_string(service.Pid()));
   const int exitStatus = service.Stop();
 
   std::vector<double> latencies;
@@ -383,10 +360,11 @@ int main(int argc, char** argv) {
               Percentile(latencies, 90) * 1000, Percentile(latencies, 99) * 1000,
               (latencies.empty() ? 0 : latencies.back()) * 1000);
   std::printf("movie data published: %.2f MB/s (%.1f MB in all)\n",
-              Mb(static_cast<double>(movieBytes) * done) / elapsed, Mb(static_cast<double>(movieBytes) * done));
+              Mb(static_cast<double>(movieBytes) * done) / elapsed,
+              Mb(static_cast<double>(movieBytes) * done));
   if (peakKb > 0)
-    std::printf("service memory: peak %.1f MB (VmHWM), %.1f MB resident at the end\n", static_cast<double>(peakKb) / 1024.0,
-                static_cast<double>(rssKb) / 1024.0);
+    std::printf("service memory: peak %.1f MB (VmHWM), %.1f MB resident at the end\n",
+                static_cast<double>(peakKb) / 1024.0, static_cast<double>(rssKb) / 1024.0);
   else
     std::printf("service memory: could not be read\n");
   if (exitStatus >= 0)

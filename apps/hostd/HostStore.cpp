@@ -1,9 +1,9 @@
 #include "HostStore.h"
 
-#include <sqlite3.h>
+#include "UnixTime.h"
 
-#include <chrono>
 #include <filesystem>
+#include <sqlite3.h>
 #include <system_error>
 
 namespace {
@@ -40,11 +40,6 @@ CREATE TABLE IF NOT EXISTS outbox (
 );
 CREATE INDEX IF NOT EXISTS outbox_due ON outbox(delivered_at, next_attempt_at);
 )sql";
-
-std::int64_t Now() {
-  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-      .count();
-}
 
 } // namespace
 
@@ -141,7 +136,7 @@ std::string CHostStore::LastError() {
 CHostStore::EResult CHostStore::AddUser(const std::string& name, const std::string& passwordHash) {
   std::lock_guard lock(m_mutex);
   CStatement insert(m_db, "INSERT INTO users (name, password_hash, created_at) VALUES (?, ?, ?)");
-  const int step = insert.Bind(1, name).Bind(2, passwordHash).Bind(3, Now()).Step();
+  const int step = insert.Bind(1, name).Bind(2, passwordHash).Bind(3, UnixNow()).Step();
   if (step == SQLITE_DONE)
     return EResult::kDone;
   return sqlite3_extended_errcode(m_db) == SQLITE_CONSTRAINT_PRIMARYKEY ? EResult::kExists : EResult::kFailed;
@@ -226,10 +221,14 @@ bool CHostStore::FindTourByViewerId(const std::string& viewerId, CTourRecord& to
   CStatement select(m_db, (std::string(kTourColumns) + "WHERE viewer_id = ?").c_str());
   if (select.Bind(1, viewerId).Step() != SQLITE_ROW)
     return false;
-  tour = {select.Text(0),     select.Text(1),
-          select.Text(2),     select.Text(3),
-          static_cast<int>(select.Int(4)), static_cast<int>(select.Int(5)),
-          select.Int(6),      select.Int(7)};
+  tour = {select.Text(0),
+          select.Text(1),
+          select.Text(2),
+          select.Text(3),
+          static_cast<int>(select.Int(4)),
+          static_cast<int>(select.Int(5)),
+          select.Int(6),
+          select.Int(7)};
   return true;
 }
 
@@ -259,7 +258,7 @@ bool CHostStore::QueueMessages(const std::vector<COutboxMessage>& messages) {
   std::lock_guard lock(m_mutex);
   if (!Execute("BEGIN IMMEDIATE"))
     return false;
-  const std::int64_t now = Now();
+  const std::int64_t now = UnixNow();
   for (const COutboxMessage& message : messages) {
     CStatement insert(m_db, "INSERT INTO outbox (viewer_id, sender, recipient, message, next_attempt_at) "
                             "VALUES (?, ?, ?, ?, ?)");
@@ -321,8 +320,8 @@ bool IsValidUserName(const std::string& name) {
   if (name.empty() || name.size() > 64)
     return false;
   for (const char c : name)
-    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
-          c == '@' || c == '-'))
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+          c == '_' || c == '@' || c == '-'))
       return false;
   return true;
 }

@@ -3,7 +3,7 @@
 #include "HostConfig.h"
 #include "HostStore.h"
 #include "SmtpSender.h"
-
+#include "UnixTime.h"
 #include "platform/FileIo.h"
 
 #include <algorithm>
@@ -11,11 +11,6 @@
 #include <iostream>
 
 namespace {
-
-std::int64_t Now() {
-  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-      .count();
-}
 
 // 30 s after the first failure, doubling up to six hours.
 std::int64_t RetryDelay(int attempts) {
@@ -33,7 +28,8 @@ bool WriteEml(const std::string& folder, const COutboxMessage& message, std::str
 
 } // namespace
 
-CMailDelivery::CMailDelivery(CHostStore& store, const CHostConfig& config) : m_store(store), m_config(config) {}
+CMailDelivery::CMailDelivery(CHostStore& store, const CHostConfig& config)
+    : m_store(store), m_config(config) {}
 
 CMailDelivery::~CMailDelivery() {
   Stop();
@@ -70,20 +66,22 @@ void CMailDelivery::Run(std::stop_token stop) {
 
 void CMailDelivery::DeliverDue() {
   std::vector<COutboxMessage> due;
-  while (m_store.DueMessages(Now(), 50, due) && !due.empty()) {
+  while (m_store.DueMessages(UnixNow(), 50, due) && !due.empty()) {
     for (const COutboxMessage& message : due) {
       std::string error;
-      const bool sent = m_config.m_strSmtpUrl.empty()
-                            ? WriteEml(m_store.MailFolder(), message, error)
-                            : SendBySmtp({m_config.m_strSmtpUrl, m_config.m_strSmtpUser, m_config.m_strSmtpPassword},
-                                         message.m_strSender, message.m_strRecipient, message.m_strText, error);
+      const bool sent =
+          m_config.m_strSmtpUrl.empty()
+              ? WriteEml(m_store.MailFolder(), message, error)
+              : SendBySmtp({m_config.m_strSmtpUrl, m_config.m_strSmtpUser, m_config.m_strSmtpPassword},
+                           message.m_strSender, message.m_strRecipient, message.m_strText, error);
       if (sent)
         std::clog << "mail " << message.m_nId << " delivered for viewer=" << message.m_strViewerId << "\n";
       else
         std::clog << "mail " << message.m_nId << " not delivered (attempt " << message.m_nAttempts + 1
                   << "): " << error << "\n";
-      const bool marked = sent ? m_store.MarkDelivered(message.m_nId, Now())
-                               : m_store.MarkAttemptFailed(message.m_nId, Now() + RetryDelay(message.m_nAttempts), error);
+      const bool marked =
+          sent ? m_store.MarkDelivered(message.m_nId, UnixNow())
+               : m_store.MarkAttemptFailed(message.m_nId, UnixNow() + RetryDelay(message.m_nAttempts), error);
       if (!marked) {
         // Not marked, the message would come round again at once: wait for the next round.
         std::clog << "mail " << message.m_nId << " cannot be marked: " << m_store.LastError() << "\n";

@@ -6,23 +6,17 @@
 #include "PasswordHash.h"
 #include "SwfCheck.h"
 #include "TourIds.h"
+#include "UnixTime.h"
 #include "ViewerPage.h"
-
 #include "platform/FileIo.h"
 #include "publish/UploadEncoding.h"
 
-#include <pugixml.hpp>
-
 #include <chrono>
 #include <filesystem>
+#include <pugixml.hpp>
 #include <sstream>
 
 namespace {
-
-std::int64_t Now() {
-  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-      .count();
-}
 
 std::string Print(const pugi::xml_document& document) {
   std::ostringstream out;
@@ -32,7 +26,8 @@ std::string Print(const pugi::xml_document& document) {
 
 // <XML><KORVELFlash><Status statusCode=".." description=".."/>...</KORVELFlash></XML>; the
 // Status element is returned in root's place for what follows it.
-pugi::xml_node StartAnswer(pugi::xml_document& document, EServiceStatus status, const std::string& description) {
+pugi::xml_node StartAnswer(pugi::xml_document& document, EServiceStatus status,
+                           const std::string& description) {
   pugi::xml_node root = document.append_child("XML").append_child("KORVELFlash");
   pugi::xml_node element = root.append_child("Status");
   element.append_attribute("statusCode").set_value(std::to_string(static_cast<int>(status)).c_str());
@@ -60,8 +55,8 @@ int HttpStatusOf(EServiceStatus status) {
 CServiceAnswer Failure(EServiceStatus status, const std::string& description, std::string log) {
   pugi::xml_document document;
   StartAnswer(document, status, description);
-  return {HttpStatusOf(status), Print(document), std::move(log) + " refused (" +
-                                                     std::to_string(static_cast<int>(status)) + "): " + description};
+  return {HttpStatusOf(status), Print(document),
+          std::move(log) + " refused (" + std::to_string(static_cast<int>(status)) + "): " + description};
 }
 
 // Text of one line for names that go into pages and mail headers: control characters become
@@ -91,7 +86,8 @@ std::size_t MaxRequestBytes(std::size_t maxMovieBytes) {
   return maxMovieBytes / 3 * 4 + 4 + (maxMovieBytes / 4095 + 1) * 8 + 64 * 1024;
 }
 
-CRequestHandler::CRequestHandler(CHostStore& store, const CHostConfig& config, std::function<void()> mailQueued)
+CRequestHandler::CRequestHandler(CHostStore& store, const CHostConfig& config,
+                                 std::function<void()> mailQueued)
     : m_store(store), m_config(config), m_mailQueued(std::move(mailQueued)) {}
 
 CServiceAnswer CRequestHandler::TooLarge() const {
@@ -108,12 +104,12 @@ CServiceAnswer CRequestHandler::Handle(std::string_view body) {
   const pugi::xml_parse_result parsed =
       document.load_buffer(body.data(), body.size(), pugi::parse_default | pugi::parse_doctype);
   if (!parsed)
-    return Failure(EServiceStatus::kMalformed, std::string("The request is not XML: ") + parsed.description() + ".",
-                   "request");
+    return Failure(EServiceStatus::kMalformed,
+                   std::string("The request is not XML: ") + parsed.description() + ".", "request");
   for (const pugi::xml_node& node : document.children())
     if (node.type() == pugi::node_doctype)
-      return Failure(EServiceStatus::kMalformed, "Requests with a document type declaration are not accepted.",
-                     "request");
+      return Failure(EServiceStatus::kMalformed,
+                     "Requests with a document type declaration are not accepted.", "request");
   if (const pugi::xml_node publish = document.select_node("/XML/KORVELFlash/Publish").node())
     return Publish(publish);
   if (const pugi::xml_node email = document.select_node("/XML/KORVELFlash/EmailFriend").node())
@@ -133,7 +129,8 @@ CServiceAnswer CRequestHandler::Publish(const pugi::xml_node& publish) {
   std::string hash;
   const bool known = IsValidUserName(userId) && m_store.FindPasswordHash(userId, hash);
   // An unknown user's request costs as much as a known one's, so timing tells nothing.
-  const bool verified = VerifyPassword(known ? hash : DecoyPasswordHash(), user.attribute("password").value());
+  const bool verified =
+      VerifyPassword(known ? hash : DecoyPasswordHash(), user.attribute("password").value());
   if (!known || !verified)
     return Failure(EServiceStatus::kNotAuthorised, "The user id or password is not correct.", log);
 
@@ -148,7 +145,8 @@ CServiceAnswer CRequestHandler::Publish(const pugi::xml_node& publish) {
   CSwfHeader header;
   std::string why;
   if (!CheckSwf(movie, header, why))
-    return Failure(EServiceStatus::kNotAMovie, "The upload is not a movie the service can show: " + why + ".", log);
+    return Failure(EServiceStatus::kNotAMovie, "The upload is not a movie the service can show: " + why + ".",
+                   log);
 
   CTourRecord tour;
   tour.m_strViewerId = NewRandomId();
@@ -159,7 +157,7 @@ CServiceAnswer CRequestHandler::Publish(const pugi::xml_node& publish) {
   tour.m_nWidth = Dimension(data, "width", header.m_nWidth);
   tour.m_nHeight = Dimension(data, "height", header.m_nHeight);
   tour.m_nMovieBytes = static_cast<std::int64_t>(movie.size());
-  tour.m_nCreated = Now();
+  tour.m_nCreated = UnixNow();
 
   // The movie first, then its record; a record never points at a missing or partial movie,
   // and a movie whose record could not be written is removed again.
@@ -196,23 +194,25 @@ CServiceAnswer CRequestHandler::EmailFriend(const pugi::xml_node& email) {
   const std::string log = "EmailFriend user=" + OneLine(userName, 64);
 
   CTourRecord tour;
-  if (!IsRandomId(tourId) || !m_store.FindTourByKeyHash(HashTourId(tourId), tour) || tour.m_strOwner != userName)
+  if (!IsRandomId(tourId) || !m_store.FindTourByKeyHash(HashTourId(tourId), tour) ||
+      tour.m_strOwner != userName)
     return Failure(EServiceStatus::kUnknownTour, "There is no such presentation of this user.", log);
 
   const std::vector<std::string> addresses = SplitRecipients(recipients);
   if (addresses.empty())
     return Failure(EServiceStatus::kBadRecipients, "No recipient was given.", log);
   if (addresses.size() > static_cast<std::size_t>(m_config.m_nMaxRecipients))
-    return Failure(EServiceStatus::kBadRecipients,
-                   "At most " + std::to_string(m_config.m_nMaxRecipients) + " recipients can be sent to at once.",
-                   log);
+    return Failure(
+        EServiceStatus::kBadRecipients,
+        "At most " + std::to_string(m_config.m_nMaxRecipients) + " recipients can be sent to at once.", log);
   for (const std::string& address : addresses)
     if (!IsMailAddress(address))
-      return Failure(EServiceStatus::kBadRecipients, "\"" + OneLine(address, 254) + "\" is not a mail address.",
-                     log);
+      return Failure(EServiceStatus::kBadRecipients,
+                     "\"" + OneLine(address, 254) + "\" is not a mail address.", log);
 
   const std::string url = ViewerUrl(m_config.BaseUrl(), tour.m_strViewerId);
   const std::string title = tour.m_strTitle.empty() ? "an album" : "\"" + tour.m_strTitle + "\"";
+  const std::string domain = m_config.m_strMailFrom.substr(m_config.m_strMailFrom.find('@') + 1);
   std::vector<COutboxMessage> queued;
   for (const std::string& address : addresses) {
     CMailMessage message;
@@ -223,13 +223,12 @@ CServiceAnswer CRequestHandler::EmailFriend(const pugi::xml_node& email) {
     message.m_strBody = "Hello,\n\n" + userName + " has published " + title +
                         " and would like you to see it:\n\n" + url +
                         "\n\nIt plays in any current web browser.\n";
-    const std::string domain = m_config.m_strMailFrom.substr(m_config.m_strMailFrom.find('@') + 1);
     message.m_strMessageId = "<" + NewRandomId() + "@" + domain + ">";
-    message.m_nDate = Now();
+    message.m_nDate = UnixNow();
     std::string text, why;
     if (!ComposeMessage(message, text, why))
-      return Failure(EServiceStatus::kBadRecipients, "The message to " + address + " cannot be written: " + why,
-                     log);
+      return Failure(EServiceStatus::kBadRecipients,
+                     "The message to " + address + " cannot be written: " + why, log);
     queued.push_back({0, tour.m_strViewerId, m_config.m_strMailFrom, address, std::move(text), 0});
   }
   if (!m_store.QueueMessages(queued))

@@ -1,8 +1,7 @@
 #include "SmtpSender.h"
 
-#include "publish/HttpPoster.h"
-
 #include "MailMessage.h"
+#include "publish/HttpPoster.h"
 
 #include <algorithm>
 #include <cstring>
@@ -87,18 +86,9 @@ bool SendBySmtp(const CSmtpRelay& relay, const std::string& from, const std::str
     return false;
   }
   GlobalInit();
-  std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> parsed(curl_url(), &curl_url_cleanup);
-  char* scheme = nullptr;
-  char* host = nullptr;
-  const bool parses = parsed &&
-                      curl_url_set(parsed.get(), CURLUPART_URL, relay.m_strUrl.c_str(), 0) == CURLUE_OK &&
-                      curl_url_get(parsed.get(), CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
-                      curl_url_get(parsed.get(), CURLUPART_HOST, &host, 0) == CURLUE_OK;
-  const std::string schemeText = scheme != nullptr ? scheme : "";
-  const std::string hostText = host != nullptr ? host : "";
-  curl_free(scheme);
-  curl_free(host);
-  if (!parses || (schemeText != "smtp" && schemeText != "smtps")) {
+  std::string schemeText, hostText;
+  if (!CHttpPoster::SplitUrl(relay.m_strUrl, schemeText, hostText) ||
+      (schemeText != "smtp" && schemeText != "smtps")) {
     error = "The mail relay address is not an smtp:// or smtps:// address.";
     return false;
   }

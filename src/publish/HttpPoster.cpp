@@ -110,21 +110,26 @@ std::string CHttpPoster::CollectPieces(const std::string& body) {
   return response;
 }
 
+bool CHttpPoster::SplitUrl(const std::string& url, std::string& scheme, std::string& host) {
+  std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> parsed(curl_url(), &curl_url_cleanup);
+  char* schemePart = nullptr;
+  char* hostPart = nullptr;
+  const bool parses = parsed && curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+                      curl_url_get(parsed.get(), CURLUPART_SCHEME, &schemePart, 0) == CURLUE_OK &&
+                      curl_url_get(parsed.get(), CURLUPART_HOST, &hostPart, 0) == CURLUE_OK;
+  scheme = schemePart != nullptr ? schemePart : "";
+  host = hostPart != nullptr ? hostPart : "";
+  curl_free(schemePart);
+  curl_free(hostPart);
+  return parses;
+}
+
 bool CHttpPoster::Post(const std::string& url, const std::string& body, std::string& response) {
   response.clear();
   GlobalInit();
   // Only http and https, and plain http only to this machine unless the user allows it.
-  std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> parsed(curl_url(), &curl_url_cleanup);
-  char* scheme = nullptr;
-  char* host = nullptr;
-  const bool parses = parsed && curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
-                      curl_url_get(parsed.get(), CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
-                      curl_url_get(parsed.get(), CURLUPART_HOST, &host, 0) == CURLUE_OK;
-  const std::string schemeText = scheme != nullptr ? scheme : "";
-  const std::string hostText = host != nullptr ? host : "";
-  curl_free(scheme);
-  curl_free(host);
-  if (!parses || (schemeText != "http" && schemeText != "https"))
+  std::string schemeText, hostText;
+  if (!SplitUrl(url, schemeText, hostText) || (schemeText != "http" && schemeText != "https"))
     return false;
   if (schemeText == "http" && !IsLoopbackHost(hostText) && CRegistrySettings().GetAllowPlainHttp() != 1)
     return false;

@@ -30,6 +30,8 @@ public:
   static std::string CollectPieces(const std::string& body);
   // Whether a URL's host is this machine (127.0.0.0/8, ::1, localhost).
   static bool IsLoopbackHost(const std::string& host);
+  // A URL's scheme (lower case) and host, as libcurl reads them; false when it does not parse.
+  static bool SplitUrl(const std::string& url, std::string& scheme, std::string& host);
 
 private:
   Notify m_notify;

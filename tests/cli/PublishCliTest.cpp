@@ -1,5 +1,6 @@
 #include "Process.h"
 #include "TempDir.h"
+#include "TestAlbum.h"
 #include "TestJpeg.h"
 #include "model/FileBytes.h"
 #include "model/ProjectFile.h"
@@ -22,17 +23,11 @@ protected:
     std::filesystem::copy_file(ProgramDataFile("FLTemp.htm"), m_dir.Path("program/FLTemp.htm"));
     std::ofstream(m_dir.Path("program/slidewright-player")) << "#!/bin/sh\n";
     std::filesystem::permissions(m_dir.Path("program/slidewright-player"), std::filesystem::perms::owner_all);
-    std::ofstream(m_dir.Path("settings.ini")) << "[SOFTWARE\\Korvel\\Slidewright\\2.0]\nProgramPath="
-                                              << m_dir.Path("program") << "\n";
+    WriteTestSettings(m_dir.Path("settings.ini"), "ProgramPath=" + m_dir.Path("program") + "\n");
     CSDAData d;
     d.m_strAlbumName = "Trip";
     const std::string photo = m_dir.Path("p.jpg");
-    EXPECT_TRUE(WriteFileBytes(photo, MakeTestJpeg(40, 30, kQuarters)));
-    const int id = d.m_movie.AllocateId();
-    d.m_movie.GetImages().AddPictureFile(photo, id);
-    auto object = std::make_unique<CSDABitmapObject>();
-    object->m_nResourceId = id;
-    d.GetPage(d.AddPage(std::make_unique<CSDAFrame>()))->AddObject(std::move(object));
+    EXPECT_TRUE(AddPicturePage(d, photo, 40, 30, kQuarters) != nullptr);
     EXPECT_EQ(SaveProject(d, m_dir.Path("Trip.sdw")), 1);
   }
   CProcessResult Cli(std::vector<std::string> args) const {

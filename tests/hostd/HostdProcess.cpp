@@ -5,18 +5,21 @@
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <poll.h>
 #include <spawn.h>
 #include <sstream>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 extern char** environ;
 
 CHostdProcess::CHostdProcess(const std::string& dataFolder, const std::vector<std::string>& extraArgs) {
-  std::vector<std::string> argv = {SLIDEWRIGHT_HOSTD, "serve", "--data", dataFolder, "--listen", "127.0.0.1:0"};
+  std::vector<std::string> argv = {SLIDEWRIGHT_HOSTD, "serve",    "--data",
+                                   dataFolder,        "--listen", "127.0.0.1:0"};
   argv.insert(argv.end(), extraArgs.begin(), extraArgs.end());
   std::vector<char*> args;
   for (std::string& arg : argv)
@@ -92,4 +95,21 @@ bool AddHostdAccount(const std::string& dataFolder, const std::string& name, con
   if (result.m_nExit != 0)
     std::cerr << "adduser failed: " << result.m_strErr;
   return result.m_nExit == 0;
+}
+
+std::vector<std::string> WaitForMailFiles(const std::string& folder, std::size_t count) {
+  std::vector<std::string> texts;
+  for (int round = 0; round < 100; ++round) {
+    texts.clear();
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+      if (entry.path().extension() == ".eml") {
+        std::ifstream in(entry.path(), std::ios::binary);
+        texts.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+      }
+    if (texts.size() >= count)
+      break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return texts;
 }

@@ -34,5 +34,8 @@ private:
 struct CProcessResult;
 CProcessResult RunHostd(const std::vector<std::string>& args, const std::string& input = {});
 
+// The .eml files of a mail folder, waited for until there are count of them (a few seconds at most).
+std::vector<std::string> WaitForMailFiles(const std::string& folder, std::size_t count);
+
 // Makes an account in dataFolder; false (with the reason on the test's output) when it failed.
 bool AddHostdAccount(const std::string& dataFolder, const std::string& name, const std::string& password);

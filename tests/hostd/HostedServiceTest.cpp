@@ -4,6 +4,7 @@
 #include "Process.h"
 #include "ScopedEnv.h"
 #include "TempDir.h"
+#include "TestAlbum.h"
 #include "TestJpeg.h"
 #include "TestMovie.h"
 #include "TinySmtpServer.h"
@@ -15,12 +16,11 @@
 #include "publish/ServicePublisher.h"
 #include "publish/UploadEncoding.h"
 
-#include <httplib.h>
-
 #include <filesystem>
 #include <fstream>
 #include <future>
 #include <gtest/gtest.h>
+#include <httplib.h>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -33,38 +33,16 @@ std::string Path(const std::string& url) {
   return url.substr(url.find('/', url.find("://") + 3));
 }
 
-std::string ReadText(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// The .eml files of the mail folder, waited for up to a few seconds.
-std::vector<std::string> WaitForEml(const std::string& folder, std::size_t count) {
-  std::vector<std::string> texts;
-  for (int round = 0; round < 100; ++round) {
-    texts.clear();
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
-      if (entry.path().extension() == ".eml")
-        texts.push_back(ReadText(entry.path()));
-    if (texts.size() >= count)
-      break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return texts;
-}
-
 class HostedServiceTest : public ::testing::Test {
 protected:
   HostedServiceTest()
       : m_config("SLIDEWRIGHT_CONFIG", m_dir.Path("settings.ini")), m_tmp("TMPDIR", m_dir.Path("tmp")) {
     std::filesystem::create_directories(m_dir.Path("tmp"));
     std::filesystem::create_directories(m_dir.Path("program"));
-    std::filesystem::copy_file(ProgramDataFile("FlashPublication.xml"), m_dir.Path("program/FlashPublication.xml"));
-    std::ofstream(m_dir.Path("settings.ini")) << "[SOFTWARE\\Korvel\\Slidewright\\2.0]\nProgramPath="
-                                              << m_dir.Path("program") << "\nUserName=ann\n";
+    std::filesystem::copy_file(ProgramDataFile("FlashPublication.xml"),
+                               m_dir.Path("program/FlashPublication.xml"));
+    WriteTestSettings(m_dir.Path("settings.ini"),
+                      "ProgramPath=" + m_dir.Path("program") + "\nUserName=ann\n");
     EXPECT_TRUE(AddHostdAccount(Data(), "ann", kPassword));
   }
 
@@ -75,29 +53,15 @@ protected:
     static constexpr std::uint32_t kQuarters[4] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
     data.m_strAlbumName = "Trip & Co";
     const std::string photo = m_dir.Path("p.jpg");
-    EXPECT_TRUE(WriteFileBytes(photo, MakeTestJpeg(40, 30, kQuarters)));
-    const int id = data.m_movie.AllocateId();
-    data.m_movie.GetImages().AddPictureFile(photo, id);
-    auto object = std::make_unique<CSDABitmapObject>();
-    object->m_nResourceId = id;
-    data.GetPage(data.AddPage(std::make_unique<CSDAFrame>()))->AddObject(std::move(object));
+    EXPECT_TRUE(AddPicturePage(data, photo, 40, 30, kQuarters) != nullptr);
   }
 
   // Posts a publish request for movie; the service's answer.
   static CPublishResponse PublishMovie(const CHostdProcess& host, const std::string& movie,
                                        std::uint32_t* status = nullptr) {
-    CPublishRequestValues values;
-    values.m_strUserId = "ann";
-    values.m_strPassword = kPassword;
-    values.m_strAlbumName = "Sizes";
-    values.m_nWidth = 460;
-    values.m_nHeight = 345;
-    values.m_strUpload =
-        EncodeUpload("Temp.sws", {reinterpret_cast<const std::uint8_t*>(movie.data()), movie.size()});
-    std::string request, error, response;
-    EXPECT_TRUE(FillPublishRequest("<XML><KORVELFlash><Publish><User/><Flash><FlashData/></Flash></Publish>"
-                                   "</KORVELFlash></XML>",
-                                   values, request, error));
+    const std::string request = MakePublishRequest("ann", kPassword, UploadOf(movie), "Sizes");
+    EXPECT_FALSE(request.empty());
+    std::string response;
     CHttpPoster poster;
     EXPECT_TRUE(poster.Post(host.RequestUrl(), request, response));
     if (status)
@@ -142,9 +106,10 @@ TEST_F(HostedServiceTest, AnAlbumIsPublishedSharedAndShownOnItsViewerPage) {
   EXPECT_TRUE(movie.starts_with("FWS")) << movie.size();
   EXPECT_FALSE(Fetch(host, "/ruffle/ruffle.js").empty()) << "the viewer page's player files";
 
-  const CServiceOutcome mailed = EmailFriends(data, host.RequestUrl(), "ann", "eve@example.org;b&c@example.net", poster);
+  const CServiceOutcome mailed =
+      EmailFriends(data, host.RequestUrl(), "ann", "eve@example.org;b&c@example.net", poster);
   ASSERT_TRUE(mailed.m_bDone) << mailed.m_strMessage;
-  const std::vector<std::string> mails = WaitForEml(Data() + "/mail", 2);
+  const std::vector<std::string> mails = WaitForMailFiles(Data() + "/mail", 2);
   ASSERT_EQ(mails.size(), 2u) << host.Log();
   const std::string all = mails[0] + mails[1];
   EXPECT_NE(all.find("To: b&c@example.net\r\n"), std::string::npos) << all;
@@ -159,7 +124,8 @@ TEST_F(HostedServiceTest, AnAlbumIsPublishedSharedAndShownOnItsViewerPage) {
 TEST_F(HostedServiceTest, MoviesOfBlockBoundarySizesArriveWhole) {
   CHostdProcess host(Data());
   ASSERT_TRUE(host.Started()) << host.Log();
-  for (const std::size_t size : {std::size_t{4094}, std::size_t{4095}, std::size_t{4096}, std::size_t{8190}}) {
+  for (const std::size_t size :
+       {std::size_t{4094}, std::size_t{4095}, std::size_t{4096}, std::size_t{8190}}) {
     SCOPED_TRACE(size);
     const std::string movie = MakeTestMovie(size, static_cast<unsigned>(size));
     const CPublishResponse response = PublishMovie(host, movie);
@@ -180,8 +146,8 @@ TEST_F(HostedServiceTest, AnswersTheClientShowsAsErrors) {
   CHttpPoster poster;
 
   // Another address on the service: its 404 page is no document of the service.
-  const CServiceOutcome lost =
-      PublishToService(data, host.BaseUrl() + "/Other/ProcessRequest.asp", CServiceAccount::FromSettings(kPassword), poster);
+  const CServiceOutcome lost = PublishToService(data, host.BaseUrl() + "/Other/ProcessRequest.asp",
+                                                CServiceAccount::FromSettings(kPassword), poster);
   EXPECT_FALSE(lost.m_bDone);
   EXPECT_EQ(lost.m_strMessage, "404 Error: Publication Page Could Not Be Found");
 
@@ -202,7 +168,7 @@ TEST_F(HostedServiceTest, AnswersTheClientShowsAsErrors) {
   const CServiceOutcome unknownTour = EmailFriends(data, host.RequestUrl(), "ann", "eve@example.org", poster);
   EXPECT_FALSE(unknownTour.m_bDone) << "the service said no: that is no success";
   EXPECT_TRUE(std::filesystem::is_empty(Data() + "/tours"));
-  EXPECT_TRUE(WaitForEml(Data() + "/mail", 0).empty());
+  EXPECT_TRUE(WaitForMailFiles(Data() + "/mail", 0).empty());
 }
 
 TEST_F(HostedServiceTest, TwentyConcurrentPublicationsAreAllStored) {
@@ -232,7 +198,8 @@ TEST_F(HostedServiceTest, QueuedMailSurvivesARestartAndGoesOutByTheRelay) {
     // A relay that is not there: the message waits in the outbox.
     CHostdProcess host(Data(), {"--smtp", "smtp://127.0.0.1:9", "--mail-from", "albums@example.org"});
     ASSERT_TRUE(host.Started()) << host.Log();
-    ASSERT_TRUE(PublishToService(data, host.RequestUrl(), CServiceAccount::FromSettings(kPassword), poster).m_bDone);
+    ASSERT_TRUE(
+        PublishToService(data, host.RequestUrl(), CServiceAccount::FromSettings(kPassword), poster).m_bDone);
     ASSERT_TRUE(EmailFriends(data, host.RequestUrl(), "ann", "eve@example.org", poster).m_bDone);
     for (int round = 0; round < 200 && host.Log().find("not delivered") == std::string::npos; ++round)
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -252,9 +219,9 @@ TEST_F(HostedServiceTest, QueuedMailSurvivesARestartAndGoesOutByTheRelay) {
 
 TEST_F(HostedServiceTest, ServesHttpsWithItsCertificate) {
   const CProcessResult made =
-      RunProcess({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj", "/CN=127.0.0.1",
-                  "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", m_dir.Path("key.pem"), "-out",
-                  m_dir.Path("cert.pem")});
+      RunProcess({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj",
+                  "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", m_dir.Path("key.pem"),
+                  "-out", m_dir.Path("cert.pem")});
   ASSERT_EQ(made.m_nExit, 0) << made.m_strErr;
   CHostdProcess host(Data(), {"--tls-cert", m_dir.Path("cert.pem"), "--tls-key", m_dir.Path("key.pem")});
   ASSERT_TRUE(host.Started()) << host.Log();
@@ -267,18 +234,8 @@ TEST_F(HostedServiceTest, ServesHttpsWithItsCertificate) {
   EXPECT_FALSE(poster.Post(host.RequestUrl(), "<XML/>", response));
 
   // A client that trusts this certificate publishes over TLS, and the links handed out are https.
-  CPublishRequestValues values;
-  values.m_strUserId = "ann";
-  values.m_strPassword = kPassword;
-  values.m_strAlbumName = "Secure";
-  values.m_nWidth = 460;
-  values.m_nHeight = 345;
-  const std::string movie = MakeTestMovie(5000);
-  values.m_strUpload = EncodeUpload("Temp.sws", {reinterpret_cast<const std::uint8_t*>(movie.data()), movie.size()});
-  std::string request, error;
-  ASSERT_TRUE(FillPublishRequest("<XML><KORVELFlash><Publish><User/><Flash><FlashData/></Flash></Publish>"
-                                 "</KORVELFlash></XML>",
-                                 values, request, error));
+  const std::string request = MakePublishRequest("ann", kPassword, UploadOf(MakeTestMovie(5000)), "Secure");
+  ASSERT_FALSE(request.empty());
   httplib::SSLClient client("127.0.0.1", std::stoi(host.BaseUrl().substr(host.BaseUrl().rfind(':') + 1)));
   client.set_ca_cert_path(m_dir.Path("cert.pem").c_str());
   client.enable_server_certificate_verification(true);
@@ -303,9 +260,11 @@ TEST_F(HostedServiceTest, AccountCommands) {
     CSDAData data;
     MakeAlbum(data);
     CHttpPoster poster;
-    EXPECT_FALSE(PublishToService(data, host.RequestUrl(), CServiceAccount::FromSettings(kPassword), poster).m_bDone);
+    EXPECT_FALSE(
+        PublishToService(data, host.RequestUrl(), CServiceAccount::FromSettings(kPassword), poster).m_bDone);
     EXPECT_TRUE(
-        PublishToService(data, host.RequestUrl(), CServiceAccount::FromSettings("the new password"), poster).m_bDone);
+        PublishToService(data, host.RequestUrl(), CServiceAccount::FromSettings("the new password"), poster)
+            .m_bDone);
   }
   const CProcessResult list = RunHostd({"list", "--data", Data()});
   EXPECT_EQ(list.m_nExit, 0);

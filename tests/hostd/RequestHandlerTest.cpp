@@ -1,7 +1,8 @@
+#include "RequestHandler.h"
+
 #include "HostConfig.h"
 #include "HostStore.h"
 #include "PasswordHash.h"
-#include "RequestHandler.h"
 #include "TempDir.h"
 #include "TestMovie.h"
 #include "publish/ServiceDocuments.h"
@@ -17,10 +18,6 @@ namespace {
 
 constexpr const char* kPassword = "correct horse";
 
-std::span<const std::uint8_t> Bytes(const std::string& text) {
-  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-}
-
 class RequestHandlerTest : public ::testing::Test {
 protected:
   RequestHandlerTest() {
@@ -34,23 +31,14 @@ protected:
     m_config.m_nMaxRecipients = 3;
   }
 
-  static std::string PublishRequest(const std::string& user, const std::string& password, const std::string& upload) {
-    CPublishRequestValues values;
-    values.m_strUserId = user;
-    values.m_strPassword = password;
-    values.m_strAlbumName = "Trip <to> the sea";
-    values.m_nWidth = 460;
-    values.m_nHeight = 345;
-    values.m_strUpload = upload;
-    std::string request, error;
-    EXPECT_TRUE(FillPublishRequest("<XML><KORVELFlash><Publish><User/><Flash><FlashData/></Flash></Publish>"
-                                   "</KORVELFlash></XML>",
-                                   values, request, error))
-        << error;
+  static std::string PublishRequest(const std::string& user, const std::string& password,
+                                    const std::string& upload) {
+    const std::string request = MakePublishRequest(user, password, upload, "Trip <to> the sea");
+    EXPECT_FALSE(request.empty());
     return request;
   }
   static std::string MovieRequest(const std::string& movie, const std::string& password = kPassword) {
-    return PublishRequest("ann", password, EncodeUpload("Temp.sws", Bytes(movie)));
+    return PublishRequest("ann", password, UploadOf(movie));
   }
 
   // A publication of ann's: its tour id.
@@ -113,11 +101,11 @@ TEST_F(RequestHandlerTest, APublicationIsStoredAndAnsweredWithItsViewerPage) {
 
 TEST_F(RequestHandlerTest, RefusedRequestsStoreNothing) {
   const std::string movie = MakeTestMovie(600);
-  std::string brokenCount = EncodeUpload("Temp.sws", Bytes(movie));
+  std::string brokenCount = UploadOf(movie);
   brokenCount.replace(brokenCount.find("600#"), 4, "601#");
-  std::string outOfRange = EncodeUpload("Temp.sws", Bytes(movie));
+  std::string outOfRange = UploadOf(movie);
   outOfRange[outOfRange.find('#') + 5] = 'a';
-  std::string cutShort = EncodeUpload("Temp.sws", Bytes(movie));
+  std::string cutShort = UploadOf(movie);
   cutShort.resize(cutShort.size() - 5);
   std::string wrongLength = movie;
   wrongLength[4] = static_cast<char>(wrongLength[4] + 1);
@@ -126,9 +114,10 @@ TEST_F(RequestHandlerTest, RefusedRequestsStoreNothing) {
 
   std::string usesEntity = MovieRequest(movie);
   usesEntity.replace(usesEntity.find("Trip"), 4, "&c;");
-  const std::string bomb = "<?xml version=\"1.0\"?><!DOCTYPE XML [<!ENTITY a \"aaaaaaaaaa\">"
-                           "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\"><!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;\">]>" +
-                           usesEntity;
+  const std::string bomb =
+      "<?xml version=\"1.0\"?><!DOCTYPE XML [<!ENTITY a \"aaaaaaaaaa\">"
+      "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\"><!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;\">]>" +
+      usesEntity;
   const std::string external = "<!DOCTYPE XML SYSTEM \"file:///etc/passwd\">" + MovieRequest(movie);
 
   const struct {
@@ -137,9 +126,8 @@ TEST_F(RequestHandlerTest, RefusedRequestsStoreNothing) {
     int status;
   } cases[] = {
       {"wrong password", MovieRequest(movie, "wrong"), 200},
-      {"unknown user", PublishRequest("carol", kPassword, EncodeUpload("Temp.sws", Bytes(movie))), 200},
-      {"user name with control characters", PublishRequest("ann\n", kPassword, EncodeUpload("m", Bytes(movie))),
-       200},
+      {"unknown user", PublishRequest("carol", kPassword, UploadOf(movie)), 200},
+      {"user name with control characters", PublishRequest("ann\n", kPassword, UploadOf(movie)), 200},
       {"not XML", "<XML><KORVELFlash><Publish>", 100},
       {"entity expansion", bomb, 100},
       {"external entity", external, 100},
@@ -147,9 +135,8 @@ TEST_F(RequestHandlerTest, RefusedRequestsStoreNothing) {
       {"count that disagrees with the line", PublishRequest("ann", kPassword, brokenCount), 300},
       {"character out of range", PublishRequest("ann", kPassword, outOfRange), 300},
       {"cut short", PublishRequest("ann", kPassword, cutShort), 300},
-      {"not a movie", PublishRequest("ann", kPassword, EncodeUpload("Temp.sws", Bytes(std::string(600, 'x')))),
-       301},
-      {"four bytes", PublishRequest("ann", kPassword, EncodeUpload("Temp.sws", Bytes("FWS\x05"))), 301},
+      {"not a movie", PublishRequest("ann", kPassword, UploadOf(std::string(600, 'x'))), 301},
+      {"four bytes", PublishRequest("ann", kPassword, UploadOf("FWS\x05")), 301},
       {"compressed movie", MovieRequest(compressed), 301},
       {"stated length differs", MovieRequest(wrongLength), 301},
       {"larger than the limit", MovieRequest(MakeTestMovie(64 * 1024 + 1)), 302},

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "publish/ServiceDocuments.h"
+#include "publish/UploadEncoding.h"
+
 #include <cstdint>
+#include <span>
 #include <string>
 
 // An uncompressed version 5 movie of exactly totalBytes (at least 29) with a 460x345 stage:
@@ -40,4 +44,29 @@ inline std::string MakeTestMovie(std::size_t totalBytes, unsigned seed = 1) {
   movie += '\x00';
   movie += '\x00';
   return movie;
+}
+
+// bytes in the upload encoding, under the name the program gives its movie.
+inline std::string UploadOf(const std::string& bytes) {
+  return EncodeUpload("Temp.sws",
+                      std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+}
+
+// A publish request as the program sends it (a bare template filled for a 460x345 album);
+// "" if the template were refused.
+inline std::string MakePublishRequest(const std::string& user, const std::string& password,
+                                      const std::string& upload, const std::string& album = "Album") {
+  CPublishRequestValues values;
+  values.m_strUserId = user;
+  values.m_strPassword = password;
+  values.m_strAlbumName = album;
+  values.m_nWidth = 460;
+  values.m_nHeight = 345;
+  values.m_strUpload = upload;
+  std::string request, error;
+  return FillPublishRequest(
+             "<XML><KORVELFlash><Publish><User/><Flash><FlashData/></Flash></Publish></KORVELFlash></XML>",
+             values, request, error)
+             ? request
+             : std::string();
 }

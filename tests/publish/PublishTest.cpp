@@ -1,15 +1,15 @@
-#include "publish/HtmlTemplate.h"
-#include "publish/LocalPublisher.h"
-#include "publish/Projector.h"
-#include "publish/ProjectorFile.h"
-
 #include "ScopedEnv.h"
 #include "TempDir.h"
+#include "TestAlbum.h"
 #include "TestJpeg.h"
 #include "model/FileBytes.h"
 #include "model/SDAData.h"
 #include "platform/ProgramPath.h"
 #include "platform/UserDialogs.h"
+#include "publish/HtmlTemplate.h"
+#include "publish/LocalPublisher.h"
+#include "publish/Projector.h"
+#include "publish/ProjectorFile.h"
 
 #include <filesystem>
 #include <fstream>
@@ -34,7 +34,8 @@ std::string TextOf(const std::string& path) {
 }
 
 TEST(HtmlTemplateTest, SnippetEmbedsTheMovieAtTheCanvasSize) {
-  const std::string snippet = EmbeddingSnippet(640, 480, "Trip.swf", "http://cab.example", "http://dl.example");
+  const std::string snippet =
+      EmbeddingSnippet(640, 480, "Trip.swf", "http://cab.example", "http://dl.example");
   EXPECT_EQ(snippet,
             "<OBJECT codeBase=\"http://cab.example/pub/shockwave/cabs/flash/swflash.cab#version=4,0,2,0\" "
             "classid=\"clsid:D27CDB6E-AE6D-11cf-96B8-444553540000\" width=\"640\" height=\"480\">"
@@ -141,19 +142,14 @@ protected:
     std::filesystem::copy_file(ProgramDataFile("FLTemp.htm"), m_dir.Path("program/FLTemp.htm"));
     std::ofstream(m_dir.Path("program/slidewright-player")) << "#!/bin/sh\n";
     std::filesystem::permissions(m_dir.Path("program/slidewright-player"), std::filesystem::perms::owner_all);
-    std::ofstream(m_dir.Path("settings.ini")) << "[SOFTWARE\\Korvel\\Slidewright\\2.0]\nProgramPath="
-                                              << m_dir.Path("program") << "\nWorkingFolder=" << m_dir.Path("work")
-                                              << "\nPlayerCabinetHost=http://cab.example\n";
+    WriteTestSettings(m_dir.Path("settings.ini"), "ProgramPath=" + m_dir.Path("program") +
+                                                      "\nWorkingFolder=" + m_dir.Path("work") +
+                                                      "\nPlayerCabinetHost=http://cab.example\n");
     m_data.m_strAlbumName = "Trip";
     m_data.m_nCanvasWidth = 320;
     m_data.m_nCanvasHeight = 240;
     const std::string photo = m_dir.Path("photo.jpg");
-    EXPECT_TRUE(WriteFileBytes(photo, MakeTestJpeg(64, 48, kQuarters)));
-    const int id = m_data.m_movie.AllocateId();
-    m_data.m_movie.GetImages().AddPictureFile(photo, id);
-    auto object = std::make_unique<CSDABitmapObject>();
-    object->m_nResourceId = id;
-    m_data.GetPage(m_data.AddPage(std::make_unique<CSDAFrame>()))->AddObject(std::move(object));
+    EXPECT_TRUE(AddPicturePage(m_data, photo, 64, 48, kQuarters) != nullptr);
     m_ui.m_strFolder = m_dir.Path("out");
   }
 
@@ -217,8 +213,8 @@ TEST_F(PublishToFolderTest, EndsEarlyWithoutFolderTemplateOrWhenCancelled) {
   EXPECT_EQ(noTemplate.m_progress.back(), 0);
   EXPECT_EQ(noTemplate.m_nEnded, 1);
   ASSERT_EQ(m_dialogs.m_messages.size(), 1u);
-  EXPECT_EQ(m_dialogs.m_messages[0],
-            "Slidewright - Publication Error: Unable to load publication html template, please re-install software");
+  EXPECT_EQ(m_dialogs.m_messages[0], "Slidewright - Publication Error: Unable to load publication html "
+                                     "template, please re-install software");
 }
 
 TEST_F(PublishToFolderTest, AnAlbumNameThatLeadsOutOfTheFolderIsRefused) {

@@ -2,6 +2,7 @@
 
 #include "ScopedEnv.h"
 #include "TempDir.h"
+#include "TestAlbum.h"
 #include "TestJpeg.h"
 #include "TinyHttpServer.h"
 #include "model/FileBytes.h"
@@ -31,18 +32,14 @@ protected:
       : m_config("SLIDEWRIGHT_CONFIG", m_dir.Path("settings.ini")), m_tmp("TMPDIR", m_dir.Path("tmp")) {
     std::filesystem::create_directories(m_dir.Path("tmp"));
     std::filesystem::create_directories(m_dir.Path("program"));
-    std::filesystem::copy_file(ProgramDataFile("FlashPublication.xml"), m_dir.Path("program/FlashPublication.xml"));
-    std::ofstream(m_dir.Path("settings.ini")) << "[SOFTWARE\\Korvel\\Slidewright\\2.0]\nProgramPath="
-                                              << m_dir.Path("program") << "\nUserName=ann\nUserFirstName=Ann\n"
-                                              << "UserEmail=ann@example.org\n";
+    std::filesystem::copy_file(ProgramDataFile("FlashPublication.xml"),
+                               m_dir.Path("program/FlashPublication.xml"));
+    WriteTestSettings(m_dir.Path("settings.ini"),
+                      "ProgramPath=" + m_dir.Path("program") +
+                          "\nUserName=ann\nUserFirstName=Ann\nUserEmail=ann@example.org\n");
     m_data.m_strAlbumName = "Trip";
     const std::string photo = m_dir.Path("p.jpg");
-    EXPECT_TRUE(WriteFileBytes(photo, MakeTestJpeg(40, 30, kQuarters)));
-    const int id = m_data.m_movie.AllocateId();
-    m_data.m_movie.GetImages().AddPictureFile(photo, id);
-    auto object = std::make_unique<CSDABitmapObject>();
-    object->m_nResourceId = id;
-    m_data.GetPage(m_data.AddPage(std::make_unique<CSDAFrame>()))->AddObject(std::move(object));
+    EXPECT_TRUE(AddPicturePage(m_data, photo, 40, 30, kQuarters) != nullptr);
   }
 
   CServiceOutcome Publish() {
@@ -118,7 +115,8 @@ TEST_F(ServicePublisherTest, FailuresSayWhatWentWrong) {
   std::filesystem::remove(m_dir.Path("program/FlashPublication.xml"));
   const CServiceOutcome noTemplate = Publish();
   EXPECT_EQ(noTemplate.m_strCaption, "Error Loading XML");
-  EXPECT_EQ(noTemplate.m_strMessage.rfind("Error loading: " + m_dir.Path("program/FlashPublication.xml"), 0), 0u);
+  EXPECT_EQ(noTemplate.m_strMessage.rfind("Error loading: " + m_dir.Path("program/FlashPublication.xml"), 0),
+            0u);
 }
 
 TEST_F(ServicePublisherTest, EmailFriendsSendsTheRecipientsAsTheyAre) {
@@ -128,13 +126,16 @@ TEST_F(ServicePublisherTest, EmailFriendsSendsTheRecipientsAsTheyAre) {
   const CServiceOutcome sent = EmailFriends(m_data, m_server.Url("/r"), "ann", "a@x.org;b&c@y.org", poster);
   ASSERT_TRUE(sent.m_bDone);
   EXPECT_EQ(sent.m_strMessage, "Your presentation has been successfully sent to a@x.org;b&c@y.org.");
-  EXPECT_EQ(m_server.LastRequest().m_strBody,
-            "<XML><KORVELFlash><EmailFriend><Product>SLIDEWRIGHT</Product><UserName>ann</UserName><TourID>ab12"
-            "</TourID><Recipients>a@x.org;b&amp;c@y.org</Recipients></EmailFriend></KORVELFlash></XML>");
+  EXPECT_EQ(
+      m_server.LastRequest().m_strBody,
+      "<XML><KORVELFlash><EmailFriend><Product>SLIDEWRIGHT</Product><UserName>ann</UserName><TourID>ab12"
+      "</TourID><Recipients>a@x.org;b&amp;c@y.org</Recipients></EmailFriend></KORVELFlash></XML>");
   EXPECT_EQ(m_data.m_strRecipients, "a@x.org;b&c@y.org");
 
   // The service's own refusal is no success.
-  m_server.Answer(400, "<XML><KORVELFlash><Status statusCode=\"401\" description=\"No recipient.\"/></KORVELFlash></XML>");
+  m_server.Answer(
+      400,
+      "<XML><KORVELFlash><Status statusCode=\"401\" description=\"No recipient.\"/></KORVELFlash></XML>");
   const CServiceOutcome refused = EmailFriends(m_data, m_server.Url("/r"), "ann", "y@x.org", poster);
   EXPECT_FALSE(refused.m_bDone);
   EXPECT_EQ(refused.m_strMessage, "The service did not send your tour to y@x.org.\n\nNo recipient.");

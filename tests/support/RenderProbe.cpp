@@ -35,3 +35,14 @@ std::vector<std::pair<int, int>> ProbePoints(const std::vector<Probe>& probes) {
     points.emplace_back(p.x, p.y);
   return points;
 }
+
+CRenderResult RenderPageForProbes(const std::string& url, const std::string& serveDir,
+                                  const std::vector<Probe>& probes, const std::string& png) {
+  CRenderResult render;
+  for (const int waitMs : {3000, 10000}) {
+    render = RenderPublishedPage(url, serveDir, waitMs, ProbePoints(probes), png);
+    if (ColoursMatch(render, probes))
+      break;
+  }
+  return render;
+}

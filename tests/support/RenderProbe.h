@@ -23,3 +23,9 @@ bool ColoursMatch(const CRenderResult& render, const std::vector<Probe>& probes)
 
 // The points of the probes, in order, as a render request takes them.
 std::vector<std::pair<int, int>> ProbePoints(const std::vector<Probe>& probes);
+
+// A published page rendered (RenderPublishedPage) after a short wait, and once more after a
+// longer one when the probes' colours are not there yet: the player unpacks its code before the
+// first picture, which a busy machine does late.
+CRenderResult RenderPageForProbes(const std::string& url, const std::string& serveDir,
+                                  const std::vector<Probe>& probes, const std::string& png);

@@ -7,27 +7,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-CTinyHttpServer::CTinyHttpServer() {
-  m_nListen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  if (m_nListen < 0 || ::bind(m_nListen, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      ::listen(m_nListen, 16) != 0 || ::getsockname(m_nListen, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-    std::abort();
-  m_nPort = ntohs(address.sin_port);
-  m_thread = std::thread([this] { Serve(); });
-}
+CTinyHttpServer::CTinyHttpServer() = default;
 
-CTinyHttpServer::~CTinyHttpServer() {
-  m_bStop = true;
-  m_thread.join();
-  ::close(m_nListen);
-}
+CTinyHttpServer::~CTinyHttpServer() = default;
 
 std::string CTinyHttpServer::Url(const std::string& path) const {
-  return "http://127.0.0.1:" + std::to_string(m_nPort) + path;
+  return "http://127.0.0.1:" + std::to_string(Port()) + path;
 }
 
 void CTinyHttpServer::Answer(int status, std::string body, std::string contentType) {
@@ -42,19 +27,6 @@ CTinyHttpServer::CRequest CTinyHttpServer::LastRequest() const {
   return m_last;
 }
 
-void CTinyHttpServer::Serve() {
-  while (!m_bStop) {
-    pollfd ready{m_nListen, POLLIN, 0};
-    if (::poll(&ready, 1, 50) <= 0)
-      continue;
-    const int client = ::accept4(m_nListen, nullptr, nullptr, SOCK_CLOEXEC);
-    if (client >= 0) {
-      Handle(client);
-      ::close(client);
-    }
-  }
-}
-
 void CTinyHttpServer::Handle(int client) {
   std::string data;
   char buffer[65536];
@@ -66,7 +38,8 @@ void CTinyHttpServer::Handle(int client) {
     data.append(buffer, static_cast<std::size_t>(n));
     if (headEnd == std::string::npos && (headEnd = data.find("\r\n\r\n")) != std::string::npos) {
       const std::size_t at = data.find("Content-Length:");
-      wanted = at != std::string::npos && at < headEnd ? std::strtoul(data.c_str() + at + 15, nullptr, 10) : 0;
+      wanted =
+          at != std::string::npos && at < headEnd ? std::strtoul(data.c_str() + at + 15, nullptr, 10) : 0;
     }
     if (headEnd != std::string::npos && data.size() >= headEnd + 4 + wanted)
       break;
@@ -76,7 +49,8 @@ void CTinyHttpServer::Handle(int client) {
     const std::lock_guard lock(m_mutex);
     m_last = {data.substr(0, headEnd), data.substr(headEnd + 4, wanted)};
     answer = "HTTP/1.1 " + std::to_string(m_nStatus) + " X\r\nContent-Type: " + m_strType +
-             "\r\nContent-Length: " + std::to_string(m_strBody.size()) + "\r\nConnection: close\r\n\r\n" + m_strBody;
+             "\r\nContent-Length: " + std::to_string(m_strBody.size()) + "\r\nConnection: close\r\n\r\n" +
+             m_strBody;
   }
   if (m_bClose)
     return;

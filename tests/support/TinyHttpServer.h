@@ -1,9 +1,10 @@
 #pragma once
 
+#include "LoopbackListener.h"
+
 #include <atomic>
 #include <mutex>
 #include <string>
-#include <thread>
 
 // A loopback HTTP server for tests: answers every request with the status and body it is
 // given (or closes the connection unanswered), and keeps the last request it read.
@@ -14,7 +15,7 @@ public:
   CTinyHttpServer(const CTinyHttpServer&) = delete;
   CTinyHttpServer& operator=(const CTinyHttpServer&) = delete;
 
-  int Port() const { return m_nPort; }
+  int Port() const { return m_listener.Port(); }
   std::string Url(const std::string& path = "/") const;
 
   void Answer(int status, std::string body, std::string contentType = "text/xml");
@@ -27,16 +28,12 @@ public:
   CRequest LastRequest() const;
 
 private:
-  void Serve();
   void Handle(int client);
 
-  int m_nListen = -1;
-  int m_nPort = 0;
-  std::atomic<bool> m_bStop{false};
   std::atomic<bool> m_bClose{false};
   mutable std::mutex m_mutex;
   int m_nStatus = 200;
   std::string m_strBody, m_strType = "text/xml";
   CRequest m_last;
-  std::thread m_thread;
+  CLoopbackListener m_listener{[this](int client) { Handle(client); }};
 };

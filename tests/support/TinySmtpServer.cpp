@@ -1,5 +1,7 @@
 #include "TinySmtpServer.h"
 
+#include "TestBytes.h"
+
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cstdint>
@@ -82,57 +84,14 @@ bool ParsePath(const std::string& argument, std::string_view keyword, std::strin
   return true;
 }
 
-std::string DecodeBase64(std::string_view text) {
-  std::string out;
-  std::uint32_t bits = 0;
-  int count = 0;
-  for (const char c : text) {
-    int value = -1;
-    if (c >= 'A' && c <= 'Z')
-      value = c - 'A';
-    else if (c >= 'a' && c <= 'z')
-      value = c - 'a' + 26;
-    else if (c >= '0' && c <= '9')
-      value = c - '0' + 52;
-    else if (c == '+')
-      value = 62;
-    else if (c == '/')
-      value = 63;
-    if (value < 0)
-      continue;
-    bits = bits << 6 | static_cast<std::uint32_t>(value);
-    if ((count += 6) >= 8) {
-      count -= 8;
-      out += static_cast<char>((bits >> count) & 0xFF);
-    }
-  }
-  return out;
-}
-
 } // namespace
 
-CTinySmtpServer::CTinySmtpServer() {
-  m_nListen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  if (m_nListen < 0 || ::bind(m_nListen, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      ::listen(m_nListen, 16) != 0 ||
-      ::getsockname(m_nListen, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-    std::abort();
-  m_nPort = ntohs(address.sin_port);
-  m_thread = std::thread([this] { Serve(); });
-}
+CTinySmtpServer::CTinySmtpServer() = default;
 
-CTinySmtpServer::~CTinySmtpServer() {
-  m_bStop = true;
-  m_thread.join();
-  ::close(m_nListen);
-}
+CTinySmtpServer::~CTinySmtpServer() = default;
 
 std::string CTinySmtpServer::Url() const {
-  return "smtp://127.0.0.1:" + std::to_string(m_nPort);
+  return "smtp://127.0.0.1:" + std::to_string(Port());
 }
 
 void CTinySmtpServer::RejectRecipients(int code, std::string text) {
@@ -163,21 +122,8 @@ std::vector<std::string> CTinySmtpServer::Commands() const {
   return m_vecCommands;
 }
 
-void CTinySmtpServer::Serve() {
-  while (!m_bStop) {
-    pollfd ready{m_nListen, POLLIN, 0};
-    if (::poll(&ready, 1, 50) <= 0)
-      continue;
-    const int client = ::accept4(m_nListen, nullptr, nullptr, SOCK_CLOEXEC);
-    if (client >= 0) {
-      Handle(client);
-      ::close(client);
-    }
-  }
-}
-
 void CTinySmtpServer::Handle(int client) {
-  CConnection connection(client, m_bStop);
+  CConnection connection(client, m_listener.Stopping());
   if (!connection.Reply(220, "127.0.0.1 ESMTP ready"))
     return;
   const auto record = [this](const std::string& line) {

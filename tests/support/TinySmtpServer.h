@@ -1,11 +1,12 @@
 #pragma once
 
+#include "LoopbackListener.h"
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 // A loopback SMTP server for tests: one client at a time on its own thread, enough of the protocol
@@ -18,7 +19,7 @@ public:
   CTinySmtpServer(const CTinySmtpServer&) = delete;
   CTinySmtpServer& operator=(const CTinySmtpServer&) = delete;
 
-  int Port() const { return m_nPort; }
+  int Port() const { return m_listener.Port(); }
   std::string Url() const; // "smtp://127.0.0.1:port"
 
   // Every RCPT TO is answered with this code and text (code 0: accepted again).
@@ -38,12 +39,8 @@ public:
   std::vector<std::string> Commands() const;
 
 private:
-  void Serve();
   void Handle(int client);
 
-  int m_nListen = -1;
-  int m_nPort = 0;
-  std::atomic<bool> m_bStop{false};
   mutable std::mutex m_mutex;
   mutable std::condition_variable m_changed;
   int m_nRejectCode = 0;
@@ -52,5 +49,5 @@ private:
   std::string m_strUser, m_strPassword;
   std::vector<CMail> m_vecMails;
   std::vector<std::string> m_vecCommands;
-  std::thread m_thread;
+  CLoopbackListener m_listener{[this](int client) { Handle(client); }};
 };
