@@ -211,15 +211,13 @@ bool CHostStore::AddTour(const CTourRecord& tour) {
       .Run();
 }
 
-namespace {
-constexpr const char* kTourColumns =
-    "SELECT viewer_id, key_hash, owner, title, width, height, movie_bytes, created_at FROM tours ";
-}
-
-bool CHostStore::FindTourByViewerId(const std::string& viewerId, CTourRecord& tour) {
+bool CHostStore::FindTour(const char* column, const std::string& value, CTourRecord& tour) {
   std::lock_guard lock(m_mutex);
-  CStatement select(m_db, (std::string(kTourColumns) + "WHERE viewer_id = ?").c_str());
-  if (select.Bind(1, viewerId).Step() != SQLITE_ROW)
+  const std::string sql = std::string("SELECT viewer_id, key_hash, owner, title, width, height, movie_bytes, "
+                                      "created_at FROM tours WHERE ") +
+                          column + " = ?";
+  CStatement select(m_db, sql.c_str());
+  if (select.Bind(1, value).Step() != SQLITE_ROW)
     return false;
   tour = {select.Text(0),
           select.Text(1),
@@ -232,16 +230,12 @@ bool CHostStore::FindTourByViewerId(const std::string& viewerId, CTourRecord& to
   return true;
 }
 
+bool CHostStore::FindTourByViewerId(const std::string& viewerId, CTourRecord& tour) {
+  return FindTour("viewer_id", viewerId, tour);
+}
+
 bool CHostStore::FindTourByKeyHash(const std::string& keyHash, CTourRecord& tour) {
-  std::string viewerId;
-  {
-    std::lock_guard lock(m_mutex);
-    CStatement select(m_db, "SELECT viewer_id FROM tours WHERE key_hash = ?");
-    if (select.Bind(1, keyHash).Step() != SQLITE_ROW)
-      return false;
-    viewerId = select.Text(0);
-  }
-  return FindTourByViewerId(viewerId, tour);
+  return FindTour("key_hash", keyHash, tour);
 }
 
 bool CHostStore::AllViewerIds(std::vector<std::string>& viewerIds) {

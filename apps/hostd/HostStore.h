@@ -86,6 +86,8 @@ public:
 private:
   class CStatement;
   bool Execute(const char* sql);
+  // The tour whose column (one of ours, never outside text) holds value.
+  bool FindTour(const char* column, const std::string& value, CTourRecord& tour);
 
   std::mutex m_mutex;
   sqlite3* m_db = nullptr;
