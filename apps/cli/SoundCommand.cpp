@@ -40,6 +40,15 @@ int AddSound(CAudioLibrary& sounds, const std::string& path, const char* command
   return id;
 }
 
+// A WAV sound must be one the encoder reads as it is meant; false (reported) when it is not.
+bool LoadWave(CWaveFile& wave, const std::string& path, const char* command) {
+  if (wave.Load(path))
+    return true;
+  std::cerr << kName << " " << command << ": " << path
+            << ": not a WAV file the encoder can read: " << wave.GetError() << "\n";
+  return false;
+}
+
 int RunInfo(std::span<const std::string_view> args) {
   if (args.size() != 1 || IsOption(args[0])) {
     std::cerr << kName
@@ -56,10 +65,10 @@ int RunInfo(std::span<const std::string_view> args) {
   int sampleRate = 0, channels = 0;
   if (sound.m_nFormat == 1) {
     CWaveFile wave;
-    if (wave.Load(path)) {
-      sampleRate = static_cast<int>(wave.GetFormat()->m_nSamplesPerSec);
-      channels = wave.GetFormat()->m_nChannels;
-    }
+    if (!LoadWave(wave, path, "info"))
+      return kCliFailed;
+    sampleRate = static_cast<int>(wave.GetFormat()->m_nSamplesPerSec);
+    channels = wave.GetFormat()->m_nChannels;
   } else {
     CMp3StreamInfo info;
     if (ScanMp3Stream(sound.GetData(), info)) {
@@ -115,6 +124,8 @@ int RunEncode(std::span<const std::string_view> args) {
   CAudioLibrary sounds;
   const int id = AddSound(sounds, files[0], "encode");
   if (id < 0)
+    return kCliFailed;
+  if (CWaveFile wave; sounds.Find(id)->m_nFormat == 1 && !LoadWave(wave, files[0], "encode"))
     return kCliFailed;
   sounds.SetBitRate(id, bitRate);
   sounds.SetStereo(id, stereo);

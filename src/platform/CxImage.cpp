@@ -1,5 +1,6 @@
 #include "CxImage.h"
 
+#include "BmpDecoder.h"
 #include "ImageResample.h"
 #include "JpegMarkers.h"
 
@@ -60,11 +61,6 @@ int SourceBpp(std::span<const std::uint8_t> bytes, int format) {
     static constexpr int kChannels[7] = {1, 0, 3, 1, 2, 0, 4}; // by colour type
     const int type = bytes[25];
     return type <= 6 && kChannels[type] ? bytes[24] * kChannels[type] : 0;
-  }
-  if (format == CxImage::kFormatBmp && bytes.size() >= 30) {
-    const std::uint32_t headerSize = bytes[14] | bytes[15] << 8 | bytes[16] << 16 | bytes[17] << 24;
-    const std::size_t at = headerSize == 12 ? 24 : 28; // the old OS/2 header is shorter
-    return bytes[at] | bytes[at + 1] << 8;
   }
   return 8; // GIF: palette indices
 }
@@ -173,9 +169,21 @@ bool CxImage::LoadMemory(std::span<const std::uint8_t> bytes, int fitWidth, int 
     break;
   case kFormatPng:
   case kFormatGif:
-  case kFormatBmp:
     loaded = LoadOther(bytes, m_nFormat);
     break;
+  case kFormatBmp: {
+    // Bitmaps, run-length compressed ones included, are read by our own decoder alone.
+    CBmpDecoder bmp;
+    const CBmpDecoder::EResult result = bmp.Decode(bytes, kMaxPixels);
+    if (result != CBmpDecoder::kOk)
+      return Fail(result == CBmpDecoder::kTooLarge ? kLoadTooLarge : kLoadDamaged);
+    m_pixels = bmp.TakePixels();
+    m_nWidth = m_nSourceWidth = bmp.GetWidth();
+    m_nHeight = m_nSourceHeight = bmp.GetHeight();
+    m_nBpp = bmp.GetBpp();
+    loaded = true;
+    break;
+  }
   default:
     return Fail(kLoadNotPicture);
   }
