@@ -1,6 +1,7 @@
 #include "CliCommand.h"
 #include "generate/Mp3Encoder.h"
 #include "model/AudioLibrary.h"
+#include "platform/FileIo.h"
 #include "platform/WaveFile.h"
 #include "swf/Mp3Frame.h"
 #include "swf/SwfDiagnostics.h"
@@ -34,8 +35,7 @@ int AddSound(CAudioLibrary& sounds, const std::string& path, const char* command
   if (id < 0) {
     const int code = errno;
     std::cerr << kName << " " << command << ": " << path << ": cannot read the sound";
-    std::cerr << (code != 0 ? std::string(" (") + std::strerror(code) + ")" : std::string(" (empty file)"))
-              << "\n";
+    std::cerr << (code != 0 ? " (" + FileErrorText(code) + ")" : std::string(" (empty file)")) << "\n";
   }
   return id;
 }

@@ -1,6 +1,7 @@
 #include "CxImage.h"
 
 #include "BmpDecoder.h"
+#include "FileIo.h"
 #include "ImageResample.h"
 #include "JpegMarkers.h"
 
@@ -88,33 +89,10 @@ int Scaled(int size, int denominator) {
 }
 
 bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, int& error) {
-  error = CxImage::kLoadCannotOpen;
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0)
-    return false;
-  struct stat info {};
-  bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-  if (ok && info.st_size > kMaxFileBytes) {
-    error = CxImage::kLoadTooLarge;
-    ok = false;
-  }
-  if (ok) {
-    bytes.resize(static_cast<std::size_t>(info.st_size));
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-      const ssize_t got = read(fd, bytes.data() + done, bytes.size() - done);
-      if (got < 0 && errno == EINTR)
-        continue;
-      if (got <= 0)
-        break;
-      done += static_cast<std::size_t>(got);
-    }
-    bytes.resize(done); // a file that shrank while we read is judged by what was there
-  }
-  const int saved = errno;
-  close(fd);
-  errno = saved;
-  return ok;
+  if (ReadRegularFile(path, bytes, kMaxFileBytes))
+    return true;
+  error = errno == EFBIG ? CxImage::kLoadTooLarge : CxImage::kLoadCannotOpen;
+  return false;
 }
 } // namespace
 
