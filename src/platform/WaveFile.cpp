@@ -1,8 +1,12 @@
 #include "platform/WaveFile.h"
 
+#include "platform/FileIo.h"
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -73,9 +77,15 @@ bool CWaveFile::Fail(std::string error) {
 
 bool CWaveFile::Load(const std::string& path) {
   Clear();
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-  if (!file)
-    return Fail("the file cannot be opened");
+  // A FIFO or a device is refused before it is read: it could keep the reader waiting.
+  const int fd = OpenRegularFile(path);
+  std::unique_ptr<std::FILE, FileCloser> file(fd >= 0 ? ::fdopen(fd, "rb") : nullptr);
+  if (!file) {
+    const int error = errno;
+    if (fd >= 0)
+      ::close(fd);
+    return Fail("the file cannot be opened (" + FileErrorText(error) + ")");
+  }
   // The file's real size bounds every chunk that is read into memory.
   if (std::fseek(file.get(), 0, SEEK_END) != 0)
     return Fail("the file cannot be read");

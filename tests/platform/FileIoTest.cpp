@@ -6,6 +6,7 @@
 #include "platform/CxImage.h"
 #include "platform/MediaFiles.h"
 #include "platform/PrivateFolder.h"
+#include "platform/WaveFile.h"
 
 #include <cerrno>
 #include <csignal>
@@ -311,6 +312,11 @@ TEST(RegularFileReaders, RefuseWhatIsNotARegularFile) {
          const bool loaded = image.LoadFile(fifo);
          const int error = errno;
          return loaded || image.GetLoadError() != CxImage::kLoadCannotOpen ? "loaded" : FileErrorText(error);
+       }},
+      {"sound",
+       [&] {
+         CWaveFile wave;
+         return wave.Load(fifo) ? "loaded" : wave.GetError();
        }},
       {"media size check",
        [&] {
