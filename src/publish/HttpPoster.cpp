@@ -9,6 +9,8 @@
 #include <memory>
 #include <mutex>
 #include <sys/ioctl.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -48,7 +50,7 @@ struct CTransfer {
   Clock::time_point m_lastMove = Clock::now(); // when a byte last went either way, or the connection was made
   curl_off_t m_nMoved = 0;                     // bytes sent and received by then
   int m_nUnacknowledged = 0;                   // and the bytes the other side had yet to take
-  curl_socket_t m_nSocket = CURL_SOCKET_BAD;
+  std::vector<curl_socket_t> m_sockets;        // the connection's sockets (more than one while connecting)
   bool m_bConnected = false;
   bool m_bTooLarge = false; // the answer went past kMaxAnswerBytes
   bool m_bIdle = false;     // nothing moved for the idle time-out
@@ -66,20 +68,29 @@ std::size_t Collect(char* data, std::size_t size, std::size_t count, void* user)
   return length;
 }
 
-// Keeps the connection's socket, to see how much of what was sent has arrived.
+// Keep the connection's sockets while they are open, to see how much of what was sent has
+// arrived.
 int KeepSocket(void* user, curl_socket_t socket, curlsocktype) {
-  static_cast<CTransfer*>(user)->m_nSocket = socket;
+  static_cast<CTransfer*>(user)->m_sockets.push_back(socket);
   return CURL_SOCKOPT_OK;
+}
+
+int CloseSocket(void* user, curl_socket_t socket) {
+  std::erase(static_cast<CTransfer*>(user)->m_sockets, socket);
+  return ::close(socket);
 }
 
 // The bytes written to the connection that the other side has not acknowledged yet. What libcurl
 // counts as sent is what it handed to the system, which can hold megabytes; this count keeps
 // falling while a slow line carries them.
-int Unacknowledged(curl_socket_t socket) {
-  int bytes = 0;
-  if (socket == CURL_SOCKET_BAD || ::ioctl(socket, SIOCOUTQ, &bytes) != 0)
-    return 0;
-  return bytes;
+int Unacknowledged(const std::vector<curl_socket_t>& sockets) {
+  int total = 0;
+  for (const curl_socket_t socket : sockets) {
+    int bytes = 0;
+    if (::ioctl(socket, SIOCOUTQ, &bytes) == 0)
+      total += bytes;
+  }
+  return total;
 }
 
 int Progress(void* user, curl_off_t, curl_off_t dlnow, curl_off_t ultotal, curl_off_t ulnow) {
@@ -97,7 +108,7 @@ int Progress(void* user, curl_off_t, curl_off_t dlnow, curl_off_t ultotal, curl_
     transfer->m_pTeller->Reach(31);
   // Silence is counted from the connection or the last byte that went either way (or arrived).
   const Clock::time_point now = Clock::now();
-  const int unacknowledged = Unacknowledged(transfer->m_nSocket);
+  const int unacknowledged = Unacknowledged(transfer->m_sockets);
   if (dlnow + ulnow != transfer->m_nMoved || unacknowledged != transfer->m_nUnacknowledged ||
       connected != transfer->m_bConnected) {
     transfer->m_nMoved = dlnow + ulnow;
@@ -184,12 +195,14 @@ bool CHttpPoster::Post(const std::string& url, const std::string& body, std::str
   if (schemeText == "http" && !IsLoopbackHost(hostText) && CRegistrySettings().GetAllowPlainHttp() != 1)
     return false;
 
+  // The transfer outlives the handle: closing the handle closes its sockets through it.
+  CStageTeller teller(m_notify);
+  CTransfer transfer(nullptr, &teller, m_idleTimeout);
   std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
   if (!curl)
     return false;
-  CStageTeller teller(m_notify);
+  transfer.m_pCurl = curl.get();
   teller.Reach(10);
-  CTransfer transfer(curl.get(), &teller, m_idleTimeout);
   curl_slist* headers = curl_slist_append(nullptr, "Content-Type: text/xml");
   CURL* c = curl.get();
   curl_easy_setopt(c, CURLOPT_URL, url.c_str());
@@ -211,6 +224,8 @@ bool CHttpPoster::Post(const std::string& url, const std::string& body, std::str
   curl_easy_setopt(c, CURLOPT_XFERINFODATA, &transfer);
   curl_easy_setopt(c, CURLOPT_SOCKOPTFUNCTION, &KeepSocket);
   curl_easy_setopt(c, CURLOPT_SOCKOPTDATA, &transfer);
+  curl_easy_setopt(c, CURLOPT_CLOSESOCKETFUNCTION, &CloseSocket);
+  curl_easy_setopt(c, CURLOPT_CLOSESOCKETDATA, &transfer);
   const CURLcode result = curl_easy_perform(c);
   curl_slist_free_all(headers);
   if (result != CURLE_OK) {
