@@ -178,13 +178,15 @@ void SyncFolder(const std::string& folder) {
 CReplacingFile::CReplacingFile(std::string path) {
   struct stat info {};
   if (::stat(path.c_str(), &info) == 0) {
+    if (!FollowLinks(path, m_strTarget))
+      return;
     if (!S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
       OpenDirect(path);
       return;
     }
     struct stat found {};
-    if (!FollowLinks(path, m_strTarget) || ::lstat(m_strTarget.c_str(), &found) != 0 ||
-        found.st_mode != info.st_mode || found.st_dev != info.st_dev || found.st_ino != info.st_ino) {
+    if (::lstat(m_strTarget.c_str(), &found) != 0 || found.st_mode != info.st_mode ||
+        found.st_dev != info.st_dev || found.st_ino != info.st_ino) {
       // A regular file reached through a name that cannot be replaced (a link of /proc to a
       // removed file): it can only be written in place.
       OpenDirect(path);

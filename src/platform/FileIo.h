@@ -48,7 +48,9 @@ std::string DescriptorPath(int fd);
 // (path.XXXXXX) is used instead, removed on every path the process lives through.
 //
 // A symbolic link at path is followed: the file it names is replaced (or, when the link
-// dangles, created) and the link stays. A FIFO or a device at path (/dev/stdout, /dev/null) is
+// dangles, created) and the link stays. A link another user put in a shared folder such as
+// /tmp (sticky and writable by all) is refused (EACCES), as the system's protection of such
+// links would refuse it. A FIFO or a device at path (/dev/stdout, /dev/null) is
 // written directly, never replaced; opening a FIFO waits for its reader. A folder is refused.
 class CReplacingFile {
 public:

@@ -183,6 +183,23 @@ TEST(ReplacingFile, ContentWrittenByNameAndFailuresLeaveNothing) {
   EXPECT_FALSE(WriteFileAtomically(dir.Path("missing/x"), "x", 1));
   EXPECT_EQ(errno, ENOENT);
   EXPECT_EQ(Names(dir.Path()), (std::set<std::string>{"folder", "movie.swf"}));
+
+  // In a shared folder like /tmp, a link someone else planted is not followed, even when it
+  // leads nowhere yet. Planting one as another user needs root.
+  if (::geteuid() != 0)
+    GTEST_SKIP() << "a link of another user needs root";
+  const std::string shared = dir.Path("shared");
+  std::filesystem::create_directory(shared);
+  ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+  for (const char* name : {"planted", "movie.swf"}) {
+    const std::string link = shared + "/" + name;
+    std::filesystem::create_symlink(dir.Path(name), link);
+    ASSERT_EQ(::lchown(link.c_str(), 65534, 65534), 0);
+    EXPECT_FALSE(WriteFileAtomically(link, "x", 1)) << name;
+    EXPECT_EQ(errno, EACCES) << name;
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.Path("planted")));
+  EXPECT_EQ(ReadText(dir.Path("movie.swf")), "by name");
 }
 
 TEST(ReplacingFile, FifosAndDevicesAreWrittenNeverReplaced) {
