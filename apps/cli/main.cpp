@@ -231,6 +231,9 @@ void PrintOverview(std::ostream& out) {
     out << "  " << command.m_strName
         << std::string(12 - std::min<std::size_t>(command.m_strName.size(), 11), ' ') << command.m_strSummary
         << "\n";
+  out << "\n"
+         "In a command that takes files, \"--\" ends the options: what follows are files, even\n"
+         "names that start with '-'.\n";
 }
 } // namespace
 
