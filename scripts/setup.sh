@@ -15,7 +15,7 @@ packages=(
   nodejs chromium
   qt6-base-dev qt6-webengine-dev qt6-qpa-plugins zlib1g-dev libgl-dev xvfb xauth
   libpugixml-dev libcurl4-openssl-dev
-  libcpp-httplib-dev libsodium-dev libsqlite3-dev libssl-dev openssl
+  libcpp-httplib-dev libboost-dev libsodium-dev libsqlite3-dev libssl-dev openssl
   mate-backgrounds
 )
 
