@@ -249,6 +249,9 @@ TEST_F(HostdLimitsTest, AChunkedBodyBeyondTheLimitIsRefusedAsItArrives) {
 }
 
 TEST_F(HostdLimitsTest, MemoryOfRequestsInFlightIsBoundedAndGivenBack) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer's own memory (shadow, quarantine) hides the service's";
+#endif
   // Eight unauthenticated requests of about 10 MB each at once, with room for one such body.
   CHostdProcess host(Data(), {"--max-movie-mb", "8", "--request-memory-mb", "12"});
   ASSERT_TRUE(host.Started()) << host.Log();
