@@ -94,8 +94,8 @@ CRequestHandler::CRequestHandler(CHostStore& store, const CHostConfig& config,
                                  std::function<void()> mailQueued)
     : m_store(store), m_config(config), m_mailQueued(std::move(mailQueued)),
       m_throttle(config.m_nLoginFailures, std::chrono::seconds(config.m_nLoginLockSeconds)),
-      m_hashing(std::make_unique<std::counting_semaphore<>>(std::max<std::ptrdiff_t>(
-          1, static_cast<std::ptrdiff_t>(std::thread::hardware_concurrency()) - 1))) {}
+      m_hashing(std::make_unique<std::counting_semaphore<>>(
+          std::max<std::ptrdiff_t>(1, static_cast<std::ptrdiff_t>(std::thread::hardware_concurrency())))) {}
 
 CRequestHandler::~CRequestHandler() = default;
 

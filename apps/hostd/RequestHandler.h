@@ -39,8 +39,9 @@ enum class EServiceStatus {
 // the store: a publication is stored whole (movie file and record) or not at all; the
 // messages of an EmailFriend request are queued in the outbox together, then mailQueued is
 // called so they go out. Failed logins are throttled per account and per client address, and
-// only as many passwords are checked at once as the machine has cores less one (each check
-// takes 64 MB and a core for a while). Safe to call from several threads.
+// only as many passwords are checked at once as the machine has cores (each check takes 64 MB
+// and a core for a while; more at once would only share the cores). Safe to call from several
+// threads.
 class CRequestHandler {
 public:
   CRequestHandler(CHostStore& store, const CHostConfig& config, std::function<void()> mailQueued);
