@@ -82,7 +82,7 @@ void CFlashPreviewDlg::StopMovie() {
 
 void CFlashPreviewDlg::RunLayout() {
   const int barWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
-  m_layout.LayoutInside(width(), height(), barWidth, barWidth);
+  m_layout.Layout(width(), height(), barWidth, barWidth);
   ShowLayout();
 }
 
@@ -90,8 +90,8 @@ void CFlashPreviewDlg::ShowLayout() {
   const CPreviewLayout::CAxis& h = m_layout.Horizontal();
   const CPreviewLayout::CAxis& v = m_layout.Vertical();
   const int barWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
-  const int clientWidth = width() - (v.m_bNeeded ? barWidth : 0);
-  const int clientHeight = height() - (h.m_bNeeded ? barWidth : 0);
+  const int clientWidth = h.m_nClient;
+  const int clientHeight = v.m_nClient;
   m_pClient->setGeometry(0, 0, clientWidth, clientHeight);
   m_pPlayer->setGeometry(h.m_nOffset, v.m_nOffset, m_layout.MovieWidth(), m_layout.MovieHeight());
   for (const auto& [bar, axis] : {std::pair{m_pHorizontal, &h}, std::pair{m_pVertical, &v}}) {

@@ -394,5 +394,8 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
+  // The preview belongs to the album's window and goes with it.
+  if (CFlashPreviewDlg* preview = m_app.Preview().Window())
+    preview->close();
   event->accept();
 }

@@ -22,26 +22,13 @@ void CPreviewLayout::LayoutAxis(CAxis& axis, bool needed, int client, int movie)
   ClampPosition(axis);
 }
 
-void CPreviewLayout::Layout(int clientWidth, int clientHeight, int scrollBarWidth, int scrollBarHeight) {
+void CPreviewLayout::Layout(int innerWidth, int innerHeight, int scrollBarWidth, int scrollBarHeight) {
   const int w = m_nWidth;
   const int h = m_nHeight;
-  const bool horizontal = w > clientWidth - scrollBarWidth && (w > clientWidth || h > clientHeight);
-  LayoutAxis(m_horizontal, horizontal, clientWidth, w);
-  const bool vertical = h > clientHeight - scrollBarHeight && (h > clientHeight || horizontal);
-  LayoutAxis(m_vertical, vertical, clientHeight, h);
-}
-
-void CPreviewLayout::LayoutInside(int innerWidth, int innerHeight, int scrollBarWidth, int scrollBarHeight) {
-  // Each pass measures the client area beside the bars the previous pass showed; two bars
-  // can only appear or go once each, so a few passes settle.
-  for (int pass = 0; pass < 4; ++pass) {
-    const bool hadHorizontal = m_horizontal.m_bNeeded;
-    const bool hadVertical = m_vertical.m_bNeeded;
-    Layout(innerWidth - (hadVertical ? scrollBarWidth : 0),
-           innerHeight - (hadHorizontal ? scrollBarHeight : 0), scrollBarWidth, scrollBarHeight);
-    if (m_horizontal.m_bNeeded == hadHorizontal && m_vertical.m_bNeeded == hadVertical)
-      return;
-  }
+  const bool horizontal = w > innerWidth - scrollBarWidth && (w > innerWidth || h > innerHeight);
+  const bool vertical = h > innerHeight - scrollBarHeight && (h > innerHeight || horizontal);
+  LayoutAxis(m_horizontal, horizontal, innerWidth - (vertical ? scrollBarWidth : 0), w);
+  LayoutAxis(m_vertical, vertical, innerHeight - (horizontal ? scrollBarHeight : 0), h);
 }
 
 void CPreviewLayout::ClampOffset(CAxis& axis, int movie) {

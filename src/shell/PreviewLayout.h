@@ -24,12 +24,13 @@ public:
   int MovieWidth() const { return m_nWidth; }
   int MovieHeight() const { return m_nHeight; }
 
-  // Lays the movie out in a client area of clientWidth x clientHeight (the area left beside
-  // the scroll bars shown now), with the system's scroll bar width and height.
-  void Layout(int clientWidth, int clientHeight, int scrollBarWidth, int scrollBarHeight);
-  // Lays out a window whose inside is innerWidth x innerHeight: the client area is what the
-  // scroll bars leave, and showing or hiding a bar lays out again until the bars settle.
-  void LayoutInside(int innerWidth, int innerHeight, int scrollBarWidth, int scrollBarHeight);
+  // Lays the movie out in a window whose inside is innerWidth x innerHeight, with the
+  // system's scroll bar width and height. Which bars show follows from the whole inside: a
+  // direction scrolls when the movie is wider than the room beside the other direction's bar
+  // and something does not fit at all, and a horizontal bar can make a vertical one needed. The
+  // client area each direction scrolls in is the inside less the bars shown, so the same size
+  // always gives the same bars.
+  void Layout(int innerWidth, int innerHeight, int scrollBarWidth, int scrollBarHeight);
 
   void Scroll(bool vertical, EScroll what);
   // The keys scroll the movie but leave the scroll bars where they are.

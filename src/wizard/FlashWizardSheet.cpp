@@ -4,8 +4,8 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPushButton>
-#include <QShortcut>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -42,9 +42,17 @@ CFlashWizardSheet::CFlashWizardSheet(QWidget* parent) : QWidget(parent) {
   connect(m_pNext, &QPushButton::clicked, this, &CFlashWizardSheet::PressNext);
   connect(m_pFinish, &QPushButton::clicked, this, &CFlashWizardSheet::PressFinish);
   connect(m_pCancel, &QPushButton::clicked, this, &CFlashWizardSheet::PressCancel);
-  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-  escape->setContext(Qt::WidgetWithChildrenShortcut);
-  connect(escape, &QShortcut::activated, this, &CFlashWizardSheet::PressCancel);
+  m_pBack->setAccessibleName(QStringLiteral("Back"));
+  m_pNext->setAccessibleName(QStringLiteral("Next"));
+}
+
+void CFlashWizardSheet::keyPressEvent(QKeyEvent* event) {
+  // Escape anywhere on a page that does not take it itself is the Cancel button.
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    PressCancel();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 void CFlashWizardSheet::AddPage(CFlashWizardPage* page) {
@@ -87,10 +95,14 @@ void CFlashWizardSheet::SetWizardButtons(int flags) {
 
 void CFlashWizardSheet::ShowButtons(const CWizardButtons& buttons) {
   m_pBack->setText(QString::fromStdString(buttons.m_strBack));
+  if (!buttons.m_strBack.empty())
+    m_pBack->setAccessibleName(m_pBack->text());
   m_pBack->setVisible(buttons.m_bBackVisible);
   m_pCancel->setVisible(buttons.m_bCancelVisible);
-  if ((buttons.m_nFlags & kWizardFinish) == 0)
+  if ((buttons.m_nFlags & kWizardFinish) == 0) {
     m_pNext->setText(QString::fromStdString(buttons.m_strNext));
+    m_pNext->setAccessibleName(m_pNext->text());
+  }
   SetWizardButtons(buttons.m_nFlags);
 }
 

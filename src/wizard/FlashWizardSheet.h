@@ -44,6 +44,9 @@ public:
 signals:
   void PageChanged(int index);
 
+protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
 private:
   QStackedWidget* m_pStack = nullptr;
   QPushButton* m_pBack = nullptr;
