@@ -2,6 +2,7 @@
 
 #include "generate/Mp3Encoder.h"
 #include "model/ProjectFile.h"
+#include "platform/FileIo.h"
 #include "swf/SwfDiagnostics.h"
 
 #include <cerrno>
@@ -28,7 +29,7 @@ bool LoadCliProject(std::string_view command, const std::string& path, CSDAData&
     return true;
   std::cerr << command << ": " << path;
   if (loaded == 0)
-    std::cerr << ": cannot open" << (code != 0 ? std::string(" (") + std::strerror(code) + ")" : "") << "\n";
+    std::cerr << ": cannot open" << (code != 0 ? " (" + FileErrorText(code) + ")" : "") << "\n";
   else
     std::cerr << " is not a Slidewright project file, or it is damaged\n";
   return false;

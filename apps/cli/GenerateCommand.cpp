@@ -3,13 +3,16 @@
 #include "generate/MovieGenerator.h"
 #include "generate/Mp3Encoder.h"
 #include "model/ProjectFile.h"
+#include "platform/FileIo.h"
 #include "swf/SwfDiagnostics.h"
 
+#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <iostream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -57,6 +60,13 @@ private:
   bool m_bShow;
   bool m_bDirty = false;
 };
+
+bool IsStandardOutput(const std::string& path) {
+  struct stat file {};
+  struct stat out {};
+  return ::stat(path.c_str(), &file) == 0 && ::fstat(STDOUT_FILENO, &out) == 0 && file.st_dev == out.st_dev &&
+         file.st_ino == out.st_ino;
+}
 } // namespace
 
 int RunGenerate(std::span<const std::string_view> args) {
@@ -110,12 +120,15 @@ int RunGenerate(std::span<const std::string_view> args) {
   CTerminalProgress progress;
   CMovieWriteReport report;
   const auto start = std::chrono::steady_clock::now();
+  errno = 0;
   const bool saved = GenerateMovie(data, output, first == -1 ? -1 : first - 1, last == -1 ? -1 : last - 1,
                                    std::ref(progress), &report);
+  const int error = errno;
   progress.Finish();
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   if (!saved) {
-    std::cerr << kName << ": " << output << ": cannot write the movie\n";
+    std::cerr << kName << ": " << output << ": cannot write the movie"
+              << (error != 0 ? " (" + FileErrorText(error) + ")" : std::string()) << "\n";
     return kCliFailed;
   }
   char summary[256];
@@ -123,9 +136,11 @@ int RunGenerate(std::span<const std::string_view> args) {
                 "%d frames, %.1f KB, %.2f s (pictures %.2f s, sounds %.2f s, writing %.2f s)", report.m_nFrames,
                 static_cast<double>(report.m_nBytes) / 1024.0, seconds, report.m_dPictureSeconds,
                 report.m_dSoundSeconds, report.m_dWriteSeconds);
-  std::cout << "Wrote " << output << ": " << summary << "\n";
+  // A movie written to standard output is not followed by the summary.
+  std::ostream& out = IsStandardOutput(output) ? std::cerr : std::cout;
+  out << "Wrote " << output << ": " << summary << "\n";
   if (report.m_nPicturesFailed > 0 || report.m_nSoundsFailed > 0)
-    std::cout << "Left empty: " << report.m_nPicturesFailed << " pictures and " << report.m_nSoundsFailed
+    out << "Left empty: " << report.m_nPicturesFailed << " pictures and " << report.m_nSoundsFailed
               << " sounds that could not be prepared\n";
   return kCliOk;
 }

@@ -1,5 +1,6 @@
 #include "CliCommand.h"
 #include "platform/CxImage.h"
+#include "platform/FileIo.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -50,7 +51,7 @@ int Load(CxImage& image, const std::string& path, int fitWidth, int fitHeight) {
   const int code = errno;
   std::cerr << kName << ": " << path << ": " << LoadErrorText(image);
   if (image.GetLoadError() == CxImage::kLoadCannotOpen && code != 0)
-    std::cerr << " (" << std::strerror(code) << ")";
+    std::cerr << " (" << FileErrorText(code) << ")";
   std::cerr << "\n";
   return kCliFailed;
 }

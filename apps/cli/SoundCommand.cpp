@@ -1,6 +1,7 @@
 #include "CliCommand.h"
 #include "generate/Mp3Encoder.h"
 #include "model/AudioLibrary.h"
+#include "platform/FileIo.h"
 #include "platform/WaveFile.h"
 #include "swf/Mp3Frame.h"
 #include "swf/SwfDiagnostics.h"
@@ -34,10 +35,18 @@ int AddSound(CAudioLibrary& sounds, const std::string& path, const char* command
   if (id < 0) {
     const int code = errno;
     std::cerr << kName << " " << command << ": " << path << ": cannot read the sound";
-    std::cerr << (code != 0 ? std::string(" (") + std::strerror(code) + ")" : std::string(" (empty file)"))
-              << "\n";
+    std::cerr << (code != 0 ? " (" + FileErrorText(code) + ")" : std::string(" (empty file)")) << "\n";
   }
   return id;
+}
+
+// A WAV sound must be one the encoder reads as it is meant; false (reported) when it is not.
+bool LoadWave(CWaveFile& wave, const std::string& path, const char* command) {
+  if (wave.Load(path))
+    return true;
+  std::cerr << kName << " " << command << ": " << path
+            << ": not a WAV file the encoder can read: " << wave.GetError() << "\n";
+  return false;
 }
 
 int RunInfo(std::span<const std::string_view> args) {
@@ -56,10 +65,10 @@ int RunInfo(std::span<const std::string_view> args) {
   int sampleRate = 0, channels = 0;
   if (sound.m_nFormat == 1) {
     CWaveFile wave;
-    if (wave.Load(path)) {
-      sampleRate = static_cast<int>(wave.GetFormat()->m_nSamplesPerSec);
-      channels = wave.GetFormat()->m_nChannels;
-    }
+    if (!LoadWave(wave, path, "info"))
+      return kCliFailed;
+    sampleRate = static_cast<int>(wave.GetFormat()->m_nSamplesPerSec);
+    channels = wave.GetFormat()->m_nChannels;
   } else {
     CMp3StreamInfo info;
     if (ScanMp3Stream(sound.GetData(), info)) {
@@ -115,6 +124,8 @@ int RunEncode(std::span<const std::string_view> args) {
   CAudioLibrary sounds;
   const int id = AddSound(sounds, files[0], "encode");
   if (id < 0)
+    return kCliFailed;
+  if (CWaveFile wave; sounds.Find(id)->m_nFormat == 1 && !LoadWave(wave, files[0], "encode"))
     return kCliFailed;
   sounds.SetBitRate(id, bitRate);
   sounds.SetStereo(id, stereo);

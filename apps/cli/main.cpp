@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <iostream>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,7 +32,7 @@ constexpr std::array kCommands = {
                 "  --quality Q    JPEG quality 0..100 (default 80; values outside are clamped)\n"
                 "\n"
                 "Exit status: 0 done, 1 the picture could not be read or written, 2 bad usage.\n",
-                RunPicture},
+                RunPicture, "--size --quality"},
     CCliCommand{"sound", "show a sound's format and length, or encode it as a movie does",
                 "Usage: slidewright-cli sound info FILE\n"
                 "       slidewright-cli sound encode IN OUT.mp3 [--bitrate KBPS] [--stereo]\n"
@@ -47,8 +48,9 @@ constexpr std::array kCommands = {
                 "\n"
                 "Exit status: 0 done, 1 the sound could not be read, encoded or written,\n"
                 "2 bad usage.\n",
-                RunSound},
-    CCliCommand{"settings", "list, show or change the program's settings",
+                RunSound, "--bitrate"},
+    CCliCommand{"settings",
+                "list, show or change the program's settings",
                 "Usage: slidewright-cli settings list\n"
                 "       slidewright-cli settings get NAME\n"
                 "       slidewright-cli settings set NAME VALUE\n"
@@ -65,7 +67,9 @@ constexpr std::array kCommands = {
                 "\n"
                 "Exit status: 0 done, 1 unknown setting or the file could not be written,\n"
                 "2 bad usage or a number out of range.\n",
-                RunSettings},
+                RunSettings,
+                {},
+                false},
     CCliCommand{"info", "show what a project file holds",
                 "Usage: slidewright-cli info PROJECT [--json]\n"
                 "\n"
@@ -98,7 +102,7 @@ constexpr std::array kCommands = {
                 "\n"
                 "Exit status: 0 done, 1 the file could not be read or is not a project file,\n"
                 "or the new file could not be written, 2 bad usage.\n",
-                RunProjectConvert},
+                RunProjectConvert, "-o --output"},
     CCliCommand{"generate", "make the album's movie",
                 "Usage: slidewright-cli generate PROJECT -o OUT.swf [--pages FIRST-LAST]\n"
                 "\n"
@@ -115,7 +119,7 @@ constexpr std::array kCommands = {
                 "\n"
                 "Exit status: 0 done, 1 the project could not be read, the encoder is missing\n"
                 "or the movie could not be written, 2 bad usage.\n",
-                RunGenerate},
+                RunGenerate, "-o --output --pages"},
     CCliCommand{"album", "build a whole album from photographs in one of the album styles",
                 "Usage: slidewright-cli album --style NAME|CODE [--title TEXT] [--canvas WxH]\n"
                 "                             -o ALBUM.sdw [--generate OUT.swf] PHOTO...\n"
@@ -140,7 +144,7 @@ constexpr std::array kCommands = {
                 "\n"
                 "Exit status: 0 done, 1 no photograph could be read or a file could not be\n"
                 "written, 2 bad usage.\n",
-                RunAlbum},
+                RunAlbum, "--style --title --canvas -o --output --generate"},
     CCliCommand{"publish", "publish an album to a folder or to the hosting service",
                 "Usage: slidewright-cli publish PROJECT --folder DIR\n"
                 "       slidewright-cli publish PROJECT --service [URL]\n"
@@ -161,7 +165,7 @@ constexpr std::array kCommands = {
                 "\n"
                 "Exit status: 0 done, 1 the project could not be read or the publication\n"
                 "failed, 2 bad usage.\n",
-                RunPublish},
+                RunPublish, "--folder"},
     CCliCommand{"email", "have the hosting service send a published album to friends",
                 "Usage: slidewright-cli email PROJECT --to \"a@example.org;b@example.org\" [--service URL]\n"
                 "\n"
@@ -175,8 +179,48 @@ constexpr std::array kCommands = {
                 "\n"
                 "Exit status: 0 sent, 1 the project could not be read, was not published or the\n"
                 "request could not be sent, 2 bad usage.\n",
-                RunEmail},
+                RunEmail, "--to --service"},
 };
+
+bool TakesValue(const CCliCommand& command, std::string_view arg) {
+  std::string_view names = command.m_strValueOptions;
+  while (!names.empty()) {
+    const std::size_t space = std::min(names.find(' '), names.size());
+    if (names.substr(0, space) == arg)
+      return true;
+    names.remove_prefix(std::min(space + 1, names.size()));
+  }
+  return false;
+}
+
+// The arguments as the command reads them (see CCliCommand); help is set when one before the
+// end of the options asks for the usage. The strings of files renamed after "--" go to kept.
+std::vector<std::string_view> CommandArguments(const CCliCommand& command,
+                                               std::span<const std::string_view> args,
+                                               std::vector<std::string>& kept, bool& help) {
+  std::vector<std::string_view> given;
+  kept.reserve(args.size()); // the views into it must stay valid
+  bool options = true;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string_view arg = args[i];
+    if (!options) {
+      if (arg.starts_with('-')) {
+        kept.push_back("./" + std::string(arg));
+        arg = kept.back();
+      }
+    } else if (command.m_bFileOperands && arg == "--") {
+      options = false;
+      continue;
+    } else {
+      help = help || IsHelpFlag(arg);
+      if (TakesValue(command, arg) && i + 1 < args.size())
+        given.push_back(args[i++]);
+      arg = args[i];
+    }
+    given.push_back(arg);
+  }
+  return given;
+}
 
 void PrintOverview(std::ostream& out) {
   out << "Usage: slidewright-cli COMMAND [ARGS...]\n"
@@ -187,6 +231,9 @@ void PrintOverview(std::ostream& out) {
     out << "  " << command.m_strName
         << std::string(12 - std::min<std::size_t>(command.m_strName.size(), 11), ' ') << command.m_strSummary
         << "\n";
+  out << "\n"
+         "In a command that takes files, \"--\" ends the options: what follows are files, even\n"
+         "names that start with '-'.\n";
 }
 } // namespace
 
@@ -207,14 +254,15 @@ int main(int argc, char** argv) {
   for (const CCliCommand& command : kCommands) {
     if (command.m_strName != args[0])
       continue;
-    std::span<const std::string_view> rest(args.begin() + 1, args.end());
-    for (std::string_view arg : rest) {
-      if (IsHelpFlag(arg)) {
-        std::cout << command.m_strUsage;
-        return kCliOk;
-      }
+    std::vector<std::string> kept;
+    bool help = false;
+    const std::vector<std::string_view> given =
+        CommandArguments(command, std::span(args.begin() + 1, args.end()), kept, help);
+    if (help) {
+      std::cout << command.m_strUsage;
+      return kCliOk;
     }
-    return command.m_pRun(rest);
+    return command.m_pRun(given);
   }
   std::cerr << "slidewright-cli: unknown command '" << args[0] << "'\n\n";
   PrintOverview(std::cerr);

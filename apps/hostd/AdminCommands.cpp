@@ -62,9 +62,10 @@ int SetAccount(const std::vector<std::string>& args, bool create) {
     std::cerr << "Usage: slidewright-hostd " << (create ? "adduser" : "passwd") << " --data DIR NAME\n";
     return 2;
   }
-  if (!IsValidUserName(name)) {
-    std::cerr << "slidewright-hostd: \"" << name << "\" will not do as an account name (1 to 64 letters, digits "
-              << "and . _ @ -)\n";
+  if (create ? !IsValidNewUserName(name) : !IsValidUserName(name)) {
+    std::cerr << "slidewright-hostd: \"" << name
+              << "\" will not do as an account name (1 to 64 letters, digits "
+              << "and . _ @ -, not starting with -)\n";
     return 1;
   }
   CHostStore store;
@@ -77,7 +78,8 @@ int SetAccount(const std::vector<std::string>& args, bool create) {
     std::cout << (create ? "added " : "password changed for ") << name << "\n";
     return 0;
   case CHostStore::EResult::kExists:
-    std::cerr << "slidewright-hostd: the account " << name << " exists already\n";
+    std::cerr << "slidewright-hostd: the account " << name
+              << " exists already (names that differ only in letter case are the same name)\n";
     return 1;
   case CHostStore::EResult::kMissing:
     std::cerr << "slidewright-hostd: there is no account " << name << "\n";
@@ -145,8 +147,9 @@ int RunList(const std::vector<std::string>& args) {
     const std::time_t created = user.m_nCreated;
     std::tm utc{};
     gmtime_r(&created, &utc);
-    std::cout << user.m_strName << "\t" << std::put_time(&utc, "%Y-%m-%d %H:%M:%S UTC") << "\t" << user.m_nTours
-              << " publication" << (user.m_nTours == 1 ? "" : "s") << "\t" << user.m_nMovieBytes << " bytes\n";
+    std::cout << user.m_strName << "\t" << std::put_time(&utc, "%Y-%m-%d %H:%M:%S UTC") << "\t"
+              << user.m_nTours << " publication" << (user.m_nTours == 1 ? "" : "s") << "\t"
+              << user.m_nMovieBytes << " bytes\n";
   }
   return 0;
 }

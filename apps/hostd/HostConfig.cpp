@@ -2,8 +2,10 @@
 
 #include "MailMessage.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
+#include <iterator>
 
 namespace {
 
@@ -35,8 +37,8 @@ std::string CHostConfig::BaseUrl() const {
   std::string url = m_strPublicUrl;
   if (url.empty()) {
     const bool v6 = m_strHost.find(':') != std::string::npos;
-    url = std::string(m_strTlsCert.empty() ? "http" : "https") + "://" + (v6 ? "[" + m_strHost + "]" : m_strHost) +
-          ":" + std::to_string(m_nPort);
+    url = std::string(m_strTlsCert.empty() ? "http" : "https") + "://" +
+          (v6 ? "[" + m_strHost + "]" : m_strHost) + ":" + std::to_string(m_nPort);
   }
   while (!url.empty() && url.back() == '/')
     url.pop_back();
@@ -44,6 +46,28 @@ std::string CHostConfig::BaseUrl() const {
 }
 
 bool ParseHostConfig(const std::vector<std::string>& args, CHostConfig& config, std::string& error) {
+  // The options that take a number: its range, and the unit it is given in.
+  const struct {
+    const char* m_szOption;
+    std::int64_t m_nLow, m_nHigh, m_nUnit;
+    const char* m_szWhat;
+    std::int64_t* m_pWide;
+    int* m_pNarrow;
+  } numbers[] = {
+      {"--max-movie-mb", 1, 1024, 1024 * 1024, "a number of megabytes", &config.m_nMaxMovieBytes, nullptr},
+      {"--threads", 1, 256, 1, "a number", nullptr, &config.m_nThreads},
+      {"--max-recipients", 1, 1000, 1, "a number", nullptr, &config.m_nMaxRecipients},
+      {"--header-seconds", 1, 600, 1, "a number of seconds", nullptr, &config.m_nHeaderSeconds},
+      {"--min-rate-kb", 1, 1024 * 1024, 1024, "a number of kilobytes a second", &config.m_nMinRateBytes,
+       nullptr},
+      {"--max-connections-per-address", 1, 100000, 1, "a number", nullptr,
+       &config.m_nMaxConnectionsPerAddress},
+      {"--max-connections", 1, 100000, 1, "a number", nullptr, &config.m_nMaxConnections},
+      {"--request-memory-mb", 1, 64 * 1024, 1024 * 1024, "a number of megabytes",
+       &config.m_nRequestMemoryBytes, nullptr},
+      {"--login-failures", 1, 1000, 1, "a number", nullptr, &config.m_nLoginFailures},
+      {"--login-lock-seconds", 1, 3600, 1, "a number of seconds", nullptr, &config.m_nLoginLockSeconds},
+  };
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& option = args[i];
     if (i + 1 >= args.size()) {
@@ -51,8 +75,20 @@ bool ParseHostConfig(const std::vector<std::string>& args, CHostConfig& config, 
       return false;
     }
     const std::string& value = args[++i];
-    std::int64_t number = 0;
-    if (option == "--data") {
+    const auto numeric = std::find_if(std::begin(numbers), std::end(numbers),
+                                      [&option](const auto& number) { return option == number.m_szOption; });
+    if (numeric != std::end(numbers)) {
+      std::int64_t number = 0;
+      if (!ParseNumber(value, numeric->m_nLow, numeric->m_nHigh, number)) {
+        error = option + " wants " + numeric->m_szWhat + " from " + std::to_string(numeric->m_nLow) + " to " +
+                std::to_string(numeric->m_nHigh);
+        return false;
+      }
+      if (numeric->m_pWide)
+        *numeric->m_pWide = number * numeric->m_nUnit;
+      else
+        *numeric->m_pNarrow = static_cast<int>(number);
+    } else if (option == "--data") {
       config.m_strDataFolder = value;
     } else if (option == "--listen") {
       if (!ParseListen(value, config.m_strHost, config.m_nPort)) {
@@ -69,24 +105,6 @@ bool ParseHostConfig(const std::vector<std::string>& args, CHostConfig& config, 
         return false;
       }
       config.m_strPublicUrl = value;
-    } else if (option == "--max-movie-mb") {
-      if (!ParseNumber(value, 1, 1024, number)) {
-        error = "--max-movie-mb wants a number of megabytes from 1 to 1024";
-        return false;
-      }
-      config.m_nMaxMovieBytes = number * 1024 * 1024;
-    } else if (option == "--threads") {
-      if (!ParseNumber(value, 1, 256, number)) {
-        error = "--threads wants a number from 1 to 256";
-        return false;
-      }
-      config.m_nThreads = static_cast<int>(number);
-    } else if (option == "--max-recipients") {
-      if (!ParseNumber(value, 1, 1000, number)) {
-        error = "--max-recipients wants a number from 1 to 1000";
-        return false;
-      }
-      config.m_nMaxRecipients = static_cast<int>(number);
     } else if (option == "--smtp") {
       if (!value.starts_with("smtp://") && !value.starts_with("smtps://")) {
         error = "--smtp wants an smtp:// or smtps:// address";

@@ -14,7 +14,20 @@ struct CHostConfig {
   // listening address.
   std::string m_strPublicUrl;
   std::int64_t m_nMaxMovieBytes = 32 * 1024 * 1024;
-  int m_nThreads = 8;
+  int m_nThreads = 8; // requests processed at once (the network is served apart from these)
+  // What one client may hold: a request's headers must arrive within m_nHeaderSeconds of its
+  // start (a connection's TLS handshake and the pause between requests count too); a body, in
+  // or out, must move at m_nMinRateBytes a second on average after that much grace.
+  int m_nHeaderSeconds = 10;
+  std::int64_t m_nMinRateBytes = 16 * 1024;
+  int m_nMaxConnectionsPerAddress = 32;
+  int m_nMaxConnections = 512;
+  // Request bodies held in memory at once; larger requests wait for their turn.
+  std::int64_t m_nRequestMemoryBytes = 96 * 1024 * 1024;
+  // Wrong passwords an account may give before it is locked for m_nLoginLockSeconds, twice as
+  // long with each further one (an address may give four times as many).
+  int m_nLoginFailures = 5;
+  int m_nLoginLockSeconds = 30;
   int m_nMaxRecipients = 20;
   // Mail: the relay ("smtp://host:port", "smtps://..."; none: messages are written as .eml
   // files into the data folder's mail folder), its account (its password comes from the

@@ -7,7 +7,8 @@ struct CHostConfig;
 class CHostStore;
 
 // The service's HTTP side: the request endpoint (POST), the viewer pages and movies, and the
-// player files, served by a pool of threads.
+// player files. Connections are served by a couple of network threads that never wait for a
+// client; posted documents are processed by a pool of config.m_nThreads workers.
 class CHostServer {
 public:
   CHostServer(const CHostConfig& config, CHostStore& store);
@@ -21,7 +22,8 @@ public:
   int Port() const;
   // Serves until Stop is called from another thread (or a signal's handler thread).
   bool Serve();
-  // Lets the requests in hand finish and makes Serve return.
+  // Stops taking connections, closes those waiting for a request, lets the requests in hand
+  // finish (those still sending or receiving a body get a few seconds) and makes Serve return.
   void Stop();
 
 private:

@@ -2,9 +2,16 @@
 
 #include "UnixTime.h"
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <regex>
+#include <set>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace {
 
@@ -82,6 +89,8 @@ private:
 
 CHostStore::~CHostStore() {
   sqlite3_close(m_db);
+  if (m_nLockFd >= 0)
+    ::close(m_nLockFd);
 }
 
 bool CHostStore::Execute(const char* sql) {
@@ -135,11 +144,23 @@ std::string CHostStore::LastError() {
 
 CHostStore::EResult CHostStore::AddUser(const std::string& name, const std::string& passwordHash) {
   std::lock_guard lock(m_mutex);
+  // "Ann" and "ann" would be two accounts a person cannot tell apart: a name is taken in any
+  // letter case. The look and the insert are one transaction, so two commands at once cannot
+  // both pass the look. (Names are ASCII: lower() does the same here as in PostgreSQL.)
+  if (!Execute("BEGIN IMMEDIATE"))
+    return EResult::kFailed;
+  CStatement taken(m_db, "SELECT 1 FROM users WHERE lower(name) = lower(?)");
+  const int looked = taken.Bind(1, name).Step();
+  if (looked != SQLITE_DONE) {
+    Execute("ROLLBACK");
+    return looked == SQLITE_ROW ? EResult::kExists : EResult::kFailed;
+  }
   CStatement insert(m_db, "INSERT INTO users (name, password_hash, created_at) VALUES (?, ?, ?)");
-  const int step = insert.Bind(1, name).Bind(2, passwordHash).Bind(3, UnixNow()).Step();
-  if (step == SQLITE_DONE)
-    return EResult::kDone;
-  return sqlite3_extended_errcode(m_db) == SQLITE_CONSTRAINT_PRIMARYKEY ? EResult::kExists : EResult::kFailed;
+  if (!insert.Bind(1, name).Bind(2, passwordHash).Bind(3, UnixNow()).Run() || !Execute("COMMIT")) {
+    Execute("ROLLBACK");
+    return EResult::kFailed;
+  }
+  return EResult::kDone;
 }
 
 CHostStore::EResult CHostStore::SetPassword(const std::string& name, const std::string& passwordHash) {
@@ -318,4 +339,52 @@ bool IsValidUserName(const std::string& name) {
           c == '_' || c == '@' || c == '-'))
       return false;
   return true;
+}
+
+bool IsValidNewUserName(const std::string& name) {
+  // A name that starts with "-" reads like an option on a command line.
+  return IsValidUserName(name) && name.front() != '-';
+}
+
+bool CHostStore::TakeServiceLock(std::string& error) {
+  const std::string path = m_strFolder + "/serve.lock";
+  m_nLockFd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (m_nLockFd < 0) {
+    error = "cannot open " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  if (::flock(m_nLockFd, LOCK_EX | LOCK_NB) != 0) {
+    error = errno == EWOULDBLOCK ? "another slidewright-hostd serves " + m_strFolder
+                                 : "cannot lock " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+int CHostStore::RemoveLeftovers() {
+  int removed = 0;
+  std::vector<std::string> ids;
+  if (!AllViewerIds(ids))
+    return 0;
+  const std::set<std::string> known(ids.begin(), ids.end());
+  std::error_code ec;
+  // In tours/, only the movies of recorded publications: a movie whose record never came (the
+  // service stopped in between) and the temporary files of interrupted writes go.
+  for (const auto& entry : std::filesystem::directory_iterator(m_strFolder + "/tours", ec)) {
+    const std::string name = entry.path().filename().string();
+    if (!(name.ends_with(".swf") && known.count(name.substr(0, name.size() - 4)))) {
+      std::error_code ignored;
+      removed += std::filesystem::remove(entry.path(), ignored) ? 1 : 0;
+    }
+  }
+  // In mail/, the temporary files of messages being written (N.eml.XXXXXX); the messages
+  // themselves stay.
+  static const std::regex temporary("[0-9]+\\.eml\\.[A-Za-z0-9]{6}");
+  for (const auto& entry : std::filesystem::directory_iterator(MailFolder(), ec)) {
+    if (std::regex_match(entry.path().filename().string(), temporary)) {
+      std::error_code ignored;
+      removed += std::filesystem::remove(entry.path(), ignored) ? 1 : 0;
+    }
+  }
+  return removed;
 }

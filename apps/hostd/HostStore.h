@@ -55,7 +55,16 @@ public:
   std::string MoviePath(const std::string& viewerId) const;
   std::string MailFolder() const;
 
+  // Makes sure this is the one service serving the data folder (a lock held while the store is
+  // open). False with the reason when another holds it.
+  bool TakeServiceLock(std::string& error);
+  // What an interrupted run may have left: movies without a record and temporary files of
+  // unfinished writes (in tours/ and mail/). For the service at its start, when nothing of its
+  // own is being written. How many files went.
+  int RemoveLeftovers();
+
   enum class EResult { kDone, kExists, kMissing, kFailed };
+  // kExists also when the name differs from an existing one only in letter case.
   EResult AddUser(const std::string& name, const std::string& passwordHash);
   EResult SetPassword(const std::string& name, const std::string& passwordHash);
   // Removes the account and its publications; viewerIds are those publications (their movie
@@ -92,7 +101,11 @@ private:
   std::mutex m_mutex;
   sqlite3* m_db = nullptr;
   std::string m_strFolder;
+  int m_nLockFd = -1;
 };
 
 // Whether name will do as an account name: 1 to 64 letters, digits and . _ @ -.
 bool IsValidUserName(const std::string& name);
+// Whether name will do for a new account: as above, and not starting with "-" (accounts made
+// before that rule keep working).
+bool IsValidNewUserName(const std::string& name);

@@ -11,10 +11,12 @@
 #include "platform/FileIo.h"
 #include "publish/UploadEncoding.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <pugixml.hpp>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -47,6 +49,8 @@ int HttpStatusOf(EServiceStatus status) {
     return 413;
   case EServiceStatus::kServerError:
     return 500;
+  case EServiceStatus::kBusy:
+    return 503;
   default:
     return 400;
   }
@@ -88,7 +92,27 @@ std::size_t MaxRequestBytes(std::size_t maxMovieBytes) {
 
 CRequestHandler::CRequestHandler(CHostStore& store, const CHostConfig& config,
                                  std::function<void()> mailQueued)
-    : m_store(store), m_config(config), m_mailQueued(std::move(mailQueued)) {}
+    : m_store(store), m_config(config), m_mailQueued(std::move(mailQueued)),
+      m_throttle(config.m_nLoginFailures, std::chrono::seconds(config.m_nLoginLockSeconds)),
+      m_hashing(std::make_unique<std::counting_semaphore<>>(std::max<std::ptrdiff_t>(
+          1, static_cast<std::ptrdiff_t>(std::thread::hardware_concurrency()) - 1))) {}
+
+CRequestHandler::~CRequestHandler() = default;
+
+CServiceAnswer CRequestHandler::Busy(const std::string& why) const {
+  CServiceAnswer answer =
+      Failure(EServiceStatus::kBusy, "The service is busy; please try again in a minute.", "request");
+  answer.m_strLog += " (" + why + ")";
+  answer.m_nRetryAfterSeconds = 60;
+  return answer;
+}
+
+bool CRequestHandler::CheckPassword(const std::string& hash, const char* password) {
+  m_hashing->acquire();
+  const bool verified = VerifyPassword(hash, password);
+  m_hashing->release();
+  return verified;
+}
 
 CServiceAnswer CRequestHandler::TooLarge() const {
   return Failure(EServiceStatus::kTooLarge,
@@ -97,12 +121,13 @@ CServiceAnswer CRequestHandler::TooLarge() const {
                  "request");
 }
 
-CServiceAnswer CRequestHandler::Handle(std::string_view body) {
+CServiceAnswer CRequestHandler::Handle(std::string body, const std::string& address) {
   pugi::xml_document document;
   // Document type declarations are read only to be refused: no entity of the sender's is
-  // ever defined, let alone expanded.
+  // ever defined, let alone expanded. The body is parsed where it lies: a movie's text is not
+  // copied once more.
   const pugi::xml_parse_result parsed =
-      document.load_buffer(body.data(), body.size(), pugi::parse_default | pugi::parse_doctype);
+      document.load_buffer_inplace(body.data(), body.size(), pugi::parse_default | pugi::parse_doctype);
   if (!parsed)
     return Failure(EServiceStatus::kMalformed,
                    std::string("The request is not XML: ") + parsed.description() + ".", "request");
@@ -111,13 +136,13 @@ CServiceAnswer CRequestHandler::Handle(std::string_view body) {
       return Failure(EServiceStatus::kMalformed,
                      "Requests with a document type declaration are not accepted.", "request");
   if (const pugi::xml_node publish = document.select_node("/XML/KORVELFlash/Publish").node())
-    return Publish(publish);
+    return Publish(publish, address);
   if (const pugi::xml_node email = document.select_node("/XML/KORVELFlash/EmailFriend").node())
     return EmailFriend(email);
   return Failure(EServiceStatus::kMalformed, "The request is neither Publish nor EmailFriend.", "request");
 }
 
-CServiceAnswer CRequestHandler::Publish(const pugi::xml_node& publish) {
+CServiceAnswer CRequestHandler::Publish(const pugi::xml_node& publish, const std::string& address) {
   const pugi::xml_node user = publish.child("User");
   const pugi::xml_node flash = publish.child("Flash");
   const pugi::xml_node data = flash.child("FlashData");
@@ -126,13 +151,28 @@ CServiceAnswer CRequestHandler::Publish(const pugi::xml_node& publish) {
   if (!user || !flash || !data)
     return Failure(EServiceStatus::kMalformed, "The request lacks User, Flash or FlashData.", log);
 
+  // Guessing is slowed down: after a few wrong passwords for an account or from an address,
+  // logins wait, and are refused unread until then.
+  const auto now = CLoginThrottle::Clock::now();
+  const std::string account = userId.substr(0, 65); // no name is longer than 64
+  if (const std::chrono::seconds wait = m_throttle.Wait(account, address, now); wait.count() > 0) {
+    CServiceAnswer answer =
+        Failure(EServiceStatus::kNotAuthorised,
+                "Too many wrong passwords: please try again in " + std::to_string(wait.count()) + " seconds.",
+                log + " throttled");
+    answer.m_nHttpStatus = 429;
+    answer.m_nRetryAfterSeconds = static_cast<int>(wait.count());
+    return answer;
+  }
   std::string hash;
   const bool known = IsValidUserName(userId) && m_store.FindPasswordHash(userId, hash);
   // An unknown user's request costs as much as a known one's, so timing tells nothing.
-  const bool verified =
-      VerifyPassword(known ? hash : DecoyPasswordHash(), user.attribute("password").value());
-  if (!known || !verified)
+  const bool verified = CheckPassword(known ? hash : DecoyPasswordHash(), user.attribute("password").value());
+  if (!known || !verified) {
+    m_throttle.Failed(account, address, now);
     return Failure(EServiceStatus::kNotAuthorised, "The user id or password is not correct.", log);
+  }
+  m_throttle.Succeeded(account);
 
   std::string fileName, movie;
   const std::string_view upload = data.text().get();

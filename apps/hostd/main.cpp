@@ -6,10 +6,8 @@
 #include "HostStore.h"
 
 #include <csignal>
-#include <filesystem>
 #include <iostream>
 #include <pthread.h>
-#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,7 +18,10 @@ constexpr const char* kHelp =
     "Usage: slidewright-hostd serve --data DIR [--listen HOST:PORT] [--tls-cert F --tls-key F]\n"
     "                               [--public-url URL] [--max-movie-mb N] [--threads N]\n"
     "                               [--smtp URL [--smtp-user NAME]] [--mail-from ADDRESS]\n"
-    "                               [--max-recipients N]\n"
+    "                               [--max-recipients N] [--header-seconds N] [--min-rate-kb N]\n"
+    "                               [--max-connections-per-address N] [--max-connections N]\n"
+    "                               [--request-memory-mb N] [--login-failures N]\n"
+    "                               [--login-lock-seconds N]\n"
     "       slidewright-hostd adduser|passwd|deluser --data DIR NAME\n"
     "       slidewright-hostd list --data DIR\n"
     "\n"
@@ -36,35 +37,32 @@ constexpr const char* kHelp =
     "  --public-url URL    the address viewers reach the service under (default: the listening\n"
     "                      address), for the links handed out and mailed\n"
     "  --max-movie-mb N    the largest movie taken, in megabytes (default 32)\n"
-    "  --threads N         requests served at once (default 8)\n"
+    "  --threads N         requests processed at once (default 8); waiting for clients\n"
+    "                      takes none of them\n"
     "  --smtp URL          the mail relay (smtp://host:port, smtps://host:port); without it,\n"
     "                      messages are written as .eml files into DIR/mail\n"
     "  --smtp-user NAME    the relay account; its password comes from SLIDEWRIGHT_SMTP_PASSWORD\n"
     "  --mail-from ADDRESS the sender of the invitations\n"
     "  --max-recipients N  the most addresses one request may name (default 20)\n"
+    "  --header-seconds N  the time a request's headers have to arrive, counted from its\n"
+    "                      connection or from the answer before it (default 10); also the\n"
+    "                      grace before a body must keep --min-rate-kb\n"
+    "  --min-rate-kb N     the slowest a request body, or an answer, may move on average, in\n"
+    "                      kilobytes a second (default 16)\n"
+    "  --max-connections-per-address N   connections open at once from one address (default 32)\n"
+    "  --max-connections N the connections open at once in all (default 512)\n"
+    "  --request-memory-mb N   request bodies held in memory at once, in megabytes (default\n"
+    "                      96, at least one request of --max-movie-mb); others wait their turn\n"
+    "  --login-failures N  wrong passwords an account may give before logins to it wait\n"
+    "                      (default 5; an address may give four times as many)\n"
+    "  --login-lock-seconds N  the first such wait (default 30), doubled with each further\n"
+    "                      wrong password, up to a quarter of an hour\n"
     "\n"
     "adduser   makes an account; passwd changes its password; the password (at least 8\n"
     "          characters) is read from standard input. deluser removes an account with its\n"
     "          publications. list shows the accounts.\n"
     "\n"
     "Exit status: 0 done, 1 failed (a message on stderr), 2 bad usage.\n";
-
-// Movies left by a publication that did not complete (its record missing) and files of
-// interrupted writes.
-void RemoveStrayMovies(CHostStore& store) {
-  std::vector<std::string> ids;
-  if (!store.AllViewerIds(ids))
-    return;
-  const std::set<std::string> known(ids.begin(), ids.end());
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(store.DataFolder() + "/tours", ec)) {
-    const std::string name = entry.path().filename().string();
-    if (!(name.ends_with(".swf") && known.count(name.substr(0, name.size() - 4)))) {
-      std::error_code ignored;
-      std::filesystem::remove(entry.path(), ignored);
-    }
-  }
-}
 
 int RunServe(const std::vector<std::string>& args) {
   CHostConfig config;
@@ -86,7 +84,12 @@ int RunServe(const std::vector<std::string>& args) {
     std::cerr << "slidewright-hostd: " << error << "\n";
     return 1;
   }
-  RemoveStrayMovies(store);
+  if (!store.TakeServiceLock(error)) {
+    std::cerr << "slidewright-hostd: " << error << "\n";
+    return 1;
+  }
+  if (const int removed = store.RemoveLeftovers(); removed > 0)
+    std::clog << "slidewright-hostd: removed " << removed << " files an earlier run left unfinished\n";
   store.RetryPendingNow();
   CHostServer server(config, store);
   if (!server.Bind(error)) {

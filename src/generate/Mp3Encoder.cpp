@@ -2,6 +2,8 @@
 
 #include "model/AudioLibrary.h"
 #include "platform/FileIo.h"
+#include "platform/PathUtil.h"
+#include "platform/PrivateFolder.h"
 #include "platform/RegistrySettings.h"
 #include "platform/WaveFile.h"
 #include "swf/Mp3Frame.h"
@@ -13,7 +15,9 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <memory>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -35,68 +39,78 @@ std::string FileError(const char* what, const std::string& path, int error) {
   return std::string(what) + " " + path + ": " + std::strerror(error);
 }
 
-// A temporary file that is removed when it goes out of scope.
-class CTempFile {
+// One of the encoder's two files. It is kept in memory without a name (memfd), and the
+// encoder, which inherits it under the same number, opens it as /proc/self/fd/N: nothing is
+// ever left behind, not even by a process that is killed. Where that cannot be done (no memfd
+// or no /proc), it is a named file in a private folder made for the encoding and removed with
+// it.
+class CEncoderFile {
 public:
-  CTempFile() = default;
-  CTempFile(const CTempFile&) = delete;
-  CTempFile& operator=(const CTempFile&) = delete;
-  ~CTempFile() {
-    if (!m_strPath.empty())
-      ::unlink(m_strPath.c_str());
+  CEncoderFile() = default;
+  CEncoderFile(const CEncoderFile&) = delete;
+  CEncoderFile& operator=(const CEncoderFile&) = delete;
+  ~CEncoderFile() {
+    if (m_nFd >= 0)
+      ::close(m_nFd);
   }
 
-  // Takes over a file made elsewhere.
-  void Adopt(std::string path) { m_strPath = std::move(path); }
-
-  // Creates a new empty file; its descriptor, or -1 (reported).
-  int Create() {
-    const char* folder = std::getenv("TMPDIR");
-    std::string pattern = folder && *folder ? folder : "/tmp";
-    if (pattern.back() != '/')
-      pattern += '/';
-    pattern += "emhXXXXXX";
-    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd < 0) {
-      ReportError(
-          FileError("Cannot create a temporary file in", pattern.substr(0, pattern.rfind('/')), errno));
-      return -1;
+  // Makes the file, empty and open for reading and writing; folder is made on first need.
+  // False when it cannot be made (reported).
+  bool Create(const char* name, std::unique_ptr<CPrivateFolder>& folder) {
+    m_nFd = ::memfd_create(name, MFD_CLOEXEC);
+    if (m_nFd >= 0) {
+      m_strPath = DescriptorPath(m_nFd);
+      if (!m_strPath.empty()) {
+        m_bInherited = true;
+        return true;
+      }
+      ::close(m_nFd);
     }
-    m_strPath = pattern;
-    return fd;
+    if (!folder)
+      folder = std::make_unique<CPrivateFolder>();
+    if (folder->Path().empty()) {
+      ReportError(FileError("Cannot create a temporary file in", TemporaryFolder(), errno));
+      return false;
+    }
+    m_strPath = folder->Path() + "/" + name;
+    m_nFd = ::open(m_strPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (m_nFd < 0) {
+      ReportError(FileError("Cannot create a temporary file", m_strPath, errno));
+      return false;
+    }
+    return true;
   }
 
+  int Fd() const { return m_nFd; }
+  // The name the encoder opens.
   const std::string& Path() const { return m_strPath; }
-  std::string Release() { return std::exchange(m_strPath, {}); }
+  // Whether the encoder must inherit the descriptor to reach the file.
+  bool IsInherited() const { return m_bInherited; }
 
 private:
+  int m_nFd = -1;
   std::string m_strPath;
+  bool m_bInherited = false;
 };
 
-bool ReadWhole(const std::string& path, std::vector<std::uint8_t>& bytes) {
+// Reads what the encoder wrote, from the start of the file.
+bool ReadWhole(const CEncoderFile& file, std::vector<std::uint8_t>& bytes) {
   bytes.clear();
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    ReportError(FileError("Cannot open the encoded sound", path, errno));
-    return false;
-  }
   std::uint8_t buffer[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+  for (off_t at = 0;;) {
+    const ssize_t n = ::pread(file.Fd(), buffer, sizeof buffer, at);
     if (n < 0 && errno == EINTR)
       continue;
     if (n < 0) {
-      ReportError(FileError("Cannot read the encoded sound", path, errno));
+      ReportError(FileError("Cannot read the encoded sound", file.Path(), errno));
       bytes.clear();
-      ::close(fd);
       return false;
     }
     if (n == 0)
-      break;
+      return true;
     bytes.insert(bytes.end(), buffer, buffer + n);
+    at += n;
   }
-  ::close(fd);
-  return true;
 }
 
 bool IsExecutableFile(const std::string& path) {
@@ -108,10 +122,11 @@ std::string FileArgument(const std::string& path) {
   return path.starts_with('-') ? "./" + path : path;
 }
 
-// Runs the encoder and waits for it without a time limit. False when it cannot be started
-// (reported); an exit status other than 0 is reported but still returns true, as the output
-// file decides the result.
-bool RunEncoder(const std::vector<std::string>& arguments) {
+// Runs the encoder and waits for it without a time limit; the descriptors in inherited stay
+// open in it under the same numbers. False when it cannot be started (reported); an exit
+// status other than 0 is reported but still returns true, as the output file decides the
+// result.
+bool RunEncoder(const std::vector<std::string>& arguments, const std::vector<int>& inherited) {
   const std::string encoder = FindMp3Encoder();
   if (encoder.empty()) {
     ReportError("MP3 encoder not found: install \"lame\" beside slidewright or on the PATH");
@@ -131,6 +146,8 @@ bool RunEncoder(const std::vector<std::string>& arguments) {
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  for (const int fd : inherited)
+    posix_spawn_file_actions_adddup2(&actions, fd, fd); // the same number: close-on-exec is cleared
   pid_t pid = -1;
   const int spawnError = ::posix_spawn(&pid, encoder.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
@@ -167,11 +184,16 @@ int Mp3SampleRate(std::span<const std::uint8_t> source) {
 
 bool Encode(EMp3Source form, std::span<const std::uint8_t> source, std::vector<std::uint8_t>& mp3,
             int bitRate, bool stereo) {
-  std::string inputPath;
-  if (!WriteTempInput(source, inputPath))
+  if (source.empty())
     return false;
-  CTempFile input;
-  input.Adopt(inputPath);
+  std::unique_ptr<CPrivateFolder> folder; // only where files in memory cannot be made
+  CEncoderFile input, output;
+  if (!input.Create("slidewright-sound-in", folder) || !output.Create("slidewright-sound-out", folder))
+    return false;
+  if (!WriteAllToFd(input.Fd(), source.data(), source.size())) {
+    ReportError(FileError("Cannot write", input.Path(), errno));
+    return false;
+  }
   const int sampleRate = form == EMp3Source::Mp3 ? Mp3SampleRate(source) : WavSampleRate(input.Path());
   // Sound data of old project files is known to be WAV; bytes that do not read as WAV would
   // come out as noise, so they are refused.
@@ -180,14 +202,15 @@ bool Encode(EMp3Source form, std::span<const std::uint8_t> source, std::vector<s
     return false;
   }
 
-  CTempFile output;
-  const int fd = output.Create();
-  if (fd < 0)
+  std::vector<int> inherited;
+  for (const CEncoderFile* file : {&input, &output}) {
+    if (file->IsInherited())
+      inherited.push_back(file->Fd());
+  }
+  if (!RunEncoder(BuildEncoderArguments(form, bitRate, stereo, sampleRate, input.Path(), output.Path()),
+                  inherited))
     return false;
-  ::close(fd);
-  if (!RunEncoder(BuildEncoderArguments(form, bitRate, stereo, sampleRate, input.Path(), output.Path())))
-    return false;
-  return ReadWhole(output.Path(), mp3);
+  return ReadWhole(output, mp3);
 }
 
 bool EncodeForLibrary(std::span<const std::uint8_t> source, std::vector<std::uint8_t>& mp3, int bitRate,
@@ -264,17 +287,20 @@ bool WriteTempInput(std::span<const std::uint8_t> bytes, std::string& path) {
   path.clear();
   if (bytes.empty())
     return false;
-  CTempFile file;
-  const int fd = file.Create();
-  if (fd < 0)
+  std::string pattern = AddBackslash(TemporaryFolder()) + "emhXXXXXX";
+  const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+  if (fd < 0) {
+    ReportError(FileError("Cannot create a temporary file in", TemporaryFolder(), errno));
     return false;
+  }
   const bool written = WriteAllToFd(fd, bytes.data(), bytes.size());
   const int writeError = errno;
   if (::close(fd) != 0 || !written) {
-    ReportError(FileError("Cannot write", file.Path(), written ? errno : writeError));
+    ReportError(FileError("Cannot write", pattern, written ? errno : writeError));
+    ::unlink(pattern.c_str());
     return false;
   }
-  path = file.Release();
+  path = std::move(pattern);
   return true;
 }
 

@@ -6,8 +6,9 @@
 #include <vector>
 
 // Sounds for the movie go through the LAME command-line encoder, a program of its own. Each
-// call writes the source to a temporary file, runs the encoder on it into a second temporary
-// file and reads that back; both files are removed on every path. The encoder is looked up
+// call hands the source to the encoder in a file kept in memory, has it write into a second one
+// and reads that back; neither has a name in the temporary folder, so nothing is left there
+// even when the process is killed. The encoder is looked up
 // beside our own executable, then on PATH, and run with an argument vector, never through a
 // shell. Why a call failed is told once through the writer's diagnostic hook (an Error).
 

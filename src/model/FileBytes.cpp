@@ -1,28 +1,12 @@
 #include "model/FileBytes.h"
 
+#include "platform/FileIo.h"
+
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 
 bool ReadFileBytes(const std::string& path, std::vector<std::uint8_t>& out) {
-  out.clear();
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error))
-    return false;
-  std::ifstream in(path, std::ios::binary);
-  if (!in)
-    return false;
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  if (size < 0)
-    return false;
-  in.seekg(0, std::ios::beg);
-  out.resize(static_cast<std::size_t>(size));
-  if (size > 0 && !in.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(size))) {
-    out.clear();
-    return false;
-  }
-  return true;
+  return ReadRegularFile(path, out);
 }
 
 bool WriteFileBytes(const std::string& path, std::span<const std::uint8_t> bytes) {

@@ -3,6 +3,7 @@
 #include "model/Archive.h"
 #include "platform/FileIo.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -710,13 +711,14 @@ int SaveProject(const CSDAData& data, const std::string& path) {
 
 int LoadProject(const std::string& path, CSDAData& out) {
   out = CSDAData();
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    return 0;
-  }
   struct stat st {};
-  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  if (ok) {
+  const int fd = OpenRegularFile(path, &st);
+  if (fd < 0) {
+    // A folder is no project; a FIFO or a device is not even read.
+    return errno == EISDIR ? -1 : 0;
+  }
+  bool ok = false;
+  {
     CArchiveReader ar(fd, static_cast<std::uint64_t>(st.st_size));
     ok = ReadRoot(ar, out);
   }

@@ -1,5 +1,7 @@
 #include "CxImage.h"
 
+#include "BmpDecoder.h"
+#include "FileIo.h"
 #include "ImageResample.h"
 #include "JpegMarkers.h"
 
@@ -61,11 +63,6 @@ int SourceBpp(std::span<const std::uint8_t> bytes, int format) {
     const int type = bytes[25];
     return type <= 6 && kChannels[type] ? bytes[24] * kChannels[type] : 0;
   }
-  if (format == CxImage::kFormatBmp && bytes.size() >= 30) {
-    const std::uint32_t headerSize = bytes[14] | bytes[15] << 8 | bytes[16] << 16 | bytes[17] << 24;
-    const std::size_t at = headerSize == 12 ? 24 : 28; // the old OS/2 header is shorter
-    return bytes[at] | bytes[at + 1] << 8;
-  }
   return 8; // GIF: palette indices
 }
 
@@ -92,33 +89,10 @@ int Scaled(int size, int denominator) {
 }
 
 bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, int& error) {
-  error = CxImage::kLoadCannotOpen;
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0)
-    return false;
-  struct stat info {};
-  bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-  if (ok && info.st_size > kMaxFileBytes) {
-    error = CxImage::kLoadTooLarge;
-    ok = false;
-  }
-  if (ok) {
-    bytes.resize(static_cast<std::size_t>(info.st_size));
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-      const ssize_t got = read(fd, bytes.data() + done, bytes.size() - done);
-      if (got < 0 && errno == EINTR)
-        continue;
-      if (got <= 0)
-        break;
-      done += static_cast<std::size_t>(got);
-    }
-    bytes.resize(done); // a file that shrank while we read is judged by what was there
-  }
-  const int saved = errno;
-  close(fd);
-  errno = saved;
-  return ok;
+  if (ReadRegularFile(path, bytes, kMaxFileBytes))
+    return true;
+  error = errno == EFBIG ? CxImage::kLoadTooLarge : CxImage::kLoadCannotOpen;
+  return false;
 }
 } // namespace
 
@@ -173,9 +147,21 @@ bool CxImage::LoadMemory(std::span<const std::uint8_t> bytes, int fitWidth, int 
     break;
   case kFormatPng:
   case kFormatGif:
-  case kFormatBmp:
     loaded = LoadOther(bytes, m_nFormat);
     break;
+  case kFormatBmp: {
+    // Bitmaps, run-length compressed ones included, are read by our own decoder alone.
+    CBmpDecoder bmp;
+    const CBmpDecoder::EResult result = bmp.Decode(bytes, kMaxPixels);
+    if (result != CBmpDecoder::kOk)
+      return Fail(result == CBmpDecoder::kTooLarge ? kLoadTooLarge : kLoadDamaged);
+    m_pixels = bmp.TakePixels();
+    m_nWidth = m_nSourceWidth = bmp.GetWidth();
+    m_nHeight = m_nSourceHeight = bmp.GetHeight();
+    m_nBpp = bmp.GetBpp();
+    loaded = true;
+    break;
+  }
   default:
     return Fail(kLoadNotPicture);
   }

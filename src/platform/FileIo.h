@@ -1,17 +1,57 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct stat;
 
 // Writes all length bytes to the file descriptor, carrying on after short writes and
 // interrupted calls. False on any error.
 bool WriteAllToFd(int fd, const void* data, std::size_t length);
 
-#include <string>
+// The errno value the readers of outside files give for a path that names a FIFO, a device or
+// a socket: reading one could wait for ever, so it is refused before anything is read. It lies
+// outside the range of the system's error numbers.
+constexpr int kErrorNotRegularFile = 0x10000;
 
-// A file written whole before it takes the place of path: it is created beside path under a
-// temporary name and renamed over path only by Commit, so a failed or interrupted write never
-// leaves a partial file under path nor harms the file that was there. Uncommitted, the
-// temporary file is removed when this goes out of scope.
+// An error number as words for messages: the system's text, "not a regular file" for
+// kErrorNotRegularFile.
+std::string FileErrorText(int error);
+
+// Opens a file (following links) for reading when it is a regular file. A FIFO or a device is
+// refused without waiting for a writer and without opening its driver. The descriptor
+// (close-on-exec, reads block as usual), or -1 with errno set: EISDIR for a folder,
+// kErrorNotRegularFile for anything else that is not a regular file, else what open gave.
+// info, when given, receives the status of the file that was opened.
+int OpenRegularFile(const std::string& path, struct stat* info = nullptr);
+
+// Reads a whole regular file (see OpenRegularFile) of at most maxBytes bytes; a file that
+// shrinks while it is read gives what was there. False (bytes empty) with errno set when it
+// cannot be opened or read, EFBIG when it is larger than maxBytes.
+bool ReadRegularFile(const std::string& path, std::vector<std::uint8_t>& bytes,
+                     std::uint64_t maxBytes = std::numeric_limits<std::uint64_t>::max());
+
+// "/proc/self/fd/N" when that name reaches the open file fd (in this process, and in a child
+// that has it under the same number), else "" (no /proc).
+std::string DescriptorPath(int fd);
+
+// A file written whole before it takes the place of path, so a failed or interrupted write
+// never leaves a partial file under path nor harms the file that was there.
+//
+// The new content goes into a file without a name in path's folder (O_TMPFILE) that Commit
+// links in beside path and renames over it: a process killed while writing leaves nothing
+// behind. Where the file system refuses such files, a named temporary file beside path
+// (path.XXXXXX) is used instead, removed on every path the process lives through.
+//
+// A symbolic link at path is followed: the file it names is replaced (or, when the link
+// dangles, created) and the link stays. A link another user put in a shared folder such as
+// /tmp (sticky and writable by all) is refused (EACCES), as the system's protection of such
+// links would refuse it. A FIFO or a device at path (/dev/stdout, /dev/null) is
+// written directly, never replaced; opening a FIFO waits for its reader. A folder is refused.
 class CReplacingFile {
 public:
   explicit CReplacingFile(std::string path);
@@ -19,25 +59,46 @@ public:
   CReplacingFile& operator=(const CReplacingFile&) = delete;
   ~CReplacingFile();
 
-  // False when the temporary file could not be created (the folder is missing or read-only).
-  bool IsOpen() const { return !m_strTemp.empty(); }
-  // The temporary file's descriptor, open for writing; callers may instead close it
-  // (CloseFd) and write the temporary path by name.
-  int Fd() const { return m_nFd; }
+  // False (errno set) when the file could not be created or opened: the folder is missing or
+  // read-only, path is a folder.
+  bool IsOpen() const { return m_eKind != EKind::kNone; }
+  // The descriptor to write the content to; -1 after CloseFd.
+  int Fd() const { return m_bHandedOver ? -1 : m_nFd; }
+  // Hands the writing over to a writer that opens TempPath() by name (and truncates it); the
+  // descriptor is not written any more.
   void CloseFd();
-  const std::string& TempPath() const { return m_strTemp; }
+  // The name the content can be written through instead of Fd(): the temporary file, or
+  // /proc/self/fd/N of the file without a name or of the device.
+  const std::string& TempPath() const { return m_strWritePath; }
 
-  // Gives the file its permissions (an ordinary document, rw-r--r--, unless told otherwise),
-  // flushes it to disk and renames it over path. False (and the temporary file removed) when
-  // any step fails.
-  bool Commit(unsigned mode = 0644);
+  // Completes the file. A file that is replaced keeps its permissions (and its owner and
+  // group where this user may give them); a new file gets 0666 less the umask; mode, when
+  // given, sets the permissions instead. The file is flushed to disk and takes path's place.
+  // A device or FIFO is only closed. False (errno set, the temporary file removed) when any
+  // step fails.
+  bool Commit(std::optional<unsigned> mode = std::nullopt);
 
 private:
-  std::string m_strPath;
-  std::string m_strTemp;
+  enum class EKind { kNone, kUnnamed, kNamed, kDirect };
+
+  bool OpenUnnamed(const std::string& folder);
+  bool OpenNamed();
+  bool OpenDirect(const std::string& path);
+  bool Complete(std::optional<unsigned> mode);
+
+  EKind m_eKind = EKind::kNone;
+  std::string m_strTarget;    // the name that is replaced, links followed
+  std::string m_strTemp;      // the named temporary file, while it exists
+  std::string m_strWritePath; // see TempPath
   int m_nFd = -1;
+  bool m_bHandedOver = false;
+  bool m_bReplacing = false; // a regular file is at m_strTarget
+  unsigned m_nOldMode = 0;   // its permissions, owner and group
+  unsigned m_nOldUid = 0;
+  unsigned m_nOldGid = 0;
 };
 
 // Writes a whole file through CReplacingFile: path holds either its previous content or all of
 // data, never a part. False when any step fails.
-bool WriteFileAtomically(const std::string& path, const void* data, std::size_t length, unsigned mode = 0644);
+bool WriteFileAtomically(const std::string& path, const void* data, std::size_t length,
+                         std::optional<unsigned> mode = std::nullopt);

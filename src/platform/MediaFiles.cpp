@@ -1,10 +1,10 @@
 #include "platform/MediaFiles.h"
 
-#include "platform/StringTable.h"
+#include "platform/FileIo.h"
 #include "platform/PathUtil.h"
+#include "platform/StringTable.h"
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,16 +22,15 @@ CMediaSizeCheck CheckMediaFileSize(const std::string& path, std::int64_t limitBy
   CMediaSizeCheck check;
   if (path.empty())
     return check;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   struct stat info {};
-  const bool measured = fd >= 0 && ::fstat(fd, &info) == 0 && !S_ISDIR(info.st_mode);
-  const int error = fd < 0 ? errno : (measured ? 0 : (S_ISDIR(info.st_mode) ? EISDIR : errno));
+  const int fd = OpenRegularFile(path, &info);
+  const int error = errno;
   if (fd >= 0)
     ::close(fd);
   check.m_strCaption = FormatText(ResourceString(25), {captionText});
-  if (!measured) {
+  if (fd < 0) {
     check.m_bFileError = true;
-    check.m_strMessage = "Cannot open [" + FileNameOf(path) + "]: " + std::strerror(error);
+    check.m_strMessage = "Cannot open [" + FileNameOf(path) + "]: " + FileErrorText(error);
     return check;
   }
   if (static_cast<std::int64_t>(info.st_size) < limitBytes) {

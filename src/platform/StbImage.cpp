@@ -1,8 +1,8 @@
-// The one place that compiles the PNG, BMP and GIF decoders (JPEG goes through TurboJPEG).
-// Decoding only from memory; the callers check the size with stbi_info_from_memory first.
+// The one place that compiles the PNG and GIF decoders (JPEG goes through TurboJPEG, BMP
+// through our own decoder). Decoding only from memory; the callers check the size with
+// stbi_info_from_memory first.
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
-#define STBI_ONLY_BMP
 #define STBI_ONLY_GIF
 #define STBI_NO_STDIO
 #define STBI_NO_LINEAR

@@ -3,13 +3,17 @@
 #include "platform/RegistrySettings.h"
 
 #include <arpa/inet.h>
+#include <chrono>
 #include <curl/curl.h>
+#include <linux/sockios.h>
 #include <memory>
 #include <mutex>
+#include <sys/ioctl.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
-constexpr long kOneHourMs = 3'600'000;
 constexpr int kStages[] = {10, 11, 20, 21, 30, 31, 40, 41, 50, 51, 60, 70, 100};
 
 void GlobalInit() {
@@ -34,30 +38,87 @@ private:
   std::size_t m_nNext = 0;
 };
 
+using Clock = std::chrono::steady_clock;
+
 struct CTransfer {
+  CTransfer(CURL* curl, CStageTeller* teller, std::chrono::milliseconds idleTimeout)
+      : m_pCurl(curl), m_pTeller(teller), m_idleTimeout(idleTimeout) {}
   CURL* m_pCurl;
   CStageTeller* m_pTeller;
+  std::chrono::milliseconds m_idleTimeout;
   std::string m_strBody;
+  Clock::time_point m_lastMove = Clock::now(); // when a byte last went either way, or the connection was made
+  curl_off_t m_nMoved = 0;                     // bytes sent and received by then
+  int m_nUnacknowledged = 0;                   // and the bytes the other side had yet to take
+  std::vector<curl_socket_t> m_sockets;        // the connection's sockets (more than one while connecting)
+  bool m_bConnected = false;
+  bool m_bTooLarge = false; // the answer went past kMaxAnswerBytes
+  bool m_bIdle = false;     // nothing moved for the idle time-out
 };
 
 std::size_t Collect(char* data, std::size_t size, std::size_t count, void* user) {
   auto* transfer = static_cast<CTransfer*>(user);
   transfer->m_pTeller->Reach(40);
-  transfer->m_strBody.append(data, size * count);
-  return size * count;
+  const std::size_t length = size * count;
+  if (length > CHttpPoster::kMaxAnswerBytes - transfer->m_strBody.size()) {
+    transfer->m_bTooLarge = true;
+    return 0; // anything but length ends the transfer
+  }
+  transfer->m_strBody.append(data, length);
+  return length;
 }
 
-int Progress(void* user, curl_off_t, curl_off_t, curl_off_t ultotal, curl_off_t ulnow) {
+// Keep the connection's sockets while they are open, to see how much of what was sent has
+// arrived.
+int KeepSocket(void* user, curl_socket_t socket, curlsocktype) {
+  static_cast<CTransfer*>(user)->m_sockets.push_back(socket);
+  return CURL_SOCKOPT_OK;
+}
+
+int CloseSocket(void* user, curl_socket_t socket) {
+  std::erase(static_cast<CTransfer*>(user)->m_sockets, socket);
+  return ::close(socket);
+}
+
+// The bytes written to the connection that the other side has not acknowledged yet. What libcurl
+// counts as sent is what it handed to the system, which can hold megabytes; this count keeps
+// falling while a slow line carries them.
+int Unacknowledged(const std::vector<curl_socket_t>& sockets) {
+  int total = 0;
+  for (const curl_socket_t socket : sockets) {
+    int bytes = 0;
+    if (::ioctl(socket, SIOCOUTQ, &bytes) == 0)
+      total += bytes;
+  }
+  return total;
+}
+
+int Progress(void* user, curl_off_t, curl_off_t dlnow, curl_off_t ultotal, curl_off_t ulnow) {
   auto* transfer = static_cast<CTransfer*>(user);
   curl_off_t time = 0;
   if (curl_easy_getinfo(transfer->m_pCurl, CURLINFO_NAMELOOKUP_TIME_T, &time) == CURLE_OK && time > 0)
     transfer->m_pTeller->Reach(11);
-  if (curl_easy_getinfo(transfer->m_pCurl, CURLINFO_CONNECT_TIME_T, &time) == CURLE_OK && time > 0)
+  const bool connected =
+      curl_easy_getinfo(transfer->m_pCurl, CURLINFO_CONNECT_TIME_T, &time) == CURLE_OK && time > 0;
+  if (connected)
     transfer->m_pTeller->Reach(21);
   if (ulnow > 0)
     transfer->m_pTeller->Reach(30);
   if (ultotal > 0 && ulnow == ultotal)
     transfer->m_pTeller->Reach(31);
+  // Silence is counted from the connection or the last byte that went either way (or arrived).
+  const Clock::time_point now = Clock::now();
+  const int unacknowledged = Unacknowledged(transfer->m_sockets);
+  if (dlnow + ulnow != transfer->m_nMoved || unacknowledged != transfer->m_nUnacknowledged ||
+      connected != transfer->m_bConnected) {
+    transfer->m_nMoved = dlnow + ulnow;
+    transfer->m_nUnacknowledged = unacknowledged;
+    transfer->m_bConnected = connected;
+    transfer->m_lastMove = now;
+  } else if (now - transfer->m_lastMove >= transfer->m_idleTimeout) {
+    transfer->m_bIdle = true;
+    return 1; // aborts the transfer
+  }
   return 0;
 }
 
@@ -134,12 +195,14 @@ bool CHttpPoster::Post(const std::string& url, const std::string& body, std::str
   if (schemeText == "http" && !IsLoopbackHost(hostText) && CRegistrySettings().GetAllowPlainHttp() != 1)
     return false;
 
+  // The transfer outlives the handle: closing the handle closes its sockets through it.
+  CStageTeller teller(m_notify);
+  CTransfer transfer(nullptr, &teller, m_idleTimeout);
   std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
   if (!curl)
     return false;
-  CStageTeller teller(m_notify);
+  transfer.m_pCurl = curl.get();
   teller.Reach(10);
-  CTransfer transfer{curl.get(), &teller, {}};
   curl_slist* headers = curl_slist_append(nullptr, "Content-Type: text/xml");
   CURL* c = curl.get();
   curl_easy_setopt(c, CURLOPT_URL, url.c_str());
@@ -148,8 +211,9 @@ bool CHttpPoster::Post(const std::string& url, const std::string& body, std::str
   curl_easy_setopt(c, CURLOPT_POSTFIELDS, body.data());
   curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
   curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers);
-  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, kOneHourMs);
-  curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, kOneHourMs);
+  // No limit on the whole exchange: a large movie on a slow line takes its time while it moves.
+  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(m_connectTimeout.count()));
+  curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxAnswerBytes));
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
@@ -158,10 +222,16 @@ bool CHttpPoster::Post(const std::string& url, const std::string& body, std::str
   curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &Progress);
   curl_easy_setopt(c, CURLOPT_XFERINFODATA, &transfer);
+  curl_easy_setopt(c, CURLOPT_SOCKOPTFUNCTION, &KeepSocket);
+  curl_easy_setopt(c, CURLOPT_SOCKOPTDATA, &transfer);
+  curl_easy_setopt(c, CURLOPT_CLOSESOCKETFUNCTION, &CloseSocket);
+  curl_easy_setopt(c, CURLOPT_CLOSESOCKETDATA, &transfer);
   const CURLcode result = curl_easy_perform(c);
   curl_slist_free_all(headers);
   if (result != CURLE_OK) {
-    m_nResultCode = ConnectionError(result);
+    m_nResultCode = transfer.m_bTooLarge || result == CURLE_FILESIZE_EXCEEDED ? 12152
+                    : transfer.m_bIdle                                        ? 12002
+                                                                              : ConnectionError(result);
     return false;
   }
   long status = 0;

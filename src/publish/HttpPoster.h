@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -21,10 +23,21 @@ public:
   // its HTTP status (then GetResultCode() is that status); false when it could not be (then
   // GetResultCode() is the connection error number of ConnectionErrorText, or stays as it was
   // for an address that is not http or https, or plain http to another machine without the
-  // "AllowPlainHttp" setting). Certificates of https addresses are checked. The connection, send
-  // and receive time-outs are one hour each.
+  // "AllowPlainHttp" setting). Certificates of https addresses are checked. The request fails
+  // (timed out, 12002) when the connection is not made within the connection time-out, or when
+  // nothing at all is sent or received for the idle time-out: an upload that keeps moving may
+  // take as long as it needs. An answer longer than kMaxAnswerBytes is not read on and fails the
+  // request (12152), whatever length it announces.
   bool Post(const std::string& url, const std::string& body, std::string& response);
   std::uint32_t GetResultCode() const { return m_nResultCode; }
+
+  // The service's answers are a few kilobytes; nothing longer is kept.
+  static constexpr std::size_t kMaxAnswerBytes = 1024 * 1024;
+  // One minute to connect and three minutes of silence, unless set otherwise.
+  void SetTimeouts(std::chrono::milliseconds connect, std::chrono::milliseconds idle) {
+    m_connectTimeout = connect;
+    m_idleTimeout = idle;
+  }
 
   // The pieces rule above, applied to a whole body.
   static std::string CollectPieces(const std::string& body);
@@ -36,4 +49,6 @@ public:
 private:
   Notify m_notify;
   std::uint32_t m_nResultCode = 0;
+  std::chrono::milliseconds m_connectTimeout = std::chrono::minutes(1);
+  std::chrono::milliseconds m_idleTimeout = std::chrono::minutes(3);
 };

@@ -34,6 +34,9 @@ enum class EPublishResult {
 // Publishes the album into a folder named after it inside the chosen folder: the page
 // (ALBUM.htm), the movie (ALBUM.swf), the projector (ALBUM.exe) and the player files the page
 // plays the movie with offline. The results (status "0", the page's path, the embedding
-// snippet) are stored in the project data. Why a publication failed is told through the
-// dialogs (template) or in why (files).
+// snippet) are stored in the project data. The movie is made before anything in the album's
+// folder changes: when it cannot be made the publication fails and the folder keeps what it
+// held. Nothing inside the album's folder, nor the album's folder itself, is reached through a
+// symbolic link (see CAlbumFolder). Why a publication failed is told through the dialogs
+// (template) or in why (files).
 EPublishResult PublishToFolder(CSDAData& data, IPublishUi& ui, IUserDialogs& dialogs, std::string* why = nullptr);

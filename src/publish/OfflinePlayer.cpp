@@ -1,9 +1,9 @@
 #include "publish/OfflinePlayer.h"
 
 #include "model/FileBytes.h"
-#include "platform/FileIo.h"
 #include "platform/ProgramPath.h"
 #include "platform/RegistrySettings.h"
+#include "publish/AlbumFolder.h"
 
 #include <filesystem>
 #include <span>
@@ -21,8 +21,8 @@ std::string Base64(std::span<const std::uint8_t> bytes) {
   out.reserve((bytes.size() + 2) / 3 * 4);
   std::size_t i = 0;
   for (; i + 2 < bytes.size(); i += 3) {
-    const std::uint32_t v = static_cast<std::uint32_t>(bytes[i]) << 16 | static_cast<std::uint32_t>(bytes[i + 1]) << 8 |
-                            bytes[i + 2];
+    const std::uint32_t v = static_cast<std::uint32_t>(bytes[i]) << 16 |
+                            static_cast<std::uint32_t>(bytes[i + 1]) << 8 | bytes[i + 2];
     out += kDigits[v >> 18];
     out += kDigits[(v >> 12) & 63];
     out += kDigits[(v >> 6) & 63];
@@ -30,7 +30,8 @@ std::string Base64(std::span<const std::uint8_t> bytes) {
   }
   if (i < bytes.size()) {
     const bool two = i + 1 < bytes.size();
-    const std::uint32_t v = static_cast<std::uint32_t>(bytes[i]) << 16 | (two ? static_cast<std::uint32_t>(bytes[i + 1]) << 8 : 0);
+    const std::uint32_t v = static_cast<std::uint32_t>(bytes[i]) << 16 |
+                            (two ? static_cast<std::uint32_t>(bytes[i + 1]) << 8 : 0);
     out += kDigits[v >> 18];
     out += kDigits[(v >> 12) & 63];
     out += two ? kDigits[(v >> 6) & 63] : '=';
@@ -69,35 +70,29 @@ std::string DataScript(const std::string& key, std::span<const std::uint8_t> byt
   return script;
 }
 
-bool WriteText(const std::string& path, const std::string& text, std::string& error) {
-  if (!WriteFileAtomically(path, text.data(), text.size())) {
-    error = "cannot write " + path;
-    return false;
-  }
-  return true;
-}
-
 } // namespace
 
 std::string FindPlayerScripts() {
   std::error_code error;
   const std::string data = CRegistrySettings().GetProgramPath();
-  for (const std::string& folder :
-       {data + "/ruffle", ProgramPath() + "/ruffle", ProgramPath() + "/../tools/node/node_modules/@ruffle-rs/ruffle"})
+  for (const std::string& folder : {data + "/ruffle", ProgramPath() + "/ruffle",
+                                    ProgramPath() + "/../tools/node/node_modules/@ruffle-rs/ruffle"})
     if (std::filesystem::exists(folder + "/ruffle.js", error))
       return folder;
   return {};
 }
 
-bool WriteOfflinePlayer(const std::string& folder, const std::string& movieName, std::string& error) {
+bool WriteOfflinePlayer(const CAlbumFolder& folder, const std::string& movieName,
+                        const std::vector<std::uint8_t>& movie, std::string& error) {
   const std::string source = FindPlayerScripts();
   if (source.empty()) {
     error = "the player's scripts are not installed";
     return false;
   }
-  const std::string target = folder + "/ruffle";
+  CAlbumFolder target;
+  if (!folder.OpenSubfolder("ruffle", target, error))
+    return false;
   std::error_code fsError;
-  std::filesystem::create_directories(target, fsError);
   for (const auto& entry : std::filesystem::directory_iterator(source, fsError)) {
     const std::string name = entry.path().filename().string();
     const std::string extension = entry.path().extension().string();
@@ -109,7 +104,7 @@ bool WriteOfflinePlayer(const std::string& folder, const std::string& movieName,
       return false;
     }
     if (extension == ".js") {
-      if (!WriteText(target + "/" + name, std::string(bytes.begin(), bytes.end()), error))
+      if (!target.WriteFile(name, bytes.data(), bytes.size(), error))
         return false;
       continue;
     }
@@ -118,17 +113,14 @@ bool WriteOfflinePlayer(const std::string& folder, const std::string& movieName,
       error = "cannot pack " + name;
       return false;
     }
-    if (!WriteText(target + "/" + name + ".js", DataScript(name, packed), error))
+    const std::string script = DataScript(name, packed);
+    if (!target.WriteFile(name + ".js", script.data(), script.size(), error))
       return false;
   }
   if (fsError) {
     error = "cannot read the player's scripts in " + source;
     return false;
   }
-  Bytes movie;
-  if (!ReadFileBytes(folder + "/" + movieName, movie)) {
-    error = "cannot read the movie " + movieName;
-    return false;
-  }
-  return WriteText(folder + "/" + movieName + ".js", DataScript(movieName, movie), error);
+  const std::string script = DataScript(movieName, movie);
+  return folder.WriteFile(movieName + ".js", script.data(), script.size(), error);
 }

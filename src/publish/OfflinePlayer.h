@@ -1,6 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
+
+class CAlbumFolder;
 
 // The player files a published page plays its movie with, written beside the page so the
 // folder plays offline, opened straight from the disk, as well as from a web server:
@@ -14,6 +18,8 @@
 // of the source tree. "" when neither is there.
 std::string FindPlayerScripts();
 
-// Writes the player files into folder and the movie's script for folder/movieName. False, with
-// the reason, when a file cannot be read or written.
-bool WriteOfflinePlayer(const std::string& folder, const std::string& movieName, std::string& error);
+// Writes the player files into folder (its "ruffle" subfolder, refused when that is a link) and
+// the movie's script for the movie named movieName. False, with the reason, when a file cannot
+// be read or written.
+bool WriteOfflinePlayer(const CAlbumFolder& folder, const std::string& movieName,
+                        const std::vector<std::uint8_t>& movie, std::string& error);

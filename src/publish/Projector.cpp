@@ -1,10 +1,12 @@
 #include "publish/Projector.h"
 
-#include "model/FileBytes.h"
 #include "model/ModelPath.h"
-#include "publish/ProjectorFile.h"
 #include "platform/RegistrySettings.h"
+#include "publish/AlbumFolder.h"
+#include "publish/ProjectorFile.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <unistd.h>
@@ -50,15 +52,28 @@ std::string FindPlayerProgram() {
   return {};
 }
 
-bool CreateProjector(const std::string& swfPath, const std::string& playerPath, std::string& error) {
+bool CreateProjector(const CAlbumFolder& folder, const std::string& movieName,
+                     const std::vector<std::uint8_t>& movie, const std::string& playerPath,
+                     std::string& error) {
   if (playerPath.empty()) {
     error = "the player program is not installed";
     return false;
   }
-  std::vector<std::uint8_t> movie;
-  if (!ReadFileBytes(swfPath, movie) || movie.empty()) {
-    error = "the movie " + swfPath + " cannot be read";
+  if (movie.empty()) {
+    error = "the movie " + folder.Path() + "/" + movieName + " is empty";
     return false;
   }
-  return WriteProjector(playerPath, movie, ProjectorPath(swfPath), error);
+  // Written whole under a temporary name and renamed: a failure leaves no partial projector.
+  CAlbumFile file(folder, ProjectorPath(movieName));
+  if (!file.IsOpen()) {
+    error = "cannot create " + file.Path() + ": " + std::strerror(errno);
+    return false;
+  }
+  if (!WriteProjectorTo(file.Fd(), playerPath, movie, file.Path(), error))
+    return false;
+  if (!file.Commit(0755)) {
+    error = "cannot write " + file.Path() + ": " + std::strerror(errno);
+    return false;
+  }
+  return true;
 }

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+class CAlbumFolder;
+
 // Where a publication's projector goes and which player it is made of; the file format is in
 // ProjectorFile.h.
 
@@ -15,7 +17,9 @@ std::string ProjectorPath(const std::string& swfPath);
 // this program or in the build tree's player folder. "" when there is none.
 std::string FindPlayerProgram();
 
-// Writes the projector for the movie beside it, executable. False, with the reason, when the
-// player or the movie cannot be read or the projector cannot be written (nothing is left
-// behind under its name then).
-bool CreateProjector(const std::string& swfPath, const std::string& playerPath, std::string& error);
+// Writes the projector for the movie (named movieName in folder) beside it, executable. False,
+// with the reason, when the player cannot be read or the projector cannot be written (nothing
+// is left behind under its name then).
+bool CreateProjector(const CAlbumFolder& folder, const std::string& movieName,
+                     const std::vector<std::uint8_t>& movie, const std::string& playerPath,
+                     std::string& error);

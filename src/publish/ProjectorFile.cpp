@@ -175,8 +175,8 @@ std::vector<std::uint8_t> ProjectorPayload(const std::vector<std::uint8_t>& movi
   return payload;
 }
 
-bool WriteProjector(const std::string& playerPath, const std::vector<std::uint8_t>& movie,
-                    const std::string& outPath, std::string& error) {
+bool WriteProjectorTo(int fd, const std::string& playerPath, const std::vector<std::uint8_t>& movie,
+                      const std::string& outPath, std::string& error) {
   if (movie.size() > 0xFFFFFFFFu) {
     error = "the movie is too large for a projector";
     return false;
@@ -186,17 +186,11 @@ bool WriteProjector(const std::string& playerPath, const std::vector<std::uint8_
     error = "cannot open " + playerPath + ": " + std::strerror(errno);
     return false;
   }
-  // Written whole beside its place and renamed there: a failure leaves no partial projector.
-  CReplacingFile file(outPath);
-  if (!file.IsOpen()) {
-    error = "cannot create " + outPath + ": " + std::strerror(errno);
-    return false;
-  }
   std::vector<char> buffer(1 << 16);
   while (in) {
     in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
     const auto got = static_cast<std::size_t>(in.gcount());
-    if (got > 0 && !WriteAllToFd(file.Fd(), buffer.data(), got)) {
+    if (got > 0 && !WriteAllToFd(fd, buffer.data(), got)) {
       error = "cannot write " + outPath + ": " + std::strerror(errno);
       return false;
     }
@@ -206,7 +200,24 @@ bool WriteProjector(const std::string& playerPath, const std::vector<std::uint8_
     return false;
   }
   const std::vector<std::uint8_t> payload = ProjectorPayload(movie);
-  if (!WriteAllToFd(file.Fd(), payload.data(), payload.size()) || !file.Commit(0755)) {
+  if (!WriteAllToFd(fd, payload.data(), payload.size())) {
+    error = "cannot write " + outPath + ": " + std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+bool WriteProjector(const std::string& playerPath, const std::vector<std::uint8_t>& movie,
+                    const std::string& outPath, std::string& error) {
+  // Written whole beside its place and renamed there: a failure leaves no partial projector.
+  CReplacingFile file(outPath);
+  if (!file.IsOpen()) {
+    error = "cannot create " + outPath + ": " + std::strerror(errno);
+    return false;
+  }
+  if (!WriteProjectorTo(file.Fd(), playerPath, movie, outPath, error))
+    return false;
+  if (!file.Commit(0755)) {
     error = "cannot write " + outPath + ": " + std::strerror(errno);
     return false;
   }

@@ -36,6 +36,11 @@ CProjectorMovie ReadProjectorMovie(const std::uint8_t* data, std::size_t size);
 // The movie followed by its trailer, ready to be appended to a copy of the player.
 std::vector<std::uint8_t> ProjectorPayload(const std::vector<std::uint8_t>& movie);
 
+// Writes player + ProjectorPayload(movie) into the open file fd, which the caller names and
+// makes executable; outPath names it in the error.
+bool WriteProjectorTo(int fd, const std::string& playerPath, const std::vector<std::uint8_t>& movie,
+                      const std::string& outPath, std::string& error);
+
 // Writes player + ProjectorPayload(movie) to outPath and makes it executable (mode 0755).
 // False with error set when a file cannot be read or written.
 bool WriteProjector(const std::string& playerPath, const std::vector<std::uint8_t>& movie,

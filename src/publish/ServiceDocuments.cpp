@@ -1,5 +1,7 @@
 #include "publish/ServiceDocuments.h"
 
+#include "publish/HttpPoster.h"
+
 #include <pugixml.hpp>
 #include <sstream>
 
@@ -21,12 +23,63 @@ std::string Serialize(const pugi::xml_node& node) {
   return out.str();
 }
 
+// A whole number of pixels a page can show.
+bool IsPixelCount(std::string_view text) {
+  if (text.empty() || text.size() > 4 || text[0] == '0')
+    return false;
+  int value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9')
+      return false;
+    value = value * 10 + (c - '0');
+  }
+  return value <= 8192;
+}
+
+// The service's embedding code: one empty iframe showing the presentation's address.
+bool IsServiceSnippet(const pugi::xml_node& code, std::string_view url) {
+  const pugi::xml_node frame = code.first_child();
+  if (frame.type() != pugi::node_element || frame.next_sibling() ||
+      std::string_view(frame.name()) != "iframe" || frame.first_child())
+    return false;
+  bool hasSource = false;
+  for (const pugi::xml_attribute attribute : frame.attributes()) {
+    const std::string_view name = attribute.name(), value = attribute.value();
+    if (name == "src" && value == url && IsWebAddress(value))
+      hasSource = true;
+    else if (!((name == "width" || name == "height") && IsPixelCount(value)) &&
+             !(name == "style" && value == "border:0") && name != "title")
+      return false;
+  }
+  return hasSource;
+}
+
 } // namespace
 
-bool FillPublishRequest(std::string_view templateXml, const CPublishRequestValues& values, std::string& request,
-                        std::string& error) {
+bool IsWebAddress(std::string_view text) {
+  for (const char c : text)
+    if (static_cast<unsigned char>(c) <= ' ' || static_cast<unsigned char>(c) >= 0x7F ||
+        std::string_view("\"'<>\\`").find(c) != std::string_view::npos)
+      return false;
+  std::string scheme, host;
+  return CHttpPoster::SplitUrl(std::string(text), scheme, host) && (scheme == "http" || scheme == "https") &&
+         !host.empty();
+}
+
+bool IsSafeTourId(std::string_view text) {
+  if (text.empty() || text.size() > 64)
+    return false;
+  for (const char c : text)
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_'))
+      return false;
+  return true;
+}
+
+bool FillPublishRequest(std::string_view templateXml, const CPublishRequestValues& values,
+                        std::string& request, std::string& error) {
   pugi::xml_document document;
-  const pugi::xml_parse_result parsed = document.load_buffer(templateXml.data(), templateXml.size(), kParseOptions);
+  const pugi::xml_parse_result parsed =
+      document.load_buffer(templateXml.data(), templateXml.size(), kParseOptions);
   if (!parsed) {
     error = parsed.description();
     return false;
@@ -75,7 +128,8 @@ std::string XmlText(std::string_view text) {
   return out;
 }
 
-std::string BuildEmailFriendRequest(std::string_view userName, std::string_view tourId, std::string_view recipients) {
+std::string BuildEmailFriendRequest(std::string_view userName, std::string_view tourId,
+                                    std::string_view recipients) {
   return "<XML><KORVELFlash><EmailFriend><Product>SLIDEWRIGHT</Product><UserName>" + XmlText(userName) +
          "</UserName><TourID>" + XmlText(tourId) + "</TourID><Recipients>" + XmlText(recipients) +
          "</Recipients></EmailFriend></KORVELFlash></XML>";
@@ -104,7 +158,7 @@ CPublishResponse ReadPublishResponse(std::string_view body) {
   response.m_strUrl = result.attribute("url").value();
   response.m_strTourId = result.attribute("tourId").value();
   const pugi::xml_node html = document.select_node("/XML/KORVELFlash/Publication/HtmlCode").node();
-  if (html.first_child())
+  if (IsServiceSnippet(html, response.m_strUrl))
     response.m_strHtmlCode = Serialize(html.first_child());
   return response;
 }

@@ -12,7 +12,6 @@
 #include "publish/ServiceTexts.h"
 #include "publish/UploadEncoding.h"
 
-
 namespace {
 
 constexpr const char* kUploadName = "Temp.sws";
@@ -25,8 +24,8 @@ CServiceOutcome Failure(std::string caption, std::string message) {
 
 CServiceAccount CServiceAccount::FromSettings(std::string password) {
   const CRegistrySettings settings;
-  return {settings.GetUserName(),  settings.GetUserFirstName(), settings.GetUserLastName(),
-          settings.GetUserCompany(), settings.GetUserEmail(),   std::move(password)};
+  return {settings.GetUserName(),    settings.GetUserFirstName(), settings.GetUserLastName(),
+          settings.GetUserCompany(), settings.GetUserEmail(),     std::move(password)};
 }
 
 bool BuildPublishRequest(CSDAData& data, const CServiceAccount& account, std::string& request,
@@ -39,7 +38,8 @@ bool BuildPublishRequest(CSDAData& data, const CServiceAccount& account, std::st
     failure = Failure("Slidewright", std::string(ResourceString(61659)));
     return false;
   }
-  const std::string templatePath = AddBackslash(CRegistrySettings().GetProgramPath()) + "FlashPublication.xml";
+  const std::string templatePath =
+      AddBackslash(CRegistrySettings().GetProgramPath()) + "FlashPublication.xml";
   std::vector<std::uint8_t> templateBytes;
   const bool read = ReadFileBytes(templatePath, templateBytes);
   CPublishRequestValues values;
@@ -53,7 +53,8 @@ bool BuildPublishRequest(CSDAData& data, const CServiceAccount& account, std::st
   values.m_nHeight = data.m_nCanvasHeight;
   values.m_strUpload = EncodeUpload(kUploadName, bytes);
   std::string error;
-  if (!read || !FillPublishRequest(std::string(templateBytes.begin(), templateBytes.end()), values, request, error)) {
+  if (!read ||
+      !FillPublishRequest(std::string(templateBytes.begin(), templateBytes.end()), values, request, error)) {
     failure = Failure("Error Loading XML", "Error loading: " + templatePath + "\n" +
                                                (read ? error : std::string("the file cannot be read")));
     return false;
@@ -61,7 +62,8 @@ bool BuildPublishRequest(CSDAData& data, const CServiceAccount& account, std::st
   return true;
 }
 
-CServiceOutcome InterpretPublishResponse(CSDAData& data, std::uint32_t resultCode, const std::string& response) {
+CServiceOutcome InterpretPublishResponse(CSDAData& data, std::uint32_t resultCode,
+                                         const std::string& response) {
   const CPublishResponse answer = ReadPublishResponse(response);
   if (!answer.m_bXml) {
     if (resultCode >= 400) {
@@ -75,6 +77,15 @@ CServiceOutcome InterpretPublishResponse(CSDAData& data, std::uint32_t resultCod
   if (answer.m_strStatusCode != "0")
     return Failure("Publication Error", "Error Publishing.\n\nStatus Code: " + answer.m_strStatusCode +
                                             "\nDescription: " + answer.m_strDescription + "\n");
+  // What is kept is shown, opened and sent on: only an address and a tour id of the service's kind.
+  if (!IsWebAddress(answer.m_strUrl) || !IsSafeTourId(answer.m_strTourId)) {
+    data.m_strPublishStatus = "-1";
+    return Failure("Publication Error",
+                   IsWebAddress(answer.m_strUrl)
+                       ? "The hosting service answered with a tour id it does not give."
+                       : "The hosting service answered with an address that is not a web "
+                         "address.");
+  }
   data.m_strPresentationUrl = answer.m_strUrl;
   data.m_strTourId = answer.m_strTourId;
   data.m_strHtmlCode = answer.m_strHtmlCode;
@@ -89,7 +100,8 @@ CServiceOutcome PublishToService(CSDAData& data, const std::string& url, const C
     return failure;
   std::string response;
   if (!poster.Post(url, request, response))
-    return Failure(FormatText(ResourceString(25), {"Publication Error"}), ConnectionErrorText(poster.GetResultCode()));
+    return Failure(FormatText(ResourceString(25), {"Publication Error"}),
+                   ConnectionErrorText(poster.GetResultCode()));
   return InterpretPublishResponse(data, poster.GetResultCode(), response);
 }
 
@@ -97,11 +109,12 @@ CServiceOutcome EmailFriends(CSDAData& data, const std::string& url, const std::
                              const std::string& recipients, CHttpPoster& poster) {
   std::string response;
   if (!poster.Post(url, BuildEmailFriendRequest(userName, data.m_strTourId, recipients), response))
-    return Failure(FormatText(ResourceString(25), {"- Send Presentation"}),
-                   FormatText("An error has occured while sending your tour to %s, please make sure your system is "
-                              "connected to the internet and try again.  If the problem persist, contact Korvel "
-                              "support team for more information.",
-                              {recipients}));
+    return Failure(
+        FormatText(ResourceString(25), {"- Send Presentation"}),
+        FormatText("An error has occured while sending your tour to %s, please make sure your system is "
+                   "connected to the internet and try again.  If the problem persist, contact Korvel "
+                   "support team for more information.",
+                   {recipients}));
   // Any answer counts as sent, except the service's own document saying it refused.
   const CPublishResponse answer = ReadPublishResponse(response);
   if (answer.m_bXml && answer.m_strStatusCode != "0")

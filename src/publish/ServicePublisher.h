@@ -31,9 +31,12 @@ bool BuildPublishRequest(CSDAData& data, const CServiceAccount& account, std::st
 
 // Reads an answered publish request into the album: the service's status code becomes the
 // publish status; on "0" (exactly) the presentation's address, tour id and HTML code are
-// stored. A body that is not the service's document gives the HTTP error text for a status of
-// 400 or more, else the parser's reason (and its code as the publish status).
-CServiceOutcome InterpretPublishResponse(CSDAData& data, std::uint32_t resultCode, const std::string& response);
+// stored, unless the address is not a web address or the tour id not of the service's kind
+// (IsWebAddress, IsSafeTourId): that fails with publish status "-1" and nothing stored. A body that is not
+// the service's document gives the HTTP error text for a status of 400 or more, else the parser's reason (and
+// its code as the publish status).
+CServiceOutcome InterpretPublishResponse(CSDAData& data, std::uint32_t resultCode,
+                                         const std::string& response);
 
 // The whole publication: request, post to url, answer read. A request that cannot be sent
 // gives the connection error text.

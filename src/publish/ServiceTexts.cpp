@@ -16,22 +16,31 @@ std::string HttpErrorText(long status) {
 std::string ConnectionErrorText(long error) {
   switch (error) {
   case 12002:
-    return "Error: The Request has timed out.\n\nThe file size may be too large to publish on this connection.";
+    return "Error: The Request has timed out.\n\nThe file size may be too large to publish on this "
+           "connection.";
   case 12007:
-    return "Error: Server name not resolved.\n\nPlease verify the computer is properly connected to the Internet\n "
+    return "Error: Server name not resolved.\n\nPlease verify the computer is properly connected to the "
+           "Internet\n "
            "and then try the publication again.  Contact Korvel if this problem persists.";
   case 12028:
-    return "Error: Request item not found.\n\nPlease try the publication again.  Contact Korvel if this problem "
+    return "Error: Request item not found.\n\nPlease try the publication again.  Contact Korvel if this "
+           "problem "
            "persists.";
   case 12029:
-    return "Error: Could not connect to server\n\nPlease verify the computer is properly connected to the Internet.";
+    return "Error: Could not connect to server\n\nPlease verify the computer is properly connected to the "
+           "Internet.";
   case 12030:
     return "Error: Internet Connection Aborted\n\nPlease try the publication again.";
   case 12031:
     return "Error: Internet Connection Reset\n\nPlease try the publication again.";
+  case 12152:
+    return "Error: The server returned an invalid response.\n\nPlease verify the publication address and try "
+           "the publication again.";
   default:
-    return "An unknown error has occurred during publication, please make sure your system is connected to the "
-           "internet and try again.  If the problem persist, please contact the Korvel Support Team for further "
+    return "An unknown error has occurred during publication, please make sure your system is connected to "
+           "the "
+           "internet and try again.  If the problem persist, please contact the Korvel Support Team for "
+           "further "
            "instructions.";
   }
 }

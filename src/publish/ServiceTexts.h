@@ -7,5 +7,6 @@ std::string HttpErrorText(long status);
 
 // What the user is told when a request could not be sent or answered; error is the
 // connection error number (12002 timed out, 12007 name not resolved, 12028 item not found,
-// 12029 cannot connect, 12030 aborted, 12031 reset; anything else, 0 included, is unknown).
+// 12029 cannot connect, 12030 aborted, 12031 reset, 12152 an answer that is not the
+// service's; anything else, 0 included, is unknown).
 std::string ConnectionErrorText(long error);

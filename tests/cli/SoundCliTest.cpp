@@ -108,6 +108,12 @@ TEST_F(CSoundCli, FailuresAndBadUsage) {
   };
   const std::string out = m_dir.Path("out.mp3");
   WriteFile(m_dir.Path("empty.wav"), {});
+  // A format chunk that declares 14 bytes, and a file of 14 bytes that stops inside its first
+  // chunk header: neither may reach the encoder.
+  Bytes shortFormat = MakeWav(2);
+  shortFormat[16] = 14;
+  WriteFile(m_dir.Path("short format.wav"), shortFormat);
+  WriteFile(m_dir.Path("tiny.wav"), {'R', 'I', 'F', 'F', 6, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm'});
   const Case cases[] = {
       {{"sound", "--help"}, {}, 0, "Usage: slidewright-cli sound info FILE"},
       {{"sound", "encode", "--help"}, {}, 0, "--bitrate KBPS"},
@@ -118,6 +124,14 @@ TEST_F(CSoundCli, FailuresAndBadUsage) {
        1,
        "cannot read the sound (No such file or directory)"},
       {{"sound", "info", m_dir.Path("empty.wav")}, {}, 1, "cannot read the sound (empty file)"},
+      {{"sound", "info", m_dir.Path("short format.wav")},
+       {},
+       1,
+       "short format.wav: not a WAV file the encoder can read: the format chunk is shorter than 16 bytes"},
+      {{"sound", "encode", m_dir.Path("tiny.wav"), out},
+       {},
+       1,
+       "tiny.wav: not a WAV file the encoder can read: the file ends inside a chunk header"},
       {{"sound", "encode", m_strWav, m_dir.Path("no folder/out.mp3")}, {}, 1, "cannot write"},
       {{"sound"}, {}, 2, "missing subcommand"},
       {{"sound", "play", m_strWav}, {}, 2, "unknown subcommand 'play'"},

@@ -255,13 +255,15 @@ TEST_F(Mp3EncoderRun, MissingEncoderFailsWithItsReason) {
   EXPECT_EQ(TempFilesLeft(m_strTemp), 0u);
 }
 
-TEST_F(Mp3EncoderRun, TemporaryFolderThatCannotBeUsedIsReported) {
+TEST_F(Mp3EncoderRun, EncodingNeedsNoTemporaryFolder) {
+  // The encoder's files have no names there, so a process killed while encoding leaves nothing.
   CErrorLog log;
   const CScopedEnv tmpdir("TMPDIR", m_dir.Path("no such folder"));
   Bytes mp3;
-  EXPECT_FALSE(EncodeWav(MakeWav(22050, 1, 200), mp3, 24, false));
-  ASSERT_EQ(log.m_errors.size(), 1u);
-  EXPECT_NE(log.m_errors[0].find("temporary file"), std::string::npos) << log.m_errors[0];
+  ASSERT_TRUE(EncodeWav(MakeWav(22050, 1, 200), mp3, 24, false));
+  EXPECT_EQ(ReadMp3(mp3).bitRate, 24000);
+  EXPECT_TRUE(log.m_errors.empty()) << log.m_errors.front();
+  EXPECT_FALSE(std::filesystem::exists(m_dir.Path("no such folder")));
 }
 
 TEST_F(Mp3EncoderRun, SoundLibraryReachesTheEncoderOnceInstalled) {

@@ -1,8 +1,8 @@
 #include "platform/MediaFiles.h"
 
 #include "TempDir.h"
-#include "platform/StringTable.h"
 #include "platform/PathUtil.h"
+#include "platform/StringTable.h"
 #include "platform/WaveFile.h"
 
 #include <cstdint>
@@ -30,13 +30,21 @@ void AppendChunk(Bytes& out, const char* tag, const Bytes& body) {
   AppendChunk(out, tag, body, static_cast<std::uint32_t>(body.size()));
 }
 
-// 16 bytes of "fmt ": PCM, channels, rate, byte rate, block align, bits.
-Bytes Format(std::uint16_t channels, std::uint32_t rate) {
-  Bytes fmt = {1, 0, static_cast<std::uint8_t>(channels), 0};
+// 16 bytes of "fmt ": format tag, channels, rate, byte rate, block align, bits.
+Bytes FormatChunk(std::uint16_t tag, std::uint16_t channels, std::uint32_t rate, std::uint16_t bits,
+                  std::uint16_t blockAlign) {
+  Bytes fmt = {static_cast<std::uint8_t>(tag), static_cast<std::uint8_t>(tag >> 8),
+               static_cast<std::uint8_t>(channels), static_cast<std::uint8_t>(channels >> 8)};
   Append32(fmt, rate);
-  Append32(fmt, rate * 2u * channels);
-  fmt.insert(fmt.end(), {static_cast<std::uint8_t>(2 * channels), 0, 16, 0});
+  Append32(fmt, rate * blockAlign);
+  fmt.insert(fmt.end(), {static_cast<std::uint8_t>(blockAlign), static_cast<std::uint8_t>(blockAlign >> 8),
+                         static_cast<std::uint8_t>(bits), static_cast<std::uint8_t>(bits >> 8)});
   return fmt;
+}
+
+// 16-bit PCM.
+Bytes Format(std::uint16_t channels, std::uint32_t rate) {
+  return FormatChunk(1, channels, rate, 16, static_cast<std::uint16_t>(2 * channels));
 }
 
 Bytes Riff(const Bytes& chunks) {
@@ -63,13 +71,12 @@ TEST(WaveFile, ReadsFormatAndDataOrRefusesBrokenFiles) {
   fmt18.insert(fmt18.end(), {0, 0});
   AppendChunk(extraFmt, "fmt ", fmt18);
   AppendChunk(extraFmt, "data", samples);
-  // Chunks follow each other without pad bytes: an odd "LIST" chunk is directly followed by the
-  // next header; a writer that padded it leaves a byte where the reader expects a tag.
+  // An odd "LIST" chunk followed directly by the next header, or by a pad byte first.
   AppendChunk(oddChunk, "LIST", {'x', 'y', 'z'});
   AppendChunk(oddChunk, "fmt ", Format(1, 22050));
   AppendChunk(oddChunk, "data", samples);
   AppendChunk(oddChunkPadded, "LIST", {'x', 'y', 'z', 0});
-  oddChunkPadded[7] = 3; // declares 3, carries a pad byte
+  oddChunkPadded[4] = 3; // declares 3, carries a pad byte
   AppendChunk(oddChunkPadded, "fmt ", Format(1, 22050));
   AppendChunk(oddChunkPadded, "data", samples);
   AppendChunk(lyingData, "fmt ", Format(1, 8000));
@@ -86,8 +93,8 @@ TEST(WaveFile, ReadsFormatAndDataOrRefusesBrokenFiles) {
 
   Bytes notRiff = Riff(good);
   notRiff[0] = 'X';
-  Bytes rifx = Riff(good); // the form type is not looked at
-  rifx[8] = 'A';
+  Bytes notWave = Riff(good);
+  notWave[8] = 'A';
 
   struct Case {
     const char* name;
@@ -101,9 +108,9 @@ TEST(WaveFile, ReadsFormatAndDataOrRefusesBrokenFiles) {
       {"good", Riff(good), true, 44100, 2, 6},
       {"18-byte fmt", Riff(extraFmt), true, 11025, 1, 6},
       {"odd chunk, no pad", Riff(oddChunk), true, 22050, 1, 6},
-      {"odd chunk, padded", Riff(oddChunkPadded), false, 0, 0, 0},
-      {"form type ignored", rifx, true, 44100, 2, 6},
-      {"last data chunk wins", Riff(twoData), true, 8000, 1, 6},
+      {"odd chunk, padded", Riff(oddChunkPadded), true, 22050, 1, 6},
+      {"form type not WAVE", notWave, false, 0, 0, 0},
+      {"the first data chunk is the sound", Riff(twoData), true, 8000, 1, 1},
       {"data past the end", Riff(lyingData), false, 0, 0, 0},
       {"huge data size", Riff(hugeData), false, 0, 0, 0},
       {"truncated fmt", Riff(truncatedFmt), false, 0, 0, 0},
@@ -136,6 +143,68 @@ TEST(WaveFile, ReadsFormatAndDataOrRefusesBrokenFiles) {
   CWaveFile wave;
   EXPECT_FALSE(wave.Load(dir.Path("missing.wav")));
   EXPECT_FALSE(wave.Load(dir.Path()));
+}
+
+// Formats the encoder would misread are refused with a reason; the bounds of what it reads
+// are accepted.
+TEST(WaveFile, RefusesFormatsTheEncoderCannotRead) {
+  const Bytes samples(12, 0x40);
+  const auto wav = [&](const Bytes& fmt) {
+    Bytes chunks;
+    AppendChunk(chunks, "fmt ", fmt);
+    AppendChunk(chunks, "data", samples);
+    return Riff(chunks);
+  };
+  // A format chunk of 14 bytes: read as 16, its last field would come from the data chunk's name.
+  const Bytes fmt = Format(2, 44100);
+  Bytes shortFmt;
+  AppendChunk(shortFmt, "fmt ", Bytes(fmt.begin(), fmt.begin() + 14));
+  AppendChunk(shortFmt, "data", samples);
+  Bytes dataFirst;
+  AppendChunk(dataFirst, "data", samples);
+  AppendChunk(dataFirst, "fmt ", Format(1, 8000));
+
+  struct Case {
+    const char* name;
+    Bytes file;
+    const char* error; // nullptr when the file loads
+  };
+  const Case cases[] = {
+      {"8-bit mono at 8000 Hz", wav(FormatChunk(1, 1, 8000, 8, 1)), nullptr},
+      {"24-bit stereo at 192000 Hz", wav(FormatChunk(1, 2, 192000, 24, 6)), nullptr},
+      {"32-bit mono", wav(FormatChunk(1, 1, 48000, 32, 4)), nullptr},
+      {"format chunk of 14 bytes", Riff(shortFmt), "shorter than 16 bytes"},
+      {"format chunk of 0 bytes", wav({}), "shorter than 16 bytes"},
+      {"IEEE float", wav(FormatChunk(3, 1, 44100, 32, 4)), "not plain PCM (format tag 3)"},
+      {"extensible", wav(FormatChunk(0xFFFE, 2, 44100, 16, 4)), "not plain PCM (format tag 65534)"},
+      {"no channels", wav(FormatChunk(1, 0, 44100, 16, 0)), "0 channels"},
+      {"three channels", wav(FormatChunk(1, 3, 44100, 16, 6)), "3 channels"},
+      {"channels from garbage", wav(FormatChunk(1, 24932, 44100, 16, 2)), "24932 channels"},
+      {"rate below 8000", wav(FormatChunk(1, 1, 7999, 16, 2)), "sample rate 7999 Hz"},
+      {"rate above 192000", wav(FormatChunk(1, 1, 192001, 16, 2)), "sample rate 192001 Hz"},
+      {"rate with the top bit set", wav(FormatChunk(1, 1, 0xAC44AC44, 16, 2)), "sample rate 2890181700 Hz"},
+      {"12 bits", wav(FormatChunk(1, 1, 44100, 12, 2)), "12 bits a sample"},
+      {"no bits", wav(FormatChunk(1, 1, 44100, 0, 2)), "0 bits a sample"},
+      {"block align too small", wav(FormatChunk(1, 2, 44100, 16, 2)), "block align 2"},
+      {"block align 0", wav(FormatChunk(1, 1, 44100, 8, 0)), "block align 0"},
+      {"data before the format", Riff(dataFirst), "before its format"},
+  };
+  CTempDir dir;
+  const std::string path = dir.Path("t.wav");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(path, c.file);
+    CWaveFile wave;
+    EXPECT_EQ(wave.Load(path), c.error == nullptr);
+    if (c.error == nullptr) {
+      EXPECT_EQ(wave.GetData(), samples);
+      EXPECT_TRUE(wave.GetError().empty());
+      continue;
+    }
+    EXPECT_EQ(wave.GetFormat(), nullptr);
+    EXPECT_TRUE(wave.GetData().empty());
+    EXPECT_NE(wave.GetError().find(c.error), std::string::npos) << wave.GetError();
+  }
 }
 
 TEST(EmptyRecording, IsTheFixed58ByteFileAndReadsAsMonoPcm) {

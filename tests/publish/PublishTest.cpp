@@ -6,14 +6,18 @@
 #include "model/SDAData.h"
 #include "platform/ProgramPath.h"
 #include "platform/UserDialogs.h"
+#include "publish/AlbumFolder.h"
 #include "publish/HtmlTemplate.h"
 #include "publish/LocalPublisher.h"
 #include "publish/Projector.h"
 #include "publish/ProjectorFile.h"
 
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
@@ -81,9 +85,10 @@ TEST(ProjectorTest, TrailerNamesAndLayout) {
   const Bytes player = {'P', 'L', 'A', 'Y'};
   const Bytes movie(70000, 0x46);
   ASSERT_TRUE(WriteFileBytes(dir.Path("player"), player));
-  ASSERT_TRUE(WriteFileBytes(dir.Path("Trip.swf"), movie));
+  CAlbumFolder folder;
   std::string error;
-  ASSERT_TRUE(CreateProjector(dir.Path("Trip.swf"), dir.Path("player"), error)) << error;
+  ASSERT_TRUE(folder.OpenChosen(dir.Path(), error)) << error;
+  ASSERT_TRUE(CreateProjector(folder, "Trip.swf", movie, dir.Path("player"), error)) << error;
   Bytes expected = player;
   expected.insert(expected.end(), payload.begin(), payload.end());
   EXPECT_EQ(FileOf(dir.Path("Trip.exe")), expected);
@@ -91,13 +96,15 @@ TEST(ProjectorTest, TrailerNamesAndLayout) {
   ASSERT_EQ(::stat(dir.Path("Trip.exe").c_str(), &info), 0);
   EXPECT_NE(info.st_mode & S_IXUSR, 0u);
 
-  EXPECT_FALSE(CreateProjector(dir.Path("Trip.swf"), "", error));
+  EXPECT_FALSE(CreateProjector(folder, "Trip.swf", movie, "", error));
   EXPECT_NE(error.find("player"), std::string::npos);
-  EXPECT_FALSE(CreateProjector(dir.Path("Trip.swf"), dir.Path("missing"), error));
+  EXPECT_FALSE(CreateProjector(folder, "Trip.swf", movie, dir.Path("missing"), error));
   EXPECT_NE(error.find("missing"), std::string::npos);
   EXPECT_EQ(FileOf(dir.Path("Trip.exe")), expected); // the earlier projector is untouched
-  EXPECT_FALSE(CreateProjector(dir.Path("None.swf"), dir.Path("player"), error));
+  EXPECT_FALSE(CreateProjector(folder, "None.swf", {}, dir.Path("player"), error));
   EXPECT_FALSE(std::filesystem::exists(dir.Path("None.exe")));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 2)
+      << "no temporary file is left";
 }
 
 // Keeps what the publication told its step, and answers the folder picker.
@@ -154,6 +161,12 @@ protected:
   }
 
   std::string Out(const std::string& name) const { return m_dir.Path("out/Trip/" + name); }
+
+  // Player files of the installation's own, a script small enough for every file to be quick.
+  void UseSmallPlayerScripts() {
+    std::filesystem::create_directories(m_dir.Path("program/ruffle"));
+    std::ofstream(m_dir.Path("program/ruffle/ruffle.js")) << "// player\n";
+  }
 
   CTempDir m_dir;
   CScopedEnv m_config;
@@ -231,8 +244,127 @@ TEST_F(PublishToFolderTest, AnAlbumNameThatLeadsOutOfTheFolderIsRefused) {
   EXPECT_FALSE(std::filesystem::exists(m_dir.Path("out"))) << "nothing is written anywhere";
 }
 
+// Stands in for a full disk: no file grows past limit bytes while this lives (and the signal
+// that would stop the program is ignored, so writes just fail).
+class CFileSizeLimit {
+public:
+  explicit CFileSizeLimit(rlim_t limit) {
+    ::getrlimit(RLIMIT_FSIZE, &m_old);
+    m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit lowered = m_old;
+    lowered.rlim_cur = limit;
+    EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &lowered), 0);
+  }
+  CFileSizeLimit(const CFileSizeLimit&) = delete;
+  CFileSizeLimit& operator=(const CFileSizeLimit&) = delete;
+  ~CFileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &m_old);
+    std::signal(SIGXFSZ, m_oldHandler);
+  }
+
+private:
+  rlimit m_old{};
+  void (*m_oldHandler)(int) = nullptr;
+};
+
+std::vector<std::string> NamesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST_F(PublishToFolderTest, AMovieThatCannotBeWrittenFailsAndLeavesTheEarlierPublication) {
+  // A small page template and player script, and an earlier publication whose files are all
+  // smaller than the limit; only the new movie is larger.
+  constexpr rlim_t kLimit = 4096;
+  std::ofstream(m_dir.Path("program/FLTemp.htm")) << "<p>INSERT_SOURCE_CODE_HERE";
+  UseSmallPlayerScripts();
+  std::filesystem::create_directories(Out(""));
+  const Bytes oldMovie = {'F', 'W', 'S', 5, 'o', 'l', 'd'};
+  const Bytes oldPage = {'o', 'l', 'd'};
+  ASSERT_TRUE(WriteFileBytes(Out("Trip.swf"), oldMovie));
+  ASSERT_TRUE(WriteFileBytes(Out("Trip.htm"), oldPage));
+  EXPECT_TRUE(AddPicturePage(m_data, m_dir.Path("large.jpg"), 320, 240, kQuarters) != nullptr);
+
+  std::string why;
+  EPublishResult result;
+  {
+    const CFileSizeLimit limit(kLimit);
+    result = PublishToFolder(m_data, m_ui, m_dialogs, &why);
+  }
+  EXPECT_EQ(result, EPublishResult::kFailed);
+  EXPECT_NE(why.find("the movie could not be made"), std::string::npos) << why;
+  EXPECT_EQ(m_ui.m_statuses.back(), "Publication Failed!");
+  EXPECT_EQ(m_ui.m_nNext, 0);
+  EXPECT_EQ(m_ui.m_strOpened, "");
+  EXPECT_EQ(m_data.m_strPublishStatus, "");
+  EXPECT_EQ(m_data.m_strPresentationUrl, "");
+  EXPECT_EQ(FileOf(Out("Trip.swf")), oldMovie);
+  EXPECT_EQ(FileOf(Out("Trip.htm")), oldPage);
+  EXPECT_EQ(NamesIn(Out("")), (std::vector<std::string>{"Trip.htm", "Trip.swf"}))
+      << "no projector or player files around the earlier movie, no temporary files";
+
+  // With room on the disk the same album publishes, and its movie is indeed beyond the limit.
+  ASSERT_EQ(PublishToFolder(m_data, m_ui, m_dialogs, &why), EPublishResult::kComplete) << why;
+  EXPECT_GT(FileOf(Out("Trip.swf")).size(), kLimit);
+}
+
+TEST_F(PublishToFolderTest, LinksInsideTheAlbumFolderAreNotFollowed) {
+  UseSmallPlayerScripts();
+  const struct {
+    const char* what;
+    const char* link;   // made in the test's folder, to target
+    const char* target; // outside the folder published into
+    EPublishResult result;
+  } cases[] = {
+      {"the player files' folder", "out/Trip/ruffle", "outside", EPublishResult::kFailed},
+      {"the album's folder", "out/Trip", "outside", EPublishResult::kFailed},
+      {"the movie", "out/Trip/Trip.swf", "outside/keep", EPublishResult::kComplete},
+      {"the page", "out/Trip/Trip.htm", "outside/keep", EPublishResult::kComplete},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(m_dir.Path("out"));
+    std::filesystem::remove_all(m_dir.Path("outside"));
+    std::filesystem::create_directories(m_dir.Path("outside"));
+    std::filesystem::create_directories(std::filesystem::path(m_dir.Path(c.link)).parent_path());
+    std::ofstream(m_dir.Path("outside/keep")) << "mine";
+    std::filesystem::create_symlink(m_dir.Path(c.target), m_dir.Path(c.link));
+
+    CRecordingUi ui;
+    ui.m_strFolder = m_dir.Path("out");
+    std::string why;
+    EXPECT_EQ(PublishToFolder(m_data, ui, m_dialogs, &why), c.result) << why;
+    EXPECT_EQ(NamesIn(m_dir.Path("outside")), std::vector<std::string>{"keep"});
+    EXPECT_EQ(TextOf(m_dir.Path("outside/keep")), "mine");
+    if (c.result == EPublishResult::kFailed) {
+      EXPECT_NE(why.find("symbolic link"), std::string::npos) << why;
+      EXPECT_EQ(ui.m_statuses.back(), "Publication Failed!");
+    } else {
+      EXPECT_FALSE(std::filesystem::is_symlink(m_dir.Path(c.link))) << "the link is replaced by the file";
+      EXPECT_TRUE(std::filesystem::is_regular_file(m_dir.Path(c.link)));
+    }
+  }
+}
+
+TEST_F(PublishToFolderTest, TheChosenFolderMayBeALink) {
+  UseSmallPlayerScripts();
+  std::filesystem::create_directories(m_dir.Path("sites/real"));
+  std::filesystem::create_symlink(m_dir.Path("sites/real"), m_dir.Path("sites/chosen"));
+  m_ui.m_strFolder = m_dir.Path("sites/chosen");
+  std::string why;
+  ASSERT_EQ(PublishToFolder(m_data, m_ui, m_dialogs, &why), EPublishResult::kComplete) << why;
+  EXPECT_TRUE(std::filesystem::exists(m_dir.Path("sites/real/Trip/Trip.htm")));
+  EXPECT_TRUE(std::filesystem::exists(m_dir.Path("sites/real/Trip/ruffle/ruffle.js")));
+}
+
 TEST_F(PublishToFolderTest, AMissingPlayerFailsAfterThePageAndMovie) {
   std::filesystem::remove(m_dir.Path("program/slidewright-player"));
+  // A projector of an earlier publication, which would play the earlier movie.
+  std::filesystem::create_directories(Out(""));
+  ASSERT_TRUE(WriteFileBytes(Out("Trip.exe"), Bytes{'o', 'l', 'd'}));
   std::string why;
   // The player may still be found beside the test program's build; only a missing one fails.
   const EPublishResult result = PublishToFolder(m_data, m_ui, m_dialogs, &why);

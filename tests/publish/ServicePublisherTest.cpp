@@ -21,10 +21,18 @@ namespace {
 
 constexpr std::uint32_t kQuarters[4] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
 
-const std::string kPublished =
-    "<XML><KORVELFlash><Status statusCode=\"0\"/><Publication><PublishResult url=\"http://127.0.0.1/t/ab12\" "
-    "tourId=\"ab12\"/><HtmlCode><iframe src=\"http://127.0.0.1/t/ab12\"></iframe></HtmlCode></Publication>"
-    "</KORVELFlash></XML>";
+// A publish answer saying "published", with the address, tour id and HTML code as XML text.
+std::string Published(const std::string& url, const std::string& tourId, const std::string& htmlCode) {
+  return "<XML><KORVELFlash><Status statusCode=\"0\"/><Publication><PublishResult url=\"" + url +
+         "\" tourId=\"" + tourId + "\"/><HtmlCode>" + htmlCode +
+         "</HtmlCode></Publication></KORVELFlash></XML>";
+}
+
+// The HTML code as the service gives it.
+const std::string kServiceSnippet = "<iframe src=\"http://127.0.0.1/t/ab12\" width=\"460\" height=\"345\" "
+                                    "style=\"border:0\" title=\"Trip &lt;to&gt; the sea\"></iframe>";
+
+const std::string kPublished = Published("http://127.0.0.1/t/ab12", "ab12", kServiceSnippet);
 
 class ServicePublisherTest : public ::testing::Test {
 protected:
@@ -62,7 +70,8 @@ TEST_F(ServicePublisherTest, PublishesTheMovieAndKeepsTheAnswer) {
   EXPECT_EQ(m_data.m_strPublishStatus, "0");
   EXPECT_EQ(m_data.m_strPresentationUrl, "http://127.0.0.1/t/ab12");
   EXPECT_EQ(m_data.m_strTourId, "ab12");
-  EXPECT_EQ(m_data.m_strHtmlCode, "<iframe src=\"http://127.0.0.1/t/ab12\"></iframe>");
+  EXPECT_EQ(m_data.m_strHtmlCode, "<iframe src=\"http://127.0.0.1/t/ab12\" width=\"460\" height=\"345\" "
+                                  "style=\"border:0\" title=\"Trip &lt;to> the sea\"></iframe>");
 
   // What went: the account, the album, and the movie in the upload encoding.
   pugi::xml_document request;
@@ -92,6 +101,8 @@ TEST_F(ServicePublisherTest, FailuresSayWhatWentWrong) {
       {404, "<html><body>gone</body></html>", "Publication HTTP Error",
        "404 Error: Publication Page Could Not Be Found", "404 Error: Publication Page Could Not Be Found"},
       {500, "Internal error", "Publication HTTP Error", "500 Error: Server Error", "500 Error: Server Error"},
+      {200, Published("javascript:alert(document.cookie)", "ab12", ""), "Publication Error",
+       "The hosting service answered with an address that is not a web address.", "-1"},
   };
   for (const auto& c : cases) {
     m_server.Answer(c.status, c.body);
@@ -117,6 +128,51 @@ TEST_F(ServicePublisherTest, FailuresSayWhatWentWrong) {
   EXPECT_EQ(noTemplate.m_strCaption, "Error Loading XML");
   EXPECT_EQ(noTemplate.m_strMessage.rfind("Error loading: " + m_dir.Path("program/FlashPublication.xml"), 0),
             0u);
+}
+
+TEST_F(ServicePublisherTest, OnlyAnAddressTourIdAndHtmlCodeOfTheServicesKindAreKept) {
+  const std::string url = "http://127.0.0.1/t/ab12";
+  const struct {
+    const char* what;
+    std::string url, tourId, htmlCode;
+    bool done;
+    std::string kept; // the HTML code kept when done
+  } cases[] = {
+      {"the service's answer", url, "ab12", kServiceSnippet, true,
+       "<iframe src=\"http://127.0.0.1/t/ab12\" width=\"460\" height=\"345\" style=\"border:0\" "
+       "title=\"Trip &lt;to> the sea\"></iframe>"},
+      {"a script address", "javascript:alert(1)", "ab12", "", false, ""},
+      {"a file address", "file:///etc/passwd", "ab12", "", false, ""},
+      {"an address that leaves its attribute", "http://h/t/&quot;&gt;&lt;script&gt;", "ab12", "", false, ""},
+      {"an address with a space", "http://h/t/1 x", "ab12", "", false, ""},
+      {"a tour id that climbs folders", url, "../../x", "", false, ""},
+      {"no tour id", url, "", "", false, ""},
+      {"a tour id too long", url, std::string(65, 'a'), "", false, ""},
+      {"a tour id with markup", url, "a&lt;b", "", false, ""},
+      {"a script for HTML code", url, "ab12", "<script>alert(1)</script>", true, ""},
+      {"a frame of another address", url, "ab12", "<iframe src=\"http://evil.example/\"></iframe>", true, ""},
+      {"a frame with a handler", url, "ab12", "<iframe src=\"" + url + "\" onload=\"alert(1)\"></iframe>",
+       true, ""},
+      {"a frame with content", url, "ab12", "<iframe src=\"" + url + "\"><script>alert(1)</script></iframe>",
+       true, ""},
+      {"a frame and a script", url, "ab12", "<iframe src=\"" + url + "\"></iframe><script>alert(1)</script>",
+       true, ""},
+      {"a frame of any size", url, "ab12", "<iframe src=\"" + url + "\" width=\"100%\"></iframe>", true, ""},
+      {"a frame over the page", url, "ab12",
+       "<iframe src=\"" + url + "\" style=\"position:fixed;top:0;left:0\"></iframe>", true, ""},
+      {"no HTML code", url, "ab12", "", true, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CSDAData data;
+    const CServiceOutcome outcome =
+        InterpretPublishResponse(data, 200, Published(c.url, c.tourId, c.htmlCode));
+    EXPECT_EQ(outcome.m_bDone, c.done) << outcome.m_strMessage;
+    EXPECT_EQ(data.m_strPublishStatus, c.done ? "0" : "-1");
+    EXPECT_EQ(data.m_strPresentationUrl, c.done ? url : "");
+    EXPECT_EQ(data.m_strTourId, c.done ? "ab12" : "");
+    EXPECT_EQ(data.m_strHtmlCode, c.kept);
+  }
 }
 
 TEST_F(ServicePublisherTest, EmailFriendsSendsTheRecipientsAsTheyAre) {
