@@ -269,7 +269,7 @@ void COptionsProgramSettingsPage::Write() {
 // --- the sheet ---
 
 COptionsSheet::COptionsSheet(CWizardDoc& document, CWizardView* view, IUserDialogs& dialogs, QWidget* parent)
-    : QDialog(parent), m_document(document), m_pView(view) {
+    : QDialog(parent), m_pView(view) {
   setWindowTitle(Q(ResourceString(61620)));
   auto* layout = new QVBoxLayout(this);
   m_pTabs = new QTabWidget(this);

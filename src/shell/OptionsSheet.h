@@ -123,7 +123,6 @@ public:
   void accept() override;
 
 private:
-  CWizardDoc& m_document;
   CWizardView* m_pView;
   QTabWidget* m_pTabs = nullptr;
   COptionsDirectoriesPage* m_pDirectories = nullptr;
