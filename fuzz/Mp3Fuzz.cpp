@@ -10,7 +10,6 @@
 #include <span>
 #include <vector>
 
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::span<const std::uint8_t> input(data, size);
 
@@ -28,7 +27,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(info.m_nFrameCount == 0 && info.m_nSampleCount == 0);
   }
 
-  CSwfCharacter::ResetIdCounter();
   CSwfDefineSoundTag sound(data, size);
   const CSwfSoundFormat& format = sound.Format();
   CSwfBuffer out;

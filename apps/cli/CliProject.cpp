@@ -1,6 +1,7 @@
 #include "CliProject.h"
 
 #include "generate/Mp3Encoder.h"
+#include "model/LegacyProject.h"
 #include "model/ProjectFile.h"
 #include "platform/FileIo.h"
 #include "swf/SwfDiagnostics.h"
@@ -11,19 +12,20 @@
 
 CCliMediaScope::CCliMediaScope(std::string command) {
   InstallMp3Encoder();
-  SetSwfDiagnosticHandler([command = std::move(command)](ESwfDiagnostic kind, std::string_view, std::string_view text) {
-    if (kind == ESwfDiagnostic::Error)
-      std::cerr << command << ": warning: " << text << "\n";
-  });
+  SetSwfDiagnosticHandler(
+      [command = std::move(command)](ESwfDiagnostic kind, std::string_view, std::string_view text) {
+        if (kind == ESwfDiagnostic::Error)
+          std::cerr << command << ": warning: " << text << "\n";
+      });
 }
 
 CCliMediaScope::~CCliMediaScope() {
   SetSwfDiagnosticHandler({});
 }
 
-bool LoadCliProject(std::string_view command, const std::string& path, CSDAData& data) {
+bool LoadCliProject(std::string_view command, const std::string& path, CSDAData& data, bool keepOldForm) {
   errno = 0;
-  const int loaded = LoadProject(path, data);
+  const int loaded = keepOldForm ? LoadProject(path, data) : LoadAndConvertProject(path, data);
   const int code = errno;
   if (loaded == 1)
     return true;

@@ -76,7 +76,7 @@ int RunProjectConvert(std::span<const std::string_view> args) {
   CMediaCount before;
   {
     const CCliMediaScope media(kName);
-    if (!LoadCliProject(kName, input, data))
+    if (!LoadCliProject(kName, input, data, true))
       return kCliFailed;
     before = CountMedia(data);
     if (legacy)

@@ -20,7 +20,7 @@ struct CHostConfig {
   // or out, must move at m_nMinRateBytes a second on average after that much grace.
   int m_nHeaderSeconds = 10;
   std::int64_t m_nMinRateBytes = 16 * 1024;
-  int m_nMaxConnectionsPerAddress = 32;
+  int m_nMaxConnectionsPerAddress = 64;
   int m_nMaxConnections = 512;
   // Request bodies held in memory at once; larger requests wait for their turn.
   std::int64_t m_nRequestMemoryBytes = 96 * 1024 * 1024;

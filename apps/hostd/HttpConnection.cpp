@@ -281,8 +281,11 @@ private:
       // each waiting for the other's share).
       m_context.m_budget.Release(m_nReserved);
       m_nReserved = 0;
-      return WaitForMemory(static_cast<std::size_t>(
-          MaxRequestBytes(static_cast<std::size_t>(m_context.m_config.m_nMaxMovieBytes))));
+      const auto most = MaxRequestBytes(static_cast<std::size_t>(m_context.m_config.m_nMaxMovieBytes));
+      // One block for all it may become (its pages are taken only as they are written), rather
+      // than growing by doubling, a copy at each step.
+      m_parser->get().body().reserve(most);
+      return WaitForMemory(most);
     }
     ReadBody();
   }
@@ -405,11 +408,22 @@ private:
                            });
   }
 
+  // Frees the body of a request that was refused, and gives a large one's memory back.
+  void DropBody() {
+    if (!m_parser)
+      return;
+    const bool large = m_parser->get().body().capacity() >= kTrimAfter;
+    m_parser.reset();
+    if (large)
+      ::malloc_trim(0);
+  }
+
   void Finished(bool keepAlive) {
     if (keepAlive && !m_context.m_bStopping) {
       m_requestStart = Clock::now();
       return ReadHeader();
     }
+    DropBody();
     if (!m_bUnread)
       return Close();
     // The rest of the request is read and dropped for a moment, so the client, still sending,
@@ -471,6 +485,7 @@ private:
     beast::error_code ignored;
     Tcp().socket().shutdown(tcp::socket::shutdown_both, ignored);
     Tcp().close();
+    DropBody();
   }
 
   Stream m_stream;

@@ -49,7 +49,7 @@ constexpr const char* kHelp =
     "                      grace before a body must keep --min-rate-kb\n"
     "  --min-rate-kb N     the slowest a request body, or an answer, may move on average, in\n"
     "                      kilobytes a second (default 16)\n"
-    "  --max-connections-per-address N   connections open at once from one address (default 32)\n"
+    "  --max-connections-per-address N   connections open at once from one address (default 64)\n"
     "  --max-connections N the connections open at once in all (default 512)\n"
     "  --request-memory-mb N   request bodies held in memory at once, in megabytes (default\n"
     "                      96, at least one request of --max-movie-mb); others wait their turn\n"

@@ -4,6 +4,7 @@
 #include "generate/MovieTimeline.h"
 #include "model/FOLibrary.h"
 #include "model/FlashManager.h"
+#include "model/MovieTimelineData.h"
 #include "platform/FileIo.h"
 #include "swf/SwfActions.h"
 #include "swf/SwfButtonObject.h"
@@ -20,6 +21,7 @@
 #include <cmath>
 #include <filesystem>
 #include <limits>
+#include <map>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -61,7 +63,8 @@ CSwfRgba ToSwf(const CRgba& c) {
 
 // Runs task(i) for every i below count on up to as many threads as the machine has cores.
 template <typename Task> void ForEachInParallel(int count, Task task) {
-  const int threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, std::max(count, 1));
+  const int threads =
+      std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, std::max(count, 1));
   std::atomic<int> next{0};
   auto work = [&] {
     for (int i = next++; i < count; i = next++)
@@ -100,11 +103,11 @@ private:
 // until the file is saved.
 class CMovieBuilder {
 public:
-  CMovieBuilder(CFlashManager& movie, int width, int height, const MovieProgress& progress,
-                CMovieWriteReport& report)
-      : m_movie(movie), m_nWidth(width), m_nHeight(height), m_progress(progress), m_report(report) {}
+  CMovieBuilder(const CFlashManager& media, const CMovieTimeline& timeline, int width, int height,
+                const MovieProgress& progress, CMovieWriteReport& report)
+      : m_media(media), m_timeline(timeline), m_extras(timeline.m_extras), m_nLastFrame(timeline.LastFrame()),
+        m_nWidth(width), m_nHeight(height), m_progress(progress), m_report(report) {}
 
-  void FindLastFrame();
   void MakePictures();
   void MakeTexts();
   void MakeSounds();
@@ -114,7 +117,9 @@ public:
   void AddRedirect();
   void AddControlPanel();
   void AddPrintsPurchaseButton();
+  // Saving hands the frames over: the movie is emptied whether or not it was written.
   void Save(const std::string& path, int frameRate, std::uint32_t background);
+  void Save(std::vector<std::uint8_t>& bytes, int frameRate, std::uint32_t background);
 
 private:
   template <typename T> T* Keep(std::unique_ptr<T> object) {
@@ -123,40 +128,32 @@ private:
     return raw;
   }
   // The object shown at the start of every state of a new button that opens address.
-  std::unique_ptr<CSwfButtonObject> LinkButton(CSwfShapeObject* object, CSwfObject* hit, const std::string& address,
-                                               const std::string& target);
+  std::unique_ptr<CSwfButtonObject> LinkButton(CSwfShapeObject* object, CSwfObject* hit,
+                                               const std::string& address, const std::string& target);
   CSwfShapeObject* Visual(int id) const { return dynamic_cast<CSwfShapeObject*>(m_visuals.Lookup(id)); }
   void PlaceAt(CSwfShapeObject& object, const CFOState& state, int frame);
   void PlaceLinked(CSwfShapeObject& object, const CFOInstance& instance, const CFOInstance& next);
   bool IsRemovedAt(const CFOInstance& instance) const;
+  void PrepareToSave(int frameRate, std::uint32_t background);
 
-  CFlashManager& m_movie;
+  const CFlashManager& m_media;
+  const CMovieTimeline& m_timeline;
+  const CMovieExtras& m_extras;
+  const int m_nLastFrame;
   int m_nWidth, m_nHeight;
   const MovieProgress& m_progress;
   CMovieWriteReport& m_report;
   std::vector<Bytes> m_jpegs; // the image objects read these when the movie is saved
   std::vector<std::unique_ptr<CSwfObject>> m_owned;
   CFOLibrary m_visuals;
+  std::map<int, CSwfImageObject*> m_pictures; // each picture's own shape, linked or not
   CFOLibrary m_sounds;
   CSwfMovie m_swf;
 };
 
-void CMovieBuilder::FindLastFrame() {
-  int last = 0;
-  const CFOInstanceLibrary& instances = m_movie.GetInstances();
-  for (int i = 0; i < instances.GetCount(); ++i) {
-    const CFOInstance& in = *instances.GetAt(i);
-    if (in.m_nEndFrame > in.m_nStartFrame) {
-      const int candidate =
-          static_cast<std::int64_t>(in.m_nEndFrame) - in.m_nStartFrame > 1 ? in.m_nEndFrame : in.m_nStartFrame;
-      last = std::max(last, candidate);
-    }
-  }
-  m_movie.m_nLastFrame = std::min(last, kMaxMovieFrames - 1);
-}
-
 std::unique_ptr<CSwfButtonObject> CMovieBuilder::LinkButton(CSwfShapeObject* object, CSwfObject* hit,
-                                                            const std::string& address, const std::string& target) {
+                                                            const std::string& address,
+                                                            const std::string& target) {
   object->m_nX = 0;
   object->m_nY = 0;
   object->m_nScaleX = kFixedOne;
@@ -169,7 +166,7 @@ std::unique_ptr<CSwfButtonObject> CMovieBuilder::LinkButton(CSwfShapeObject* obj
 }
 
 void CMovieBuilder::MakePictures() {
-  const CImageLibrary& images = m_movie.GetImages();
+  const CImageLibrary& images = m_media.GetImages();
   const int count = images.GetCount();
   m_jpegs.assign(static_cast<std::size_t>(count), {});
   std::vector<char> made(static_cast<std::size_t>(count), 0);
@@ -177,8 +174,8 @@ void CMovieBuilder::MakePictures() {
   {
     CProgressCounter counter(m_progress, EMovieStep::kPictures, count);
     ForEachInParallel(count, [&](int i) {
-      made[static_cast<std::size_t>(i)] =
-          images.GetMovieJpeg(images.GetIdAt(i), m_jpegs[static_cast<std::size_t>(i)]) == 0;
+      made[static_cast<std::size_t>(i)] = images.GetMovieJpeg(images.GetIdAt(i), m_timeline.m_nJpegQuality,
+                                                              m_jpegs[static_cast<std::size_t>(i)]) == 0;
       counter.Done();
     });
   }
@@ -192,7 +189,9 @@ void CMovieBuilder::MakePictures() {
     const Bytes& jpeg = m_jpegs[static_cast<std::size_t>(i)];
     if (!made[static_cast<std::size_t>(i)])
       ++m_report.m_nPicturesFailed;
-    auto object = std::make_unique<CSwfImageObject>(0, 0, w * kTwips, h * kTwips, w, h, jpeg.data(), jpeg.size());
+    auto object =
+        std::make_unique<CSwfImageObject>(0, 0, w * kTwips, h * kTwips, w, h, jpeg.data(), jpeg.size());
+    m_pictures[id] = object.get();
     if (image.m_strUrl.empty()) {
       m_visuals.Put(id, std::move(object));
     } else {
@@ -203,12 +202,13 @@ void CMovieBuilder::MakePictures() {
 }
 
 void CMovieBuilder::MakeTexts() {
-  const CTextLibrary& texts = m_movie.GetTexts();
+  const CTextLibrary& texts = m_media.GetTexts();
   for (int i = 0; i < texts.GetCount(); ++i) {
     const CTextObject& text = *texts.GetAt(i);
     const CRect& b = text.m_rcBounds;
-    auto object = std::make_unique<CSwfTextObject>(0, 0, b.m_nRight, b.m_nBottom, text.m_strFont, text.m_strText,
-                                                   text.m_nPointSize, text.m_bBold != 0, text.m_bItalic != 0, 0u);
+    auto object =
+        std::make_unique<CSwfTextObject>(0, 0, b.m_nRight, b.m_nBottom, text.m_strFont, text.m_strText,
+                                         text.m_nPointSize, text.m_bBold != 0, text.m_bItalic != 0, 0u);
     object->SetGradient(ToSwf(text.m_rgbaFillFrom), ToSwf(text.m_rgbaFillTo));
     object->m_nLineWidth = text.m_nOutlineWidth;
     object->SetLineColor(ToSwf(text.m_rgbaOutline));
@@ -223,7 +223,7 @@ void CMovieBuilder::MakeTexts() {
 }
 
 void CMovieBuilder::MakeSounds() {
-  const CAudioLibrary& sounds = m_movie.GetSounds();
+  const CAudioLibrary& sounds = m_media.GetSounds();
   const int count = sounds.GetCount();
   std::vector<Bytes> mp3s(static_cast<std::size_t>(count));
   std::vector<char> made(static_cast<std::size_t>(count), 0);
@@ -232,7 +232,8 @@ void CMovieBuilder::MakeSounds() {
     CProgressCounter counter(m_progress, EMovieStep::kSounds, count);
     ForEachInParallel(count, [&](int i) {
       made[static_cast<std::size_t>(i)] =
-          sounds.EncodeForMovie(sounds.GetIdAt(i), mp3s[static_cast<std::size_t>(i)]) == 1;
+          sounds.EncodeForMovie(sounds.GetIdAt(i), mp3s[static_cast<std::size_t>(i)],
+                                m_timeline.m_nBitRate) == 1;
       counter.Done();
     });
   }
@@ -252,7 +253,7 @@ void CMovieBuilder::MakeSounds() {
 
 bool CMovieBuilder::IsRemovedAt(const CFOInstance& instance) const {
   const int end = instance.m_nEndFrame;
-  const bool lastShort = static_cast<std::int64_t>(end) - instance.m_nStartFrame <= 1 && end >= m_movie.m_nLastFrame;
+  const bool lastShort = static_cast<std::int64_t>(end) - instance.m_nStartFrame <= 1 && end >= m_nLastFrame;
   return !lastShort && end != -1;
 }
 
@@ -269,7 +270,8 @@ void CMovieBuilder::PlaceAt(CSwfShapeObject& object, const CFOState& state, int 
 
 // The object moves, turns, scales and fades in equal steps from this placement's state
 // towards the next one's, one placement per frame up to the frame before the next begins.
-void CMovieBuilder::PlaceLinked(CSwfShapeObject& object, const CFOInstance& instance, const CFOInstance& next) {
+void CMovieBuilder::PlaceLinked(CSwfShapeObject& object, const CFOInstance& instance,
+                                const CFOInstance& next) {
   const int start = instance.m_nStartFrame;
   if (next.m_nStartFrame <= start)
     return;
@@ -290,14 +292,14 @@ void CMovieBuilder::PlaceLinked(CSwfShapeObject& object, const CFOInstance& inst
     object.m_nAlpha = Trunc(lerp(static_cast<float>(a.m_nAlpha), static_cast<float>(b.m_nAlpha), r));
     if (CSwfFrame* f = m_swf.GetFrame(frame))
       f->Place(&object);
-    if (m_movie.m_nLastFrame > static_cast<double>(start) + k)
+    if (m_nLastFrame > static_cast<double>(start) + k)
       if (CSwfFrame* f = m_swf.GetFrame(Trunc(static_cast<double>(start) + k + 1)))
         f->Remove(&object);
   }
 }
 
 void CMovieBuilder::PlaceInstances() {
-  const CFOInstanceLibrary& instances = m_movie.GetInstances();
+  const CFOInstanceLibrary& instances = m_timeline.m_instances;
   for (int i = 0; i < instances.GetCount(); ++i) {
     const CFOInstance& in = *instances.GetAt(i);
     if (in.m_nStartFrame < 0 || in.m_nStartFrame >= kMaxMovieFrames)
@@ -323,7 +325,7 @@ void CMovieBuilder::PlaceInstances() {
 }
 
 void CMovieBuilder::AddEndOfMovie(bool loop) {
-  CSwfFrame* last = m_swf.GetFrame(m_movie.m_nLastFrame);
+  CSwfFrame* last = m_swf.GetFrame(m_nLastFrame);
   if (loop) {
     const CSwfStopSoundsAction stopSounds;
     last->AddActions(&stopSounds);
@@ -334,7 +336,7 @@ void CMovieBuilder::AddEndOfMovie(bool loop) {
 }
 
 void CMovieBuilder::AddMovieLink() {
-  if (m_movie.m_bMovieLink == 0)
+  if (!m_extras.m_bMovieLink)
     return;
   const CSwfRgba clear{0, 0, 0, 0};
   auto* area = Keep(std::make_unique<CSwfRectObject>(0, 0, m_nWidth * kTwips, m_nHeight * kTwips));
@@ -344,23 +346,23 @@ void CMovieBuilder::AddMovieLink() {
   auto* button = Keep(std::make_unique<CSwfButtonObject>(area->m_nLeft, area->m_nTop, area->m_nRight,
                                                          area->m_nBottom, area, area, area, area));
   button->m_nDepth = 0;
-  const CSwfGetUrlAction open(m_movie.m_strMovieLinkUrl, m_movie.m_strMovieLinkTarget);
+  const CSwfGetUrlAction open(m_extras.m_strMovieLinkUrl, m_extras.m_strMovieLinkTarget);
   button->AddAction(&open, kReleaseOverButton);
   m_swf.GetFrame(0)->Place(button);
 }
 
 void CMovieBuilder::AddRedirect() {
-  if (m_movie.m_bRedirect == 0)
+  if (!m_extras.m_bRedirect)
     return;
-  const CSwfGetUrlAction open(m_movie.m_strRedirectUrl, m_movie.m_strRedirectTarget);
-  m_swf.GetFrame(m_movie.m_nLastFrame)->AddActions(&open);
+  const CSwfGetUrlAction open(m_extras.m_strRedirectUrl, m_extras.m_strRedirectTarget);
+  m_swf.GetFrame(m_nLastFrame)->AddActions(&open);
 }
 
 void CMovieBuilder::AddControlPanel() {
-  if (m_movie.m_bControlPanel == 0)
+  if (!m_extras.m_bControlPanel)
     return;
-  const CPanelColours colours{ToSwf(m_movie.m_rgbaPanelIcon), ToSwf(m_movie.m_rgbaPanelIconOver),
-                              ToSwf(m_movie.m_rgbaPanelOutlineOver)};
+  const CPanelColours colours{ToSwf(m_extras.m_rgbaPanelIcon), ToSwf(m_extras.m_rgbaPanelIconOver),
+                              ToSwf(m_extras.m_rgbaPanelOutlineOver)};
   // Each button on a depth of its own (a player ignores a placement on a depth in use); the
   // prints-purchase button takes the next one.
   int depth = kPanelDepth;
@@ -374,27 +376,34 @@ void CMovieBuilder::AddControlPanel() {
 }
 
 void CMovieBuilder::AddPrintsPurchaseButton() {
-  if (m_movie.m_bImageLink == 0)
+  if (!m_extras.m_bImageLink)
     return;
-  CSwfShapeObject* picture = Visual(m_movie.m_nImageLinkId);
-  if (picture == nullptr)
+  // The button shows the picture itself, never the link button a picture with an address
+  // becomes on its pages: a button's states are shapes.
+  const auto found = m_pictures.find(m_extras.m_nImageLinkId);
+  if (found == m_pictures.end())
     return;
-  auto* button = Keep(LinkButton(picture, picture, m_movie.m_strImageLinkUrl, "_new"));
-  const CImageLibrary& images = m_movie.GetImages();
-  button->m_nX = (m_nWidth - images.GetWidth(m_movie.m_nImageLinkId)) / 2 * kTwips;
-  button->m_nY = (m_nHeight - images.GetHeight(m_movie.m_nImageLinkId)) * kTwips;
+  CSwfShapeObject* picture = found->second;
+  auto* button = Keep(LinkButton(picture, picture, m_extras.m_strImageLinkUrl, "_new"));
+  const CImageLibrary& images = m_media.GetImages();
+  button->m_nX = (m_nWidth - images.GetWidth(m_extras.m_nImageLinkId)) / 2 * kTwips;
+  button->m_nY = (m_nHeight - images.GetHeight(m_extras.m_nImageLinkId)) * kTwips;
   button->m_nDepth = kPanelDepth + 3;
   m_swf.GetFrame(0)->Place(button);
 }
 
-void CMovieBuilder::Save(const std::string& path, int frameRate, std::uint32_t background) {
+void CMovieBuilder::PrepareToSave(int frameRate, std::uint32_t background) {
   m_swf.GetFrame(0)->SetBackgroundColor(background);
   m_swf.m_nFrameRate = frameRate;
   m_swf.m_nWidth = m_nWidth * kTwips;
   m_swf.m_nHeight = m_nHeight * kTwips;
   if (m_progress)
     m_progress(EMovieStep::kSaving, 0, 1);
-  m_report.m_nFrames = m_swf.GetFrameCount(); // saving hands the frames over
+  m_report.m_nFrames = m_swf.GetFrameCount();
+}
+
+void CMovieBuilder::Save(const std::string& path, int frameRate, std::uint32_t background) {
+  PrepareToSave(frameRate, background);
   const auto start = Clock::now();
   CReplacingFile file(path);
   if (file.IsOpen()) {
@@ -406,24 +415,49 @@ void CMovieBuilder::Save(const std::string& path, int frameRate, std::uint32_t b
   m_report.m_nBytes = m_report.m_bSaved ? std::filesystem::file_size(path, error) : 0;
 }
 
-} // namespace
+void CMovieBuilder::Save(std::vector<std::uint8_t>& bytes, int frameRate, std::uint32_t background) {
+  PrepareToSave(frameRate, background);
+  const auto start = Clock::now();
+  m_report.m_bSaved = m_swf.Save(bytes);
+  m_report.m_dWriteSeconds = SecondsSince(start);
+  m_report.m_nBytes = m_report.m_bSaved ? bytes.size() : 0;
+}
 
-int WriteMovie(CFlashManager& movie, const std::string& path, int width, int height, int frameRate,
-               std::uint32_t background, bool loop, const MovieProgress& progress, CMovieWriteReport* report) {
-  CMovieWriteReport local;
-  CMovieWriteReport& r = report != nullptr ? *report : local;
-  r = {};
-  CMovieBuilder builder(movie, width, height, progress, r);
-  builder.FindLastFrame();
+// Everything but the saving, in the order the frames take it.
+void Build(CMovieBuilder& builder, bool loop) {
   builder.MakePictures();
   builder.MakeTexts();
   builder.MakeSounds();
+  // The prints-purchase button is placed in the first frame, so it defines its picture there
+  // before any page places it.
+  builder.AddPrintsPurchaseButton();
   builder.PlaceInstances();
   builder.AddEndOfMovie(loop);
   builder.AddMovieLink();
   builder.AddRedirect();
   builder.AddControlPanel();
-  builder.AddPrintsPurchaseButton();
-  builder.Save(path, frameRate, background);
-  return 1;
+}
+
+} // namespace
+
+bool WriteMovie(const CFlashManager& media, const CMovieTimeline& timeline, const CMovieFormat& format,
+                const std::string& path, const MovieProgress& progress, CMovieWriteReport* report) {
+  CMovieWriteReport local;
+  CMovieWriteReport& r = report != nullptr ? *report : local;
+  r = {};
+  CMovieBuilder builder(media, timeline, format.m_nWidth, format.m_nHeight, progress, r);
+  Build(builder, format.m_bLoop);
+  builder.Save(path, format.m_nFrameRate, format.m_nBackground);
+  return r.m_bSaved;
+}
+
+bool WriteMovie(const CFlashManager& media, const CMovieTimeline& timeline, const CMovieFormat& format,
+                std::vector<std::uint8_t>& bytes, const MovieProgress& progress, CMovieWriteReport* report) {
+  CMovieWriteReport local;
+  CMovieWriteReport& r = report != nullptr ? *report : local;
+  r = {};
+  CMovieBuilder builder(media, timeline, format.m_nWidth, format.m_nHeight, progress, r);
+  Build(builder, format.m_bLoop);
+  builder.Save(bytes, format.m_nFrameRate, format.m_nBackground);
+  return r.m_bSaved;
 }

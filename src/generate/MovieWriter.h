@@ -3,8 +3,10 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 class CFlashManager;
+class CMovieTimeline;
 
 // What the writing of a movie is busy with, for a progress display.
 enum class EMovieStep { kPictures, kSounds, kSaving };
@@ -23,13 +25,27 @@ struct CMovieWriteReport {
   double m_dPictureSeconds = 0, m_dSoundSeconds = 0, m_dWriteSeconds = 0;
 };
 
-// Writes the movie model as a movie file: each picture, text and sound of the libraries as one
-// movie object, each placement of the timeline as frames (linked placements change frame by
-// frame towards the next one), the end-of-movie action (Stop, or StopSounds when the movie
-// loops), the movie link, redirect, control panel and prints-purchase button, and the
-// background colour (0xAABBGGRR). width and height are the canvas in pixels. The file is
-// written under a temporary name and takes its own name only when complete. Returns 1; how it
-// went is in the report when one is given.
-int WriteMovie(CFlashManager& movie, const std::string& path, int width, int height, int frameRate,
-               std::uint32_t background, bool loop, const MovieProgress& progress = {},
-               CMovieWriteReport* report = nullptr);
+// The movie as a whole: the canvas in pixels, frames per second, the background colour
+// (0xAABBGGRR) and whether the movie starts again at its end.
+struct CMovieFormat {
+  int m_nWidth = 460;
+  int m_nHeight = 345;
+  int m_nFrameRate = 12;
+  std::uint32_t m_nBackground = 0xFFFFFFFF;
+  bool m_bLoop = false;
+};
+
+// Writes a movie of the timeline with the media of the movie model: each picture, text and
+// sound of the libraries as one movie object, each placement of the timeline as frames (linked
+// placements change frame by frame towards the next one), the end-of-movie action (Stop, or
+// StopSounds when the movie loops), the movie link, redirect, control panel and prints-purchase
+// button, and the background colour. Nothing given is changed, so movies can be written on
+// several threads at once. To a file, written under a temporary name that takes its own name
+// only when complete, or into bytes. True when the movie was written; how it went is in the
+// report when one is given.
+bool WriteMovie(const CFlashManager& media, const CMovieTimeline& timeline, const CMovieFormat& format,
+                const std::string& path, const MovieProgress& progress = {},
+                CMovieWriteReport* report = nullptr);
+bool WriteMovie(const CFlashManager& media, const CMovieTimeline& timeline, const CMovieFormat& format,
+                std::vector<std::uint8_t>& bytes, const MovieProgress& progress = {},
+                CMovieWriteReport* report = nullptr);

@@ -169,10 +169,13 @@ bool RunEncoder(const std::vector<std::string>& arguments, const std::vector<int
   return true;
 }
 
-int WavSampleRate(const std::string& path) {
+// The WAV file's sample rate; 0, with why in error, when the encoder cannot read it.
+int WavSampleRate(const std::string& path, std::string& error) {
   CWaveFile wave;
-  if (!wave.Load(path))
+  if (!wave.Load(path)) {
+    error = wave.GetError();
     return 0;
+  }
   const std::uint32_t rate = wave.GetFormat()->m_nSamplesPerSec;
   return rate > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int>(rate);
 }
@@ -194,11 +197,18 @@ bool Encode(EMp3Source form, std::span<const std::uint8_t> source, std::vector<s
     ReportError(FileError("Cannot write", input.Path(), errno));
     return false;
   }
-  const int sampleRate = form == EMp3Source::Mp3 ? Mp3SampleRate(source) : WavSampleRate(input.Path());
-  // Sound data of old project files is known to be WAV; bytes that do not read as WAV would
-  // come out as noise, so they are refused.
+  std::string whyNotWav;
+  const int sampleRate =
+      form == EMp3Source::Mp3 ? Mp3SampleRate(source) : WavSampleRate(input.Path(), whyNotWav);
+  // A WAV source the encoder would misread comes out as noise, so it is refused: sound data
+  // of old project files, and WAV files of the album alike.
   if (form == EMp3Source::LegacyWav && sampleRate == 0) {
     ReportError("The sound kept in an old project file is not WAV data and cannot be converted");
+    return false;
+  }
+  if (form == EMp3Source::Wav && sampleRate == 0) {
+    ReportError("The sound is not a WAV file the encoder can read" +
+                (whyNotWav.empty() ? "" : ": " + whyNotWav));
     return false;
   }
 

@@ -1,6 +1,7 @@
 #include "model/AlbumBuilder.h"
 
 #include "model/ModelPath.h"
+#include "model/ProjectEdits.h"
 #include "platform/CxImage.h"
 #include "platform/PathUtil.h"
 
@@ -28,30 +29,40 @@ CAlbumBuilder::CAlbumBuilder(CSDAData& data, const CAlbumStyleEnv& env, int styl
     : m_data(data), m_env(env), m_nStyleCode(styleCode), m_strFont(std::move(font)), m_crColour(colour),
       m_fFactor(factor) {}
 
+// A file that cannot be read still takes an id, which no library then holds: its users show
+// nothing, as they always have.
 int CAlbumBuilder::PictureId(const std::string& path, int width, int height) {
-  CFlashManager& movie = m_data.m_movie;
-  const int existing = movie.GetImages().FindIdByFileName(path);
+  const int existing = m_data.m_movie.GetImages().FindIdByFileName(path);
   if (existing != -1)
     return existing;
-  const int id = movie.AllocateId();
-  if (movie.GetImages().AddPictureFile(path, id) == id) {
-    movie.GetImages().SetTargetWidth(id, width);
-    movie.GetImages().SetTargetHeight(id, height);
+  const int id = NextResourceId(m_data);
+  std::unique_ptr<CImageData> image = ReadPictureFile(path, id);
+  if (!image) {
+    m_data.m_movie.AllocateId();
+    return id;
   }
+  image->m_nTargetWidth = width;
+  image->m_nTargetHeight = height;
+  ApplyEdit(m_data, AddImage(m_data, std::move(image)));
   return id;
 }
 
 int CAlbumBuilder::SoundId(const std::string& path, bool loop) {
-  CFlashManager& movie = m_data.m_movie;
-  const int existing = movie.GetSounds().FindIdByFileName(path);
+  const int existing = m_data.m_movie.GetSounds().FindIdByFileName(path);
   if (existing != -1)
     return existing;
-  const int id = movie.AllocateId();
-  movie.GetSounds().AddSoundFile(path, id, loop);
+  const int id = NextResourceId(m_data);
+  std::unique_ptr<CAudioObject> sound = ReadSoundFile(path, id, loop);
+  if (!sound) {
+    m_data.m_movie.AllocateId();
+    return id;
+  }
+  ApplyEdit(m_data, AddSound(m_data, std::move(sound)));
   return id;
 }
 
-std::unique_ptr<CSDABitmapObject> CAlbumBuilder::PictureSized(const std::string& path, int width, int height) {
+std::unique_ptr<CSDABitmapObject> CAlbumBuilder::PictureSized(const std::string& path, int width,
+                                                              int height) {
   auto object = std::make_unique<CSDABitmapObject>();
   object->m_nResourceId = PictureId(path, width, height);
   object->m_nDisplayWidth = width;
@@ -69,12 +80,13 @@ std::unique_ptr<CSDABitmapObject> CAlbumBuilder::Picture(const std::string& path
   return PictureSized(path, width, height);
 }
 
-std::unique_ptr<CSDATextObject> CAlbumBuilder::Text(std::string_view text, int pointSize, int fontHeight, bool bold) {
+std::unique_ptr<CSDATextObject> CAlbumBuilder::Text(std::string_view text, int pointSize, int fontHeight,
+                                                    bool bold) {
   return Text(text, pointSize, fontHeight, bold, m_crColour);
 }
 
-std::unique_ptr<CSDATextObject> CAlbumBuilder::Text(std::string_view text, int pointSize, int fontHeight, bool bold,
-                                                    COLORREF colour) {
+std::unique_ptr<CSDATextObject> CAlbumBuilder::Text(std::string_view text, int pointSize, int fontHeight,
+                                                    bool bold, COLORREF colour) {
   auto object = std::make_unique<CSDATextObject>();
   object->m_strText = text;
   object->m_strFont = m_strFont;
@@ -89,15 +101,14 @@ std::unique_ptr<CSDATextObject> CAlbumBuilder::Text(std::string_view text, int p
   resource->m_strFont = m_strFont;
   resource->m_nPointSize = pointSize;
   resource->m_bBold = object->m_bBold;
-  resource->SetColor(CRgba{static_cast<std::uint8_t>(colour & 0xFF), static_cast<std::uint8_t>((colour >> 8) & 0xFF),
+  resource->SetColor(CRgba{static_cast<std::uint8_t>(colour & 0xFF),
+                           static_cast<std::uint8_t>((colour >> 8) & 0xFF),
                            static_cast<std::uint8_t>((colour >> 16) & 0xFF), 255});
-  CTextLibrary& texts = m_data.m_movie.GetTexts();
-  int id = texts.FindEqual(*resource);
+  int id = m_data.m_movie.GetTexts().FindEqual(*resource);
   if (id == -1) {
     resource->Measure();
-    id = m_data.m_movie.AllocateId();
-    resource->SetId(id);
-    texts.Add(std::move(resource));
+    id = NextResourceId(m_data);
+    ApplyEdit(m_data, AddText(m_data, std::move(resource)));
   }
   object->m_nResourceId = id;
   return object;

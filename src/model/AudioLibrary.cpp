@@ -30,12 +30,10 @@ void ConvertLegacySoundData(std::vector<std::uint8_t>& data) {
   data = std::move(mp3);
 }
 
-int CAudioLibrary::AddSoundFile(const std::string& path, int id, bool loop) {
-  if (HasFileName(path))
-    return -1;
+std::unique_ptr<CAudioObject> ReadSoundFile(const std::string& path, int id, bool loop) {
   auto sound = std::make_unique<CAudioObject>();
   if (!ReadFileBytes(path, sound->m_strData) || sound->m_strData.empty())
-    return -1;
+    return nullptr;
   sound->m_strFolder = PathFolder(path);
   sound->m_strFileName = PathFileName(path);
   // Extensions match without regard to case: "Song.MP3" and "VOICE.WAV" are as good as any.
@@ -49,9 +47,36 @@ int CAudioLibrary::AddSoundFile(const std::string& path, int id, bool loop) {
   sound->m_nId = static_cast<std::uint16_t>(id);
   sound->m_bLoop = loop ? 1 : 0;
   sound->m_nLengthMs = SoundLengthMs(sound->m_strData);
+  return sound;
+}
+
+int CAudioLibrary::AddSoundFile(const std::string& path, int id, bool loop) {
+  if (HasFileName(path))
+    return -1;
+  std::unique_ptr<CAudioObject> sound = ReadSoundFile(path, id, loop);
+  if (!sound)
+    return -1;
   const int stored = sound->m_nId;
   m_sounds.push_back(std::move(sound));
   return stored;
+}
+
+std::unique_ptr<CAudioObject> CAudioLibrary::Take(int id, int* index) {
+  const auto key = static_cast<std::uint16_t>(id);
+  const auto it =
+      std::find_if(m_sounds.begin(), m_sounds.end(), [key](const auto& s) { return s->m_nId == key; });
+  if (it == m_sounds.end())
+    return nullptr;
+  if (index != nullptr)
+    *index = static_cast<int>(it - m_sounds.begin());
+  std::unique_ptr<CAudioObject> sound = std::move(*it);
+  m_sounds.erase(it);
+  return sound;
+}
+
+void CAudioLibrary::Insert(std::unique_ptr<CAudioObject> sound, int index) {
+  if (sound)
+    m_sounds.insert(m_sounds.begin() + std::clamp(index, 0, GetCount()), std::move(sound));
 }
 
 int CAudioLibrary::FindIdByFileName(const std::string& path) const {
@@ -86,7 +111,7 @@ int CAudioLibrary::Remove(int id) {
   return 0;
 }
 
-int CAudioLibrary::EncodeForMovie(int id, std::vector<std::uint8_t>& mp3) const {
+int CAudioLibrary::EncodeForMovie(int id, std::vector<std::uint8_t>& mp3, int bitRate) const {
   mp3.clear();
   const CAudioObject* sound = Find(id);
   if (!sound)
@@ -96,7 +121,9 @@ int CAudioLibrary::EncodeForMovie(int id, std::vector<std::uint8_t>& mp3) const 
   const SoundEncoder encode = sound->m_nFormat == 1 ? g_encoders.m_pEncodeWav : g_encoders.m_pReencodeMp3;
   if (!encode)
     return -1;
-  return encode(sound->GetData(), mp3, sound->m_nBitRate, sound->m_bStereo != 0) ? 1 : -1;
+  return encode(sound->GetData(), mp3, bitRate != 0 ? bitRate : sound->m_nBitRate, sound->m_bStereo != 0)
+             ? 1
+             : -1;
 }
 
 int CAudioLibrary::GetLoop(int id) const {

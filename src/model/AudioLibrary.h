@@ -47,6 +47,10 @@ public:
   std::int32_t m_nSampleBits = 16;    // kept only
 };
 
+// A sound file read as the library keeps it (see AddSoundFile), under id; null when the file
+// cannot be read or is empty.
+std::unique_ptr<CAudioObject> ReadSoundFile(const std::string& path, int id, bool loop);
+
 // The sounds of a project, in the order they were added. Ids compare as 16 bits. Sounds are
 // found by file name (the part after the last '/' or '\', ASCII letters compared without
 // regard to case), so two files of the same name share one sound.
@@ -70,11 +74,17 @@ public:
   void Adopt(std::unique_ptr<CAudioObject> element) { m_sounds.push_back(std::move(element)); }
   // 0 removed, -1 absent.
   int Remove(int id);
+  // Takes the sound of that id out and hands it over, with the index it stood at when index
+  // is given; null when absent.
+  std::unique_ptr<CAudioObject> Take(int id, int* index = nullptr);
+  // Puts a sound in at index (held within 0..count): what Take took goes back where it was.
+  void Insert(std::unique_ptr<CAudioObject> sound, int index);
 
   // The MP3 bytes for the movie, at the sound's bit rate, mono or stereo: WAV sources are
   // encoded, MP3 sources encoded again. 1 done (a sound of neither format gives no bytes), -1
   // failure, absent, or no encoder installed.
-  int EncodeForMovie(int id, std::vector<std::uint8_t>& mp3) const;
+  // bitRate, when not 0, replaces the sound's own.
+  int EncodeForMovie(int id, std::vector<std::uint8_t>& mp3, int bitRate = 0) const;
 
   // Each -1 when absent; setters do nothing then.
   int GetLoop(int id) const;

@@ -18,22 +18,46 @@ int MovieQuality(int quality) {
 
 } // namespace
 
-int CImageLibrary::AddPictureFile(const std::string& path, int id) {
-  if (HasFileName(path))
-    return -1;
+std::unique_ptr<CImageData> ReadPictureFile(const std::string& path, int id) {
   CxImage picture;
   if (!picture.LoadFile(path) || !picture.IsValid())
-    return -1;
+    return nullptr;
   auto image = std::make_unique<CImageData>();
   if (!picture.EncodeJpeg(image->m_strJpeg) || image->m_strJpeg.empty())
-    return -1;
+    return nullptr;
   image->m_strFolder = PathFolder(path);
   image->m_strFileName = PathFileName(path);
   image->m_nWidth = picture.GetWidth();
   image->m_nHeight = picture.GetHeight();
   image->m_nId = id;
+  return image;
+}
+
+int CImageLibrary::AddPictureFile(const std::string& path, int id) {
+  if (HasFileName(path))
+    return -1;
+  std::unique_ptr<CImageData> image = ReadPictureFile(path, id);
+  if (!image)
+    return -1;
   m_images.push_back(std::move(image));
   return id;
+}
+
+std::unique_ptr<CImageData> CImageLibrary::Take(int id, int* index) {
+  const auto it =
+      std::find_if(m_images.begin(), m_images.end(), [id](const auto& i) { return i->m_nId == id; });
+  if (it == m_images.end())
+    return nullptr;
+  if (index != nullptr)
+    *index = static_cast<int>(it - m_images.begin());
+  std::unique_ptr<CImageData> image = std::move(*it);
+  m_images.erase(it);
+  return image;
+}
+
+void CImageLibrary::Insert(std::unique_ptr<CImageData> image, int index) {
+  if (image)
+    m_images.insert(m_images.begin() + std::clamp(index, 0, GetCount()), std::move(image));
 }
 
 int CImageLibrary::FindIdByFileName(const std::string& path) const {
@@ -115,6 +139,11 @@ int CImageLibrary::RemoveByFileName(const std::string& name) {
 }
 
 int CImageLibrary::GetMovieJpeg(int id, std::vector<std::uint8_t>& out) const {
+  const CImageData* image = Find(id);
+  return GetMovieJpeg(id, image ? image->m_nJpegQuality : -1, out);
+}
+
+int CImageLibrary::GetMovieJpeg(int id, int quality, std::vector<std::uint8_t>& out) const {
   out.clear();
   const CImageData* image = Find(id);
   if (!image)
@@ -129,7 +158,7 @@ int CImageLibrary::GetMovieJpeg(int id, std::vector<std::uint8_t>& out) const {
     return -1;
   if ((picture.GetWidth() != width || picture.GetHeight() != height) && !picture.Resample(width, height, 1))
     return -1;
-  picture.SetJpegQuality(MovieQuality(image->m_nJpegQuality));
+  picture.SetJpegQuality(MovieQuality(quality));
   if (!picture.EncodeJpeg(out)) {
     out.clear();
     return -1;

@@ -24,6 +24,10 @@ public:
   std::string m_strTarget = "_new";
 };
 
+// A picture file read as the library keeps it (re-encoded as JPEG at the imaging layer's
+// default quality), under id; null when the file is not a picture.
+std::unique_ptr<CImageData> ReadPictureFile(const std::string& path, int id);
+
 // The pictures of a project, in the order they were added. Pictures are found by file name
 // (the part after the last '/' or '\', ASCII letters compared without regard to case), so
 // two files of the same name share one picture.
@@ -57,6 +61,11 @@ public:
 
   // 0 removed, -1 absent.
   int Remove(int id);
+  // Takes the picture of that id out and hands it over, with the index it stood at when
+  // index is given; null when absent.
+  std::unique_ptr<CImageData> Take(int id, int* index = nullptr);
+  // Puts a picture in at index (held within 0..count): what Take took goes back where it was.
+  void Insert(std::unique_ptr<CImageData> image, int index);
   // Removes the picture whose file name is exactly name (letter case counts). 0 or -1.
   int RemoveByFileName(const std::string& name);
 
@@ -64,6 +73,8 @@ public:
   // encoded at its quality (clamped to 0..100; -1 gives 80). 0, or -1 (out empty) when absent
   // or the picture cannot be re-encoded.
   int GetMovieJpeg(int id, std::vector<std::uint8_t>& out) const;
+  // The same at the given quality instead of the picture's own.
+  int GetMovieJpeg(int id, int quality, std::vector<std::uint8_t>& out) const;
   // The same bytes written to a file. 0 or -1.
   int WriteMovieJpeg(int id, const std::string& path) const;
 

@@ -1,6 +1,7 @@
 #include "model/LegacyProject.h"
 
 #include "model/ModelPath.h"
+#include "model/ProjectFile.h"
 #include "model/SDAData.h"
 #include "platform/FileIo.h"
 #include "platform/PathUtil.h"
@@ -16,7 +17,8 @@ namespace {
 // Writes the bytes to a file of that name in the private folder (replacing one left there) and
 // gives its path; "" when the folder or the file could not be made. The media go in by file name
 // alone, so a stored name can never reach anything outside the folder.
-std::string WriteInFolder(const CPrivateFolder& folder, const std::string& name, const std::vector<std::uint8_t>& bytes) {
+std::string WriteInFolder(const CPrivateFolder& folder, const std::string& name,
+                          const std::vector<std::uint8_t>& bytes) {
   if (folder.Path().empty())
     return {};
   const std::string path = folder.Path() + "/" + name;
@@ -193,4 +195,14 @@ std::string ConvertedProjectPath(std::string_view path) {
   if (!IsLegacyProjectPath(path))
     return std::string(path);
   return std::string(path.substr(0, path.size() - 4)) + ".sdw";
+}
+
+int LoadAndConvertProject(const std::string& path, CSDAData& data, bool* converted) {
+  const int loaded = LoadProject(path, data);
+  const bool legacy = loaded == 1 && IsLegacyProjectPath(path);
+  if (legacy)
+    ConvertLegacyProject(&data);
+  if (converted != nullptr)
+    *converted = legacy;
+  return loaded;
 }

@@ -19,6 +19,11 @@ class CSDAData;
 // Always returns 1.
 int ConvertLegacyProject(CSDAData* data);
 
+// Reads a project file the way the document opens it: LoadProject's result, and an older
+// ".sda" project converted in memory into the library-based model (the file itself is not
+// touched). converted, when given, tells whether it was.
+int LoadAndConvertProject(const std::string& path, CSDAData& data, bool* converted = nullptr);
+
 // Whether path names a file of the previous version: its file name ends in ".sda" (any letter
 // case). Only the file's own extension counts, so a folder such as "old.sda files" does not.
 bool IsLegacyProjectPath(std::string_view path);

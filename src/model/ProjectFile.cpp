@@ -590,7 +590,7 @@ void ReadFlashManager(CArchiveReader& ar, CFlashManager& m) {
 
 void ReadData(CArchiveReader& ar, CSDAData& d, std::uint16_t schema) {
   if (!ReadArray(ar, {kFrame}, [&](const std::string&, std::uint16_t frameSchema) {
-        d.m_pages.push_back(ReadFrame(ar, frameSchema));
+        d.AddPage(ReadFrame(ar, frameSchema));
         return true;
       })) {
     return;

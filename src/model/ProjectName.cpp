@@ -4,12 +4,7 @@
 
 #include <algorithm>
 
-CProjectName& CurrentProjectName() {
-  static CProjectName name;
-  return name;
-}
-
-EProjectPathCheck CheckProjectPath(std::string_view path) {
+EProjectPathCheck CheckProjectPath(std::string_view path, CProjectName* name) {
   const std::string folder = PathFolder(path);
   const std::string fileName = PathFileName(path);
   if (fileName.find_first_of("\\/:*?\"<>|") != std::string::npos)
@@ -21,8 +16,9 @@ EProjectPathCheck CheckProjectPath(std::string_view path) {
   std::transform(lowered.begin(), lowered.end(), lowered.begin(),
                  [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
   const std::size_t legacy = lowered.find(".sda");
-  CProjectName& current = CurrentProjectName();
-  current.m_strFolder = folder;
-  current.m_strBareName = legacy == std::string::npos ? fileName : lowered.substr(0, legacy);
+  if (name != nullptr) {
+    name->m_strFolder = folder;
+    name->m_strBareName = legacy == std::string::npos ? fileName : lowered.substr(0, legacy);
+  }
   return kProjectPathValid;
 }

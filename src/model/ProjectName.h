@@ -4,15 +4,12 @@
 #include <string_view>
 
 // The name of the open project as the rest of the program needs it: the folder it is kept in
-// and the bare album name, which the sound recorder uses to name its recordings. Set by
-// CheckProjectPath, emptied when a new project starts.
+// and the bare album name, which the sound recorder uses to name its recordings. The document
+// keeps it: set by CheckProjectPath, emptied when a new project starts.
 struct CProjectName {
   std::string m_strFolder;   // with its trailing separator; empty for a bare name
   std::string m_strBareName; // the file name without an ".sda" ending
 };
-
-// The process-wide project name.
-CProjectName& CurrentProjectName();
 
 enum EProjectPathCheck : int {
   kProjectPathValid = 0,
@@ -22,6 +19,6 @@ enum EProjectPathCheck : int {
 
 // Checks a project path as typed or chosen: the file name after the last '/' or '\' may not
 // hold any of \ / : * ? " < > |, and a folder, when one is given, must be absolute (a bare
-// name is fine). When valid, records the folder and the bare name (the lower-cased file name
-// up to its first ".sda", or the file name as it is) in CurrentProjectName().
-EProjectPathCheck CheckProjectPath(std::string_view path);
+// name is fine). When valid and name is given, records there the folder and the bare name (the
+// lower-cased file name up to its first ".sda", or the file name as it is).
+EProjectPathCheck CheckProjectPath(std::string_view path, CProjectName* name = nullptr);

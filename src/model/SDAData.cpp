@@ -10,6 +10,11 @@ bool SameId(int a, int b) {
 
 } // namespace
 
+void CSDAData::AdoptPages() {
+  for (const auto& page : m_pages)
+    page->SetOwner(this);
+}
+
 CSDAFrame* CSDAData::GetPage(int index) const {
   return index >= 0 && index < GetPageCount() ? m_pages[static_cast<std::size_t>(index)].get() : nullptr;
 }
@@ -17,6 +22,7 @@ CSDAFrame* CSDAData::GetPage(int index) const {
 int CSDAData::AddPage(std::unique_ptr<CSDAFrame> page) {
   if (!page)
     return -1;
+  page->SetOwner(this);
   m_pages.push_back(std::move(page));
   return GetPageCount() - 1;
 }
@@ -25,15 +31,22 @@ int CSDAData::InsertPage(std::unique_ptr<CSDAFrame> page, int index) {
   if (!page)
     return -1;
   index = std::clamp(index, 0, GetPageCount());
+  page->SetOwner(this);
   m_pages.insert(m_pages.begin() + index, std::move(page));
   return index;
 }
 
 bool CSDAData::DeletePage(int index) {
+  return TakePage(index) != nullptr;
+}
+
+std::unique_ptr<CSDAFrame> CSDAData::TakePage(int index) {
   if (index < 0 || index >= GetPageCount())
-    return false;
+    return nullptr;
+  std::unique_ptr<CSDAFrame> page = std::move(m_pages[static_cast<std::size_t>(index)]);
   m_pages.erase(m_pages.begin() + index);
-  return true;
+  page->SetOwner(nullptr);
+  return page;
 }
 
 void CSDAData::SetLoopBgSound(bool loop) {

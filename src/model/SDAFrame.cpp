@@ -9,6 +9,8 @@ CSDAObject* CSDAFrame::GetObject(int index) const {
 int CSDAFrame::AddObject(std::unique_ptr<CSDAObject> object) {
   if (!object)
     return -1;
+  if (m_pOwner != nullptr) // a page of no album leaves the object's own
+    object->m_pOwner = m_pOwner;
   m_objects.push_back(std::move(object));
   return GetObjectCount() - 1;
 }
@@ -34,4 +36,26 @@ bool CSDAFrame::MoveObjectDown(int index) {
     return false;
   std::swap(m_objects[static_cast<std::size_t>(index)], m_objects[static_cast<std::size_t>(index + 1)]);
   return true;
+}
+
+void CSDAFrame::SetOwner(CSDAData* owner) {
+  m_pOwner = owner;
+  for (const auto& object : m_objects)
+    object->m_pOwner = owner;
+}
+
+std::unique_ptr<CSDAFrame> CSDAFrame::Clone() const {
+  auto page = std::make_unique<CSDAFrame>();
+  page->m_nFlags = m_nFlags;
+  page->m_strSoundFile = m_strSoundFile;
+  page->m_strSoundData = m_strSoundData;
+  page->m_strReserved1 = m_strReserved1;
+  page->m_strReserved2 = m_strReserved2;
+  page->m_dDuration = m_dDuration;
+  page->m_bMatchSoundLength = m_bMatchSoundLength;
+  page->m_nSoundId = m_nSoundId;
+  page->m_pOwner = m_pOwner;
+  for (const auto& object : m_objects)
+    page->m_objects.push_back(object->Clone());
+  return page;
 }

@@ -20,6 +20,11 @@ public:
   // Swap with the object before / after; false, nothing changed, at the ends or out of range.
   bool MoveObjectUp(int index);
   bool MoveObjectDown(int index);
+  // The album the page belongs to, given to each of its objects (now and as they are added).
+  void SetOwner(CSDAData* owner);
+  CSDAData* GetOwner() const { return m_pOwner; }
+  // A page of the same values with a copy of each object.
+  std::unique_ptr<CSDAFrame> Clone() const;
 
   std::int32_t m_nFlags = 0;
   std::vector<std::unique_ptr<CSDAObject>> m_objects;
@@ -30,4 +35,7 @@ public:
   double m_dDuration = 5.0;             // seconds
   std::int32_t m_bMatchSoundLength = 0; // not kept in the project file
   std::int32_t m_nSoundId = -1;
+
+private:
+  CSDAData* m_pOwner = nullptr;
 };

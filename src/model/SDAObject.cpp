@@ -1,6 +1,7 @@
 #include "model/SDAObject.h"
 
 #include "model/FlashManager.h"
+#include "model/MovieTimelineData.h"
 #include "model/SDAData.h"
 #include "platform/TextMeasure.h"
 
@@ -122,32 +123,43 @@ int CSDAObject::GetMovingDistance(int distanceCode) {
   }
 }
 
+void CSDAObject::ComputeSize() {
+  MeasureBox(m_pOwner, m_nBoxWidth, m_nBoxHeight);
+}
+
 void CSDAObject::UpdateBox() {
+  m_rcBox = PlaceBox(m_pOwner, m_nBoxWidth, m_nBoxHeight);
+}
+
+CRect CSDAObject::PlaceBox(const CSDAData* owner, std::int64_t width, std::int64_t height) const {
   const std::int64_t canvasWidth =
-      20 * static_cast<std::int64_t>(m_pOwner ? m_pOwner->m_nCanvasWidth : kDefaultCanvasWidth);
+      20 * static_cast<std::int64_t>(owner ? owner->m_nCanvasWidth : kDefaultCanvasWidth);
   const std::int64_t canvasHeight =
-      20 * static_cast<std::int64_t>(m_pOwner ? m_pOwner->m_nCanvasHeight : kDefaultCanvasHeight);
-  m_rcBox.m_nLeft = PlaceAlong(m_nHAlign, canvasWidth, m_nBoxWidth, m_nX);
-  m_rcBox.m_nTop = PlaceAlong(m_nVAlign, canvasHeight, m_nBoxHeight, m_nY);
-  m_rcBox.m_nRight = Clamp32(static_cast<std::int64_t>(m_rcBox.m_nLeft) + m_nBoxWidth);
-  m_rcBox.m_nBottom = Clamp32(static_cast<std::int64_t>(m_rcBox.m_nTop) + m_nBoxHeight);
+      20 * static_cast<std::int64_t>(owner ? owner->m_nCanvasHeight : kDefaultCanvasHeight);
+  CRect box;
+  box.m_nLeft = PlaceAlong(m_nHAlign, canvasWidth, width, m_nX);
+  box.m_nTop = PlaceAlong(m_nVAlign, canvasHeight, height, m_nY);
+  box.m_nRight = Clamp32(static_cast<std::int64_t>(box.m_nLeft) + width);
+  box.m_nBottom = Clamp32(static_cast<std::int64_t>(box.m_nTop) + height);
+  return box;
 }
 
-int CSDAObject::GetScaleShiftX() const {
-  return ScaleShift(static_cast<std::int64_t>(m_rcBox.m_nRight) - m_rcBox.m_nLeft, m_fScaleX, m_nHAlign);
+int CSDAObject::ScaleShiftX(const CRect& box) const {
+  return ScaleShift(static_cast<std::int64_t>(box.m_nRight) - box.m_nLeft, m_fScaleX, m_nHAlign);
 }
 
-int CSDAObject::GetScaleShiftY() const {
-  return ScaleShift(static_cast<std::int64_t>(m_rcBox.m_nBottom) - m_rcBox.m_nTop, m_fScaleY, m_nVAlign);
+int CSDAObject::ScaleShiftY(const CRect& box) const {
+  return ScaleShift(static_cast<std::int64_t>(box.m_nBottom) - box.m_nTop, m_fScaleY, m_nVAlign);
 }
 
-bool CSDAObject::AddToTimeline(CFlashManager* movie, int startFrame, int endFrame, int depth) {
-  if (!movie)
-    return false;
-  ComputeSize();
-  UpdateBox();
-  const int x = m_rcBox.m_nLeft / 20 + GetScaleShiftX() / 20;
-  const int y = m_rcBox.m_nTop / 20 + GetScaleShiftY() / 20;
+void CSDAObject::AddToTimeline(CMovieTimeline& timeline, const CSDAData* owner, int startFrame, int endFrame,
+                               int depth) const {
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  MeasureBox(owner, width, height);
+  const CRect box = PlaceBox(owner, width, height);
+  const int x = box.m_nLeft / 20 + ScaleShiftX(box) / 20;
+  const int y = box.m_nTop / 20 + ScaleShiftY(box) / 20;
 
   float startFactor = 1.0f;
   float endFactor = 1.0f;
@@ -208,7 +220,7 @@ bool CSDAObject::AddToTimeline(CFlashManager* movie, int startFrame, int endFram
   else if (m_nFade != 0)
     endAlpha = 0;
 
-  const int tween = movie->GetTweens().Add(std::make_unique<CTweenObject>(1, 1, 0));
+  const int tween = timeline.m_tweens.Add(std::make_unique<CTweenObject>(1, 1, 0));
 
   auto start = std::make_unique<CFOInstance>();
   start->m_nResourceId = m_nResourceId;
@@ -219,7 +231,7 @@ bool CSDAObject::AddToTimeline(CFlashManager* movie, int startFrame, int endFram
                             startFactor * m_fScaleY, 0.0f, startAlpha);
   start->m_link = CTweenData(tween, 1); // pointed at the end instance below
   CFOInstance* startInstance = start.get();
-  movie->GetInstances().Add(std::move(start));
+  timeline.m_instances.Add(std::move(start));
 
   auto end = std::make_unique<CFOInstance>();
   end->m_nResourceId = m_nResourceId;
@@ -228,8 +240,7 @@ bool CSDAObject::AddToTimeline(CFlashManager* movie, int startFrame, int endFram
   end->m_nEndFrame = Clamp32(static_cast<std::int64_t>(endFrame) + 1);
   end->m_state = CFOState(Clamp32(endX), Clamp32(endY), endFactor * m_fScaleX, endFactor * m_fScaleY,
                           endRotation, endAlpha);
-  startInstance->m_link.m_nNextInstance = movie->GetInstances().Add(std::move(end));
-  return true;
+  startInstance->m_link.m_nNextInstance = timeline.m_instances.Add(std::move(end));
 }
 
 void CSDAObject::CopyTo(CSDAObject* copy, CSDAData* owner, bool copyEffects, bool continueEffects) const {
@@ -317,25 +328,26 @@ void CSDAObject::CopyTo(CSDAObject* copy, CSDAData* owner, bool copyEffects, boo
     copy->m_nFade = 1;
 }
 
-void CSDABitmapObject::ComputeSize() {
+void CSDABitmapObject::MeasureBox(const CSDAData* owner, std::int32_t& boxWidth,
+                                  std::int32_t& boxHeight) const {
   int width = m_nDisplayWidth;
   int height = m_nDisplayHeight;
   if (width < 0 || height < 0) {
-    const CImageLibrary* images = m_pOwner ? &m_pOwner->m_movie.GetImages() : nullptr;
+    const CImageLibrary* images = owner ? &owner->m_movie.GetImages() : nullptr;
     if (width < 0)
       width = images ? std::max(images->GetWidth(m_nResourceId), 0) : 0;
     if (height < 0)
       height = images ? std::max(images->GetHeight(m_nResourceId), 0) : 0;
   }
-  m_nBoxWidth = Clamp32(20 * static_cast<std::int64_t>(width));
-  m_nBoxHeight = Clamp32(20 * static_cast<std::int64_t>(height));
+  boxWidth = Clamp32(20 * static_cast<std::int64_t>(width));
+  boxHeight = Clamp32(20 * static_cast<std::int64_t>(height));
 }
 
-void CSDATextObject::ComputeSize() {
+void CSDATextObject::MeasureBox(const CSDAData*, std::int32_t& width, std::int32_t& height) const {
   CTextExtent extent;
   MeasureTextBox(m_strFont, m_nPointSize, false, false, " " + m_strText + " ", extent);
-  m_nBoxWidth = extent.m_nWidth;
-  m_nBoxHeight = extent.m_nHeight;
+  width = extent.m_nWidth;
+  height = extent.m_nHeight;
 }
 
 std::unique_ptr<CSDAObject> NewObjectLike(const CSDAObject& object) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-class CFlashManager;
+class CMovieTimeline;
 class CSDAData;
 
 // A picture or text placed on a page, with its alignment, box and animation effect. The
@@ -17,25 +17,34 @@ public:
   enum EKind { kPicture = 0, kText = 1 };
 
   virtual ~CSDAObject() = default;
+  // An object equal to this one in every field.
+  virtual std::unique_ptr<CSDAObject> Clone() const = 0;
 
   // The seven effect fields packed into one word, and back: sizing bits 0-1, sizing
   // reference 2-3, moving 4-6, distance 7-8, position reference 9-10, spin 11-12, fade 13-14.
   int PackEffects() const;
   void UnpackEffects(int word);
-  // Sets m_nBoxWidth and m_nBoxHeight (twips).
-  virtual void ComputeSize() = 0;
-  // Places the box of the current size on the owner's canvas by the alignments: 100 twips from
-  // the edge for left/top and right/bottom, centred, or at m_nX/m_nY pixels for "defined".
-  // Without an owner the canvas of a new project (460 x 345) is used.
+  // Sets m_nBoxWidth and m_nBoxHeight (twips) from MeasureBox with the owner.
+  void ComputeSize();
+  // The size (twips) of the object's box in the album owner (null: none yet).
+  virtual void MeasureBox(const CSDAData* owner, std::int32_t& width, std::int32_t& height) const = 0;
+  // Sets m_rcBox from PlaceBox with the owner and the current size.
   void UpdateBox();
+  // A box of that size placed on the owner's canvas by the alignments: 100 twips from the edge
+  // for left/top and right/bottom, centred, or at m_nX/m_nY pixels for "defined". Without an
+  // owner the canvas of a new project (460 x 345) is used.
+  CRect PlaceBox(const CSDAData* owner, std::int64_t width, std::int64_t height) const;
   // How far (twips) a scaled object is shifted so that its aligned edge stays put: the movie
   // scales about the centre of the box. 0 for centred objects and for a scale of exactly 1.
-  int GetScaleShiftX() const;
-  int GetScaleShiftY() const;
-  // Places the object on the movie's timeline for a page: a start instance at startFrame,
-  // linked through a new tween to an end instance at endFrame that is removed one frame later.
-  // False (nothing added) without a movie.
-  virtual bool AddToTimeline(CFlashManager* movie, int startFrame, int endFrame, int depth);
+  int GetScaleShiftX() const { return ScaleShiftX(m_rcBox); }
+  int GetScaleShiftY() const { return ScaleShiftY(m_rcBox); }
+  int ScaleShiftX(const CRect& box) const;
+  int ScaleShiftY(const CRect& box) const;
+  // Places the object on a movie's timeline for a page of the album owner: a start instance at
+  // startFrame, linked through a new tween to an end instance at endFrame that is removed one
+  // frame later. The object itself is not changed.
+  void AddToTimeline(CMovieTimeline& timeline, const CSDAData* owner, int startFrame, int endFrame,
+                     int depth) const;
   // Makes copy this object's copy on a copied page owned by owner: placement, scales and
   // resource always; the effect when copyEffects; with continueEffects the copy picks up
   // where this object's effect left it at the end of its page.
@@ -51,7 +60,7 @@ public:
   CRect m_rcBox;                 // twips
   std::int32_t m_nBoxWidth = -1; // twips; -1: not computed yet
   std::int32_t m_nBoxHeight = -1;
-  CSDAData* m_pOwner = nullptr; // set before placement
+  CSDAData* m_pOwner = nullptr; // the album, set when the object goes onto one of its pages
   std::int32_t m_nSizing = 0;
   std::int32_t m_nSizingRef = 1;
   std::int32_t m_nMoving = 0;
@@ -76,9 +85,10 @@ public:
   enum EImageKind { kImageUndetermined = -1, kImageBmp = 1, kImageJpeg = 2 };
 
   CSDABitmapObject() : CSDAObject(kPicture) {}
+  std::unique_ptr<CSDAObject> Clone() const override { return std::make_unique<CSDABitmapObject>(*this); }
   // Display size in twips; a display size of -1 is the picture's natural size in the owner's
   // image library (0 when that is not known).
-  void ComputeSize() override;
+  void MeasureBox(const CSDAData* owner, std::int32_t& width, std::int32_t& height) const override;
 
   std::string m_strFileName;          // the picture's file name as shown
   std::int32_t m_nImageKind = -1;     // EImageKind
@@ -91,9 +101,10 @@ public:
 class CSDATextObject : public CSDAObject {
 public:
   CSDATextObject() : CSDAObject(kText) {}
+  std::unique_ptr<CSDAObject> Clone() const override { return std::make_unique<CSDATextObject>(*this); }
   // The text with one space on each side, in the face at the point size, normal weight,
   // upright.
-  void ComputeSize() override;
+  void MeasureBox(const CSDAData* owner, std::int32_t& width, std::int32_t& height) const override;
 
   std::string m_strText;
   std::string m_strFont = "Arial";

@@ -83,6 +83,24 @@ int CTextLibrary::Remove(int id) {
   return 1;
 }
 
+std::unique_ptr<CTextObject> CTextLibrary::Take(int id, int* index) {
+  const auto key = static_cast<std::uint16_t>(id);
+  const auto it =
+      std::find_if(m_texts.begin(), m_texts.end(), [key](const auto& t) { return t->m_nId == key; });
+  if (it == m_texts.end())
+    return nullptr;
+  if (index != nullptr)
+    *index = static_cast<int>(it - m_texts.begin());
+  std::unique_ptr<CTextObject> text = std::move(*it);
+  m_texts.erase(it);
+  return text;
+}
+
+void CTextLibrary::Insert(std::unique_ptr<CTextObject> text, int index) {
+  if (text)
+    m_texts.insert(m_texts.begin() + std::clamp(index, 0, GetCount()), std::move(text));
+}
+
 CTextObject* CTextLibrary::GetAt(int index) const {
   return index >= 0 && index < GetCount() ? m_texts[static_cast<std::size_t>(index)].get() : nullptr;
 }

@@ -64,6 +64,11 @@ public:
   CTextObject* Find(int id) const;
   // 1 removed, 0 absent.
   int Remove(int id);
+  // Takes the text of that id out and hands it over, with the index it stood at when index is
+  // given; null when absent.
+  std::unique_ptr<CTextObject> Take(int id, int* index = nullptr);
+  // Puts a text in at index (held within 0..count): what Take took goes back where it was.
+  void Insert(std::unique_ptr<CTextObject> text, int index);
   void RemoveAll() { m_texts.clear(); }
   int GetCount() const { return static_cast<int>(m_texts.size()); }
   // Null when the index is out of range.

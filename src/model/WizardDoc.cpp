@@ -10,6 +10,7 @@
 #include "platform/StringTable.h"
 #include "platform/UserDialogs.h"
 
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 #include <system_error>
@@ -35,8 +36,8 @@ bool Exists(const std::string& path) {
 
 // A name with the extension appended (unless it already holds it) in the working folder, or
 // on its own when no working folder is set.
-std::string InWorkingFolder(std::string_view name) {
-  const std::string folder = CRegistrySettings().GetWorkingFolder();
+std::string InWorkingFolder(const CRegistrySettings& settings, std::string_view name) {
+  const std::string folder = settings.GetWorkingFolder();
   if (!folder.empty())
     return MakeProjectPath(folder, name, kProjectExtension);
   std::string file(name);
@@ -54,9 +55,48 @@ int DefaultPageCount() {
   return error == std::errc() && end == text.data() + text.size() && count > 0 ? count : 10;
 }
 
-CWizardDoc::CWizardDoc(IUserDialogs& dialogs, IWizardView* view)
-    : m_dialogs(dialogs), m_pView(view), m_strTitle(kUntitledTitle) {
+CWizardDoc::CWizardDoc(IUserDialogs& dialogs, IWizardView* view, CRegistrySettings settings)
+    : m_dialogs(dialogs), m_settings(std::move(settings)), m_pView(view), m_strTitle(kUntitledTitle) {
   ResetProject();
+}
+
+void CWizardDoc::SetModifiedFlag(bool modified) {
+  m_bModified = modified;
+  if (!modified)
+    m_undo.MarkSaved();
+}
+
+CProjectChange CWizardDoc::Execute(std::unique_ptr<CProjectEdit> edit, std::string name) {
+  const CProjectChange change = m_undo.Do(*m_pData, std::move(edit), std::move(name));
+  NotifyChanged(change);
+  return change;
+}
+
+void CWizardDoc::Undo() {
+  NotifyChanged(m_undo.Undo(*m_pData));
+}
+
+void CWizardDoc::Redo() {
+  NotifyChanged(m_undo.Redo(*m_pData));
+}
+
+void CWizardDoc::AddObserver(IProjectObserver* observer) {
+  if (observer != nullptr && std::find(m_observers.begin(), m_observers.end(), observer) == m_observers.end())
+    m_observers.push_back(observer);
+}
+
+void CWizardDoc::RemoveObserver(IProjectObserver* observer) {
+  std::erase(m_observers, observer);
+}
+
+void CWizardDoc::NotifyChanged(const CProjectChange& change) {
+  if (change.m_nWhat == CProjectChange::kNothing)
+    return;
+  // An observer may leave while being told.
+  const std::vector<IProjectObserver*> observers = m_observers;
+  for (IProjectObserver* observer : observers)
+    if (std::find(m_observers.begin(), m_observers.end(), observer) != m_observers.end())
+      observer->OnProjectChanged(change);
 }
 
 CWizardDoc::~CWizardDoc() = default;
@@ -69,10 +109,12 @@ void CWizardDoc::SetPathName(const std::string& path) {
 void CWizardDoc::ReplaceData(std::unique_ptr<CSDAData> data) {
   m_pData = std::move(data);
   m_pictureList.clear();
+  m_undo.Clear();
+  NotifyChanged({CProjectChange::kAlbum | CProjectChange::kPages | CProjectChange::kResources, -1});
 }
 
 void CWizardDoc::ResetProject() {
-  CurrentProjectName() = CProjectName{};
+  m_projectName = CProjectName{};
   auto data = std::make_unique<CSDAData>();
   for (int i = DefaultPageCount(); i > 0; --i)
     data->AddPage(std::make_unique<CSDAFrame>());
@@ -110,7 +152,7 @@ bool CWizardDoc::OpenProject(const std::string& path) {
   const std::string newPath = ConvertedProjectPath(path);
   if (!SaveModified())
     return false;
-  if (CheckProjectPath(newPath) != kProjectPathValid)
+  if (CheckProjectPath(newPath, &m_projectName) != kProjectPathValid)
     return false;
   {
     const CWaitCursor wait(m_dialogs);
@@ -132,13 +174,15 @@ bool CWizardDoc::OnSaveDocument(const std::string& path) {
   if (m_pView != nullptr && m_pView->UpdateActivePage() == -1)
     return false;
   m_pData->m_strProjectPath = path;
+  if (m_beforeSave)
+    m_beforeSave(*m_pData);
   if (SaveProject(*m_pData, path) != 1) {
     m_dialogs.ShowMessage(kCaption, FormatText(kCannotSave, {path}), IUserDialogs::EIcon::kError);
     return false;
   }
   if (m_pView != nullptr)
     m_pView->ReactivatePage();
-  m_bModified = false;
+  SetModifiedFlag(false);
   return true;
 }
 
@@ -147,9 +191,9 @@ std::string CWizardDoc::ProposedSavePath() const {
     return m_strPathName;
   const std::string& projectPath = m_pData->m_strProjectPath;
   if (projectPath.empty())
-    return InWorkingFolder(ResourceString(61681));
+    return InWorkingFolder(m_settings, ResourceString(61681));
   if (projectPath.find_first_of("/\\") == std::string::npos)
-    return InWorkingFolder(projectPath);
+    return InWorkingFolder(m_settings, projectPath);
   return projectPath;
 }
 
@@ -179,7 +223,7 @@ bool CWizardDoc::Save() {
 }
 
 bool CWizardDoc::SaveModified() {
-  if (!m_bModified)
+  if (!IsModified())
     return true;
   const std::string proposal = ProposedSavePath();
   switch (m_dialogs.AskYesNoCancel(kCaption, FormatText(kSaveChangesQuestion, {proposal}))) {
@@ -202,9 +246,8 @@ bool CWizardDoc::SaveModified() {
 
 void CWizardDoc::BuildAlbum(const std::vector<std::string>& pictures, int styleCode) {
   const CWaitCursor wait(m_dialogs);
-  const CRegistrySettings settings;
   CAlbumStyleEnv env;
-  env.m_strAudioFolder = settings.ReadString("AudioTemplateFolder");
-  env.m_strProgramPath = settings.GetProgramPath();
+  env.m_strAudioFolder = m_settings.ReadString("AudioTemplateFolder");
+  env.m_strProgramPath = m_settings.GetProgramPath();
   ::BuildAlbum(*m_pData, pictures, styleCode, env);
 }

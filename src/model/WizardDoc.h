@@ -1,7 +1,12 @@
 #pragma once
 
+#include "model/ProjectEdit.h"
+#include "model/ProjectName.h"
 #include "model/SDAData.h"
+#include "model/UndoStack.h"
+#include "platform/RegistrySettings.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,11 +27,15 @@ public:
 };
 
 // The open album: its project data, where it is kept, whether it has unsaved changes, and the
-// file operations on it. Questions and messages go through the dialogs; the wizard, when one is
-// attached, stores and reloads its pages around a save.
+// file operations on it. Every change a person makes goes through Execute as one command that
+// Undo takes back; the project counts as modified exactly when it differs from the last one
+// saved or opened. Observers are told of every change made through the document. Questions and
+// messages go through the dialogs; the wizard, when one is attached, stores and reloads its
+// pages around a save. The settings are the document's (by default the user's settings file).
 class CWizardDoc {
 public:
-  explicit CWizardDoc(IUserDialogs& dialogs, IWizardView* view = nullptr);
+  explicit CWizardDoc(IUserDialogs& dialogs, IWizardView* view = nullptr,
+                      CRegistrySettings settings = CRegistrySettings());
   CWizardDoc(const CWizardDoc&) = delete;
   CWizardDoc& operator=(const CWizardDoc&) = delete;
   ~CWizardDoc();
@@ -42,8 +51,33 @@ public:
   const std::string& GetPathName() const { return m_strPathName; }
   void SetPathName(const std::string& path);
   const std::string& GetTitle() const { return m_strTitle; }
-  bool IsModified() const { return m_bModified; }
-  void SetModifiedFlag(bool modified = true) { m_bModified = modified; }
+  // Unsaved changes: a command done or undone since the last save, or a change marked by hand.
+  bool IsModified() const { return m_bModified || !m_undo.IsAtSaved(); }
+  // Marks a change made outside the commands; false also counts the present state as saved.
+  void SetModifiedFlag(bool modified = true);
+
+  // The settings this document reads its preferences from.
+  const CRegistrySettings& GetSettings() const { return m_settings; }
+  // The open project's folder and bare name, as the project path check recorded them.
+  const CProjectName& GetProjectName() const { return m_projectName; }
+
+  // Makes the change as one command named name (the menu shows "Undo name") and tells the
+  // observers; returns what changed.
+  CProjectChange Execute(std::unique_ptr<CProjectEdit> edit, std::string name);
+  bool CanUndo() const { return m_undo.CanUndo(); }
+  bool CanRedo() const { return m_undo.CanRedo(); }
+  const std::string& UndoName() const { return m_undo.UndoName(); }
+  const std::string& RedoName() const { return m_undo.RedoName(); }
+  void Undo();
+  void Redo();
+  void AddObserver(IProjectObserver* observer);
+  void RemoveObserver(IProjectObserver* observer);
+  // Tells the observers of a change made outside the commands.
+  void NotifyChanged(const CProjectChange& change);
+
+  // Called with the project just before it is written: whatever a saved file carries beyond
+  // the project itself (the last movie's timeline) is put in here.
+  void SetBeforeSave(std::function<void(CSDAData&)> beforeSave) { m_beforeSave = std::move(beforeSave); }
 
   // A new project: the project name forgotten, a new album of as many empty pages as a new
   // project has ("10"), the picture list emptied.
@@ -82,12 +116,17 @@ private:
   void ReplaceData(std::unique_ptr<CSDAData> data);
 
   IUserDialogs& m_dialogs;
+  CRegistrySettings m_settings;
+  CProjectName m_projectName;
+  CUndoStack m_undo;
+  std::vector<IProjectObserver*> m_observers;
+  std::function<void(CSDAData&)> m_beforeSave;
   IWizardView* m_pView;
   std::unique_ptr<CSDAData> m_pData;
   std::vector<std::string> m_pictureList;
   std::string m_strPathName;
   std::string m_strTitle;
-  bool m_bModified = false;
+  bool m_bModified = false;      // changed outside the commands
   bool m_bAskBeforeSave = false; // the path is only proposed: a file of that name already exists
 };
 

@@ -65,11 +65,13 @@ void CSwfButtonObject::Place(CSwfFrame* frame, CSwfMovie* movie) {
     }
     auto tag = std::make_unique<CSwfDefineButtonTag>(records, m_nConditionMask, std::move(m_actions));
     m_actions = {};
-    m_nId = tag->GetId();
+    CSwfDefineButtonTag& defined = *tag;
     frame->AddTag(std::move(tag));
+    m_nId = defined.GetId();
     m_bDefined = true;
   }
-  AddPlacement(frame);
+  if (!m_bDefineOnly)
+    AddPlacement(frame);
 }
 
 void CSwfButtonObject::AddShapeRecords(CSwfShapeRecords& records) {

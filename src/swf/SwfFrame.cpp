@@ -1,6 +1,7 @@
 #include "SwfFrame.h"
 
 #include "SwfActions.h"
+#include "SwfMovie.h"
 #include "SwfObject.h"
 
 int CSwfFrame::Place(CSwfObject* object) {
@@ -26,6 +27,9 @@ int CSwfFrame::AddActions(const CSwfActionSource* source) {
 }
 
 int CSwfFrame::AddTag(std::unique_ptr<CSwfTag> tag) {
+  if (CSwfCharacter* character = tag->AsCharacter();
+      character != nullptr && character->GetId() == 0 && m_pMovie)
+    character->AssignId(m_pMovie->NextCharacterId());
   m_tags.push_back(std::move(tag));
   return static_cast<int>(m_tags.size());
 }

@@ -21,6 +21,7 @@ public:
   // colorRef is 0x00BBGGRR.
   int SetBackgroundColor(std::uint32_t colorRef);
   int AddActions(const CSwfActionSource* source);
+  // A character defined here takes the movie's next id.
   int AddTag(std::unique_ptr<CSwfTag> tag);
 
   CSwfMovie* GetMovie() const { return m_pMovie; }

@@ -19,7 +19,7 @@ void CSwfJpegBitmapTag::Write(CSwfBuffer& out) {
 CSwfImageObject::CSwfImageObject(int left, int top, int right, int bottom, int pixelWidth, int pixelHeight,
                                  const void* jpegData, std::size_t jpegLength)
     : CSwfRectObject(left, top, right, bottom), m_nPixelWidth(pixelWidth), m_nPixelHeight(pixelHeight),
-      m_bitmap(std::make_unique<CSwfJpegBitmapTag>(jpegData, jpegLength)), m_nBitmapId(m_bitmap->GetId()) {
+      m_bitmap(std::make_unique<CSwfJpegBitmapTag>(jpegData, jpegLength)) {
   m_nFillKind = kFillBitmap;
 }
 
@@ -28,8 +28,11 @@ void CSwfImageObject::AddFillStyles(CSwfShapeStyles& styles, CSwfFrame* frame) {
     CSwfRectObject::AddFillStyles(styles, frame);
     return;
   }
-  if (m_bitmap)
+  if (m_bitmap) {
+    CSwfJpegBitmapTag& defined = *m_bitmap;
     frame->AddTag(std::move(m_bitmap));
+    m_nBitmapId = defined.GetId();
+  }
   // The first fill refers to no bitmap and is never used; the second stretches the picture
   // over the (width + 1) x (height + 1) twips the rectangle's edges cover. The scale is
   // worked out in 64 bits so that boxes wider than 32767 twips still get the right factor.

@@ -21,8 +21,8 @@ private:
   std::size_t m_nLength;
 };
 
-// A picture: a rectangle whose fill is the JPEG bitmap stretched over it. The bitmap's id is
-// taken at construction, so it is lower than the id of the shape that shows it.
+// A picture: a rectangle whose fill is the JPEG bitmap stretched over it. The bitmap is defined
+// just before the shape that shows it, so its id is the lower one.
 class CSwfImageObject : public CSwfRectObject {
 public:
   CSwfImageObject(int left, int top, int right, int bottom, int pixelWidth, int pixelHeight,
@@ -37,5 +37,5 @@ private:
   int m_nPixelWidth;
   int m_nPixelHeight;
   std::unique_ptr<CSwfJpegBitmapTag> m_bitmap; // until the first definition hands it to a frame
-  std::uint16_t m_nBitmapId;
+  std::uint16_t m_nBitmapId = 0;               // once defined
 };

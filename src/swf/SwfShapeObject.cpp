@@ -33,8 +33,9 @@ void CSwfShapeObject::Place(CSwfFrame* frame, CSwfMovie*) {
     auto tag = std::make_unique<CSwfDefineShapeTag>(CSwfRect{m_nLeft, m_nRight, m_nTop, m_nBottom},
                                                     std::move(styles));
     AddShapeRecords(tag->Records());
-    m_nId = tag->GetId();
+    CSwfDefineShapeTag& defined = *tag;
     frame->AddTag(std::move(tag));
+    m_nId = defined.GetId();
     m_bDefined = true;
   }
   if (!m_bDefineOnly)

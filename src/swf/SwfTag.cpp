@@ -2,21 +2,6 @@
 
 #include "SwfBuffer.h"
 
-namespace {
-// Last id handed out; one movie is built at a time, on one thread.
-std::uint16_t g_nLastCharacterId = 0;
-} // namespace
-
-CSwfCharacter::CSwfCharacter() : m_nId(++g_nLastCharacterId) {}
-
-void CSwfCharacter::ResetIdCounter() {
-  g_nLastCharacterId = 0;
-}
-
-std::uint16_t CSwfCharacter::PeekLastId() {
-  return g_nLastCharacterId;
-}
-
 void CSwfShowFrameTag::Write(CSwfBuffer& out) {
   out.WriteTag(kSwfTagShowFrame, 0, nullptr);
 }

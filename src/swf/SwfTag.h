@@ -3,6 +3,7 @@
 #include <cstdint>
 
 class CSwfBuffer;
+class CSwfCharacter;
 
 // The tag codes the writer emits.
 enum ESwfTagCode : int {
@@ -26,21 +27,20 @@ public:
   virtual ~CSwfTag() = default;
   virtual void Write(CSwfBuffer& out) = 0;
   virtual bool IsShowFrame() const { return false; }
+  virtual CSwfCharacter* AsCharacter() { return nullptr; }
 };
 
-// A tag that defines a character. Each one takes the next value of the process-wide
-// character id counter when it is constructed; the counter starts again after every saved
-// movie, so each movie numbers its characters from 1.
+// A tag that defines a character. It has no id (0) until it goes into a frame of a movie,
+// which gives it the movie's next one: each movie numbers its characters from 1 in the order
+// they are defined, whatever else is being written at the same time.
 class CSwfCharacter : public CSwfTag {
 public:
-  CSwfCharacter();
-  virtual std::uint16_t GetId() const { return m_nId; }
-
-  static void ResetIdCounter();
-  static std::uint16_t PeekLastId();
+  std::uint16_t GetId() const { return m_nId; }
+  void AssignId(std::uint16_t id) { m_nId = id; }
+  CSwfCharacter* AsCharacter() override { return this; }
 
 private:
-  std::uint16_t m_nId;
+  std::uint16_t m_nId = 0;
 };
 
 class CSwfShowFrameTag final : public CSwfTag {

@@ -6,6 +6,7 @@
 #include "model/FileBytes.h"
 #include "model/ProjectFile.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -44,7 +45,8 @@ protected:
     if (withSound) {
       EXPECT_TRUE(WriteFileBytes(m_dir.Path("s.wav"), MakeTestWav(22050, 1, 2000)));
       d.m_nBgSoundId = d.m_movie.AllocateId();
-      EXPECT_EQ(d.m_movie.GetSounds().AddSoundFile(m_dir.Path("s.wav"), d.m_nBgSoundId, false), d.m_nBgSoundId);
+      EXPECT_EQ(d.m_movie.GetSounds().AddSoundFile(m_dir.Path("s.wav"), d.m_nBgSoundId, false),
+                d.m_nBgSoundId);
     }
     const std::string path = m_dir.Path(withSound ? "sound.sdw" : "album.sdw");
     EXPECT_EQ(SaveProject(d, path), 1);
@@ -109,4 +111,39 @@ TEST_F(CGenerateCli, AnAlbumWithSoundsNeedsTheEncoder) {
   EXPECT_EQ(run.m_nExit, 1);
   EXPECT_THAT(run.m_strErr, HasSubstr("\"lame\""));
   EXPECT_FALSE(std::filesystem::exists(m_dir.Path("out.swf")));
+}
+
+// An older project keeps its pictures and texts inside the pages; the movie shows them as the
+// desktop program would after opening the file, and the file itself is left as it was.
+TEST_F(CGenerateCli, AnOlderProjectIsConvertedInMemoryAndNotWritten) {
+  CSDAData d;
+  d.m_bControlPanel = 0;
+  CSDAFrame* page = d.GetPage(d.AddPage(std::make_unique<CSDAFrame>()));
+  page->m_dDuration = 1.0;
+  auto picture = std::make_unique<CSDABitmapObject>();
+  picture->m_strFileName = "C:\\Photos\\beach.jpg";
+  picture->m_strImageData = MakeTestJpeg(40, 30, kQuarters);
+  page->AddObject(std::move(picture));
+  auto text = std::make_unique<CSDATextObject>();
+  text->m_strText = "Beach";
+  text->m_strFont = "DejaVu Sans";
+  text->m_nPointSize = 24;
+  page->AddObject(std::move(text));
+  const std::string old = m_dir.Path("trip.sda");
+  ASSERT_EQ(SaveProject(d, old), 1);
+  Bytes before;
+  ASSERT_TRUE(ReadFileBytes(old, before));
+
+  const std::string movie = m_dir.Path("trip.swf");
+  const CProcessResult run = Cli({old, "-o", movie});
+  ASSERT_EQ(run.m_nExit, 0) << run.m_strErr;
+  const nlohmann::json parsed = ParseMovieIndependently(movie);
+  ASSERT_TRUE(parsed.is_object());
+  const std::vector<std::string> types = TagTypes(parsed);
+  EXPECT_EQ(std::count(types.begin(), types.end(), "DefineBitmap"), 1);
+  EXPECT_EQ(std::count(types.begin(), types.end(), "DefineShape"), 2); // the picture's and the text's
+  Bytes after;
+  ASSERT_TRUE(ReadFileBytes(old, after));
+  EXPECT_EQ(after, before);
+  EXPECT_FALSE(std::filesystem::exists(m_dir.Path("trip.sdw")));
 }

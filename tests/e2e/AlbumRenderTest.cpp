@@ -2,8 +2,8 @@
 // page fades in over the background, the second page shows a text in its colour, the third
 // the same picture again, and the control panel's icons stand in the top right corner
 // throughout.
-#include "ScopedEnv.h"
 #include "RenderProbe.h"
+#include "ScopedEnv.h"
 #include "SwfOracle.h"
 #include "TempDir.h"
 #include "TestJpeg.h"
@@ -199,3 +199,42 @@ TEST_F(AlbumRender, ThePictureReturnsUnchangedOnTheThirdPage) {
 }
 
 } // namespace
+
+// The prints-purchase button stands centred at the bottom from the first frame and shows its
+// picture, even when that picture carries an address of its own and first appears on a later
+// page.
+TEST_F(AlbumRender, ThePrintsPurchaseButtonShowsItsLinkedPicture) {
+  CSDAData data;
+  data.m_nCanvasWidth = kWidth;
+  data.m_nCanvasHeight = kHeight;
+  data.m_nFrameRate = kRate;
+  data.m_crBackground = static_cast<COLORREF>(kBgBlue << 16 | kBgGreen << 8 | kBgRed);
+  data.m_bControlPanel = 0;
+  const std::string picturePath = m_dir.Path("quarters.jpg");
+  ASSERT_TRUE(WriteFileBytes(picturePath, MakeTestJpeg(kPictureWidth, kPictureHeight, kQuarters)));
+  const int pictureId = data.m_movie.AllocateId();
+  ASSERT_EQ(data.m_movie.GetImages().AddPictureFile(picturePath, pictureId), pictureId);
+  data.m_movie.GetImages().Find(pictureId)->m_strUrl = "https://example.org/picture";
+  data.GetPage(data.AddPage(std::make_unique<CSDAFrame>()))->m_dDuration = 1.0;
+  CSDAFrame* second = data.GetPage(data.AddPage(std::make_unique<CSDAFrame>()));
+  second->m_dDuration = 1.0;
+  auto picture = std::make_unique<CSDABitmapObject>();
+  picture->m_nResourceId = pictureId;
+  second->AddObject(std::move(picture));
+  data.m_bImageLink = 1;
+  data.m_nImageLinkId = pictureId;
+  const std::string path = m_dir.Path("prints.swf");
+  ASSERT_TRUE(GenerateMovie(data, path, -1, -1));
+  ASSERT_TRUE(ParseMovieIndependently(path).is_object());
+
+  // At the bottom: (80,120)-(240,240), each quarter 40 pixels wide.
+  std::vector<Probe> probes;
+  for (int q = 0; q < 4; ++q) {
+    const std::uint32_t c = kQuarters[q];
+    probes.push_back({"prints-purchase picture, quarter " + std::to_string(q + 1), 80 + 40 * q + 20, 180,
+                      static_cast<int>(c >> 16 & 0xFF), static_cast<int>(c >> 8 & 0xFF),
+                      static_cast<int>(c & 0xFF), 8});
+  }
+  probes.push_back({"above the button", 160, 100, kBgRed, kBgGreen, kBgBlue, 3});
+  ExpectColours(RenderMovie(path, Request(2, probes, m_dir.Path("prints.png"))), probes);
+}

@@ -40,7 +40,6 @@ CSwfRectObject Box(int left, int top, int right, int bottom, CSwfRgba fill) {
 } // namespace
 
 TEST(PlayerRendering, TransformsFadesGradientsAndPaths) {
-  CSwfCharacter::ResetIdCounter();
   CSwfMovie movie;
   movie.m_nWidth = 400 * kTwips;
   movie.m_nHeight = 200 * kTwips;

@@ -1,14 +1,15 @@
-#include "generate/MovieGenerator.h"
-#include "generate/MovieTimeline.h"
-#include "generate/Mp3Encoder.h"
-
 #include "ScopedEnv.h"
 #include "SwfOracle.h"
 #include "TempDir.h"
 #include "TestJpeg.h"
 #include "TestWav.h"
+#include "generate/MovieGenerator.h"
+#include "generate/MovieTimeline.h"
+#include "generate/Mp3Encoder.h"
 #include "model/FileBytes.h"
+#include "model/ProjectFile.h"
 #include "model/SDAData.h"
+#include "platform/RegistrySettings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +17,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <map>
+#include <thread>
 
 namespace {
 
@@ -38,7 +40,8 @@ std::vector<std::vector<json>> Frames(const json& movie) {
 
 std::vector<json> OfType(const std::vector<json>& tags, const std::string& type) {
   std::vector<json> found;
-  std::copy_if(tags.begin(), tags.end(), std::back_inserter(found), [&](const json& t) { return t["type"] == type; });
+  std::copy_if(tags.begin(), tags.end(), std::back_inserter(found),
+               [&](const json& t) { return t["type"] == type; });
   return found;
 }
 
@@ -108,7 +111,7 @@ TEST(PageFramesTest, DurationTimesRateTruncatedAndHeldToWhatAMovieHolds) {
     int rate;
     double seconds;
     int frames;
-  } cases[] = {{12, 5.0, 60}, {12, 0.05, 0}, {15, 1.99, 29}, {12, -1.0, -12},
+  } cases[] = {{12, 5.0, 60},     {12, 0.05, 0},       {15, 1.99, 29},       {12, -1.0, -12},
                {12, 1e12, 65535}, {12, -1e12, -65535}, {12, std::nan(""), 0}};
   for (const auto& c : cases)
     EXPECT_EQ(PageFrameCount(c.rate, c.seconds), c.frames) << c.seconds;
@@ -208,18 +211,81 @@ TEST_F(MovieGenerationTest, AFadeChangesFrameByFrame) {
     EXPECT_EQ(Depths(frames[i], "RemoveObject"), (std::vector<int>{3})) << i;
 }
 
-TEST_F(MovieGenerationTest, MakingTheMovieAgainMakesTheSameTimeline) {
+// A movie is made from the album without changing it: the project's bytes are the same before
+// and after, and so is the movie made again.
+TEST_F(MovieGenerationTest, MakingAMovieLeavesTheProjectAsItWas) {
   AddPictureObject(AddPage(1.0), AddPicture("a.jpg", 40, 30))->m_nFade = 1;
   AddPictureObject(AddPage(1.0), AddPicture("b.jpg", 40, 30));
+  m_data.m_bControlPanel = 1;
+  m_data.m_nPanelStyle = 1;
+  const std::vector<std::uint8_t> before = WriteProjectBytes(m_data);
   const json first = Generate();
-  const int tweens = m_data.m_movie.GetTweens().GetCount();
-  const int instances = m_data.m_movie.GetInstances().GetCount();
-  EXPECT_GT(tweens, 0);
-  const json second = Generate();
-  // The project keeps the model: it must not grow with every movie made.
-  EXPECT_EQ(m_data.m_movie.GetTweens().GetCount(), tweens);
-  EXPECT_EQ(m_data.m_movie.GetInstances().GetCount(), instances);
-  EXPECT_EQ(Frames(first).size(), Frames(second).size());
+  EXPECT_EQ(WriteProjectBytes(m_data), before);
+  EXPECT_EQ(Generate(), first);
+}
+
+// A save of the desktop program carries the timeline of the whole album the way files always
+// have; reading such a file and saving it again changes nothing.
+TEST_F(MovieGenerationTest, ASavedProjectCarriesTheAlbumsTimeline) {
+  AddPictureObject(AddPage(1.0), AddPicture("a.jpg", 40, 30))->m_nFade = 1;
+  AddPictureObject(AddPage(1.0), AddPicture("b.jpg", 40, 30));
+  m_data.m_nPanelStyle = 1;
+  const CRegistrySettings settings(m_dir.Path("settings.ini"));
+  StoreMovieStateForSave(m_data, settings);
+  const CFlashManager& movie = m_data.m_movie;
+  EXPECT_EQ(movie.GetInstances().GetCount(), 4);
+  EXPECT_EQ(movie.GetTweens().GetCount(), 2);
+  EXPECT_EQ(movie.m_nLastFrame, 23);
+  EXPECT_EQ(m_data.m_rgbaPanelIcon, (CRgba{0, 0, 255, 255}));
+  const std::vector<std::uint8_t> saved = WriteProjectBytes(m_data);
+  CSDAData read;
+  ASSERT_TRUE(ReadProjectBytes(saved, read));
+  StoreMovieStateForSave(read, settings);
+  EXPECT_EQ(WriteProjectBytes(read), saved);
+}
+
+// Movies are numbered and written each on its own: two albums made at once on two threads give
+// exactly the bytes they give one after the other, in memory as in a file.
+TEST_F(MovieGenerationTest, TwoMoviesMadeAtOnceHaveTheBytesOfOneAfterTheOther) {
+  const int a = AddPicture("a.jpg", 40, 30);
+  const int b = AddPicture("b.jpg", 64, 48);
+  AddPictureObject(AddPage(1.0), a)->m_nFade = 1;
+  AddPictureObject(AddPage(2.0), b)->m_nSpin = 1;
+  m_data.m_bControlPanel = 1;
+  CSDAData other;
+  const std::string path = m_dir.Path("c.jpg");
+  ASSERT_TRUE(WriteFileBytes(path, MakeTestJpeg(30, 20, kQuarters)));
+  const int c = other.m_movie.AllocateId();
+  ASSERT_EQ(other.m_movie.GetImages().AddPictureFile(path, c), c);
+  for (int i = 0; i < 3; ++i) {
+    CSDAFrame* page = other.GetPage(other.AddPage(std::make_unique<CSDAFrame>()));
+    page->m_dDuration = 1.5;
+    auto object = std::make_unique<CSDABitmapObject>();
+    object->m_nResourceId = c;
+    object->m_nMoving = i + 1;
+    page->AddObject(std::move(object));
+  }
+
+  const CRegistrySettings settings(m_dir.Path("settings.ini"));
+  std::vector<std::uint8_t> alone[2];
+  ASSERT_TRUE(GenerateMovie(m_data, settings, alone[0], -1, -1));
+  ASSERT_TRUE(GenerateMovie(other, settings, alone[1], -1, -1));
+  ASSERT_NE(alone[0], alone[1]);
+  for (int round = 0; round < 3; ++round) {
+    std::vector<std::uint8_t> together[2];
+    {
+      std::jthread t0([&] { GenerateMovie(m_data, settings, together[0], -1, -1); });
+      std::jthread t1([&] { GenerateMovie(other, settings, together[1], -1, -1); });
+    }
+    EXPECT_EQ(together[0], alone[0]) << round;
+    EXPECT_EQ(together[1], alone[1]) << round;
+  }
+  const std::string file = m_dir.Path("movie.swf");
+  ASSERT_TRUE(GenerateMovie(m_data, settings, file, -1, -1));
+  std::vector<std::uint8_t> written;
+  ASSERT_TRUE(ReadFileBytes(file, written));
+  EXPECT_EQ(written, alone[0]);
+  EXPECT_TRUE(ParseMovieIndependently(file).is_object());
 }
 
 TEST_F(MovieGenerationTest, ExtrasTakeTheirPlacesAndDepths) {
@@ -258,6 +324,36 @@ TEST_F(MovieGenerationTest, ExtrasTakeTheirPlacesAndDepths) {
   ASSERT_EQ(last.size(), 2u);
   EXPECT_EQ(FirstActionCode(path, last[0]), 0x07); // Stop
   EXPECT_EQ(FirstActionCode(path, last[1]), 0x83); // GetURL of the redirect
+}
+
+// The prints-purchase button shows the picture itself even when the picture carries an address
+// of its own (and so is a link button on its pages), and defines it before anything uses it.
+TEST_F(MovieGenerationTest, APrintsPurchasePictureWithALinkIsDefinedBeforeItsButtons) {
+  const int picture = AddPicture("a.jpg", 40, 30);
+  m_data.m_movie.GetImages().Find(picture)->m_strUrl = "https://example.org/picture";
+  AddPage(1.0);
+  AddPictureObject(AddPage(1.0), picture); // first shown on the second page
+  m_data.m_bImageLink = 1;
+  m_data.m_nImageLinkId = picture;
+  const json movie = Generate(); // the parser refuses any use before a definition
+  ASSERT_TRUE(movie.is_object());
+  const auto frames = Frames(movie);
+  std::map<int, std::string> kinds; // character id -> tag type
+  for (const json& tag : movie["tags"])
+    if (tag.contains("id") && tag["type"].get<std::string>().rfind("Define", 0) == 0)
+      kinds[tag["id"].get<int>()] = tag["type"].get<std::string>();
+  // In the first frame: the picture's bitmap and shape, then the prints-purchase button placed
+  // at depth 103, whose four states all show the shape.
+  const std::vector<json> buttons = OfType(frames[0], "DefineButton");
+  ASSERT_EQ(buttons.size(), 1u);
+  for (const json& record : buttons[0]["records"])
+    EXPECT_EQ(kinds[record["characterId"].get<int>()], "DefineShape");
+  EXPECT_EQ(Depths(frames[0], "PlaceObject"), std::vector<int>{103});
+  // On the second page the picture is the link button, whose states show the same shape.
+  const std::vector<json> linked = OfType(frames[12], "DefineButton");
+  ASSERT_EQ(linked.size(), 1u);
+  EXPECT_EQ(linked[0]["records"][0]["characterId"], buttons[0]["records"][0]["characterId"]);
+  EXPECT_EQ(OfType(frames[12], "PlaceObject").size(), 1u);
 }
 
 // Texts and pictures with a link become buttons wherever they are placed; sounds are defined

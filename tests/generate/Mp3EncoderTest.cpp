@@ -242,6 +242,15 @@ TEST_F(Mp3EncoderRun, EmptyOrUnusableInputAndFailingEncoder) {
   ASSERT_EQ(log.m_errors.size(), 1u);
   EXPECT_EQ(log.m_errors[0].rfind("MP3 encoder failed with exit status ", 0), 0u) << log.m_errors[0];
   EXPECT_EQ(TempFilesLeft(m_strTemp), 0u);
+
+  // A WAV source the encoder would misread (here a format chunk of 14 bytes) is refused
+  // before the encoder runs, with the reason.
+  Bytes wav = MakeWav(22050, 1, 200);
+  wav[16] = 14;
+  EXPECT_FALSE(EncodeWav(wav, mp3, 24, false));
+  ASSERT_EQ(log.m_errors.size(), 2u);
+  EXPECT_EQ(log.m_errors[1].rfind("The sound is not a WAV file the encoder can read", 0), 0u)
+      << log.m_errors[1];
 }
 
 TEST_F(Mp3EncoderRun, MissingEncoderFailsWithItsReason) {

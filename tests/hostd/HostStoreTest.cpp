@@ -1,10 +1,12 @@
 #include "HostStore.h"
+
 #include "SwfCheck.h"
 #include "TempDir.h"
 #include "TestMovie.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -53,9 +55,33 @@ TEST_F(HostStoreTest, AccountsAreAddedChangedAndRemovedWithTheirPublications) {
   EXPECT_EQ(m_store.DeleteUser("ann", removed), CHostStore::EResult::kMissing);
 }
 
+TEST_F(HostStoreTest, ANameIsTakenInAnyLetterCaseButOldAccountsKeepWorking) {
+  EXPECT_EQ(m_store.AddUser("Ann", "h1"), CHostStore::EResult::kDone);
+  EXPECT_EQ(m_store.AddUser("ann", "h2"), CHostStore::EResult::kExists);
+  EXPECT_EQ(m_store.AddUser("ANN", "h2"), CHostStore::EResult::kExists);
+  std::string hash;
+  EXPECT_FALSE(m_store.FindPasswordHash("ann", hash)) << "logins still take the name as it is";
+
+  // Accounts made before these rules: two names apart only in case, and one starting with "-".
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(m_dir.Path("data/service.db").c_str(), &db), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(db,
+                         "INSERT INTO users (name, password_hash, created_at) VALUES ('ANN', 'h3', 0), "
+                         "('-old', 'h4', 0)",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  ASSERT_TRUE(m_store.FindPasswordHash("ANN", hash));
+  EXPECT_EQ(hash, "h3");
+  EXPECT_EQ(m_store.SetPassword("-old", "h5"), CHostStore::EResult::kDone);
+  EXPECT_TRUE(IsValidUserName("-old")) << "it may still log in";
+  std::vector<std::string> removed;
+  EXPECT_EQ(m_store.DeleteUser("-old", removed), CHostStore::EResult::kDone);
+}
+
 TEST_F(HostStoreTest, TheOutboxHandsOutDueMessagesUntilDelivered) {
-  ASSERT_TRUE(m_store.QueueMessages({{0, "v1", "from@x.org", "a@x.org", "text a", 0},
-                                     {0, "v1", "from@x.org", "b@x.org", "text b", 0}}));
+  ASSERT_TRUE(m_store.QueueMessages(
+      {{0, "v1", "from@x.org", "a@x.org", "text a", 0}, {0, "v1", "from@x.org", "b@x.org", "text b", 0}}));
   std::vector<COutboxMessage> due;
   ASSERT_TRUE(m_store.DueMessages(std::numeric_limits<std::int64_t>::max(), 10, due));
   ASSERT_EQ(due.size(), 2u);
@@ -98,10 +124,15 @@ TEST(HostStoreFolders, ANewDataFolderIsPrivateAndAnExistingOneKeepsItsMode) {
 }
 
 TEST(UserNames, OnlyPlainNamesWillDo) {
-  for (const char* good : {"ann", "ann.smith@example.org", "a_b-c"})
+  for (const char* good : {"ann", "ann.smith@example.org", "a_b-c"}) {
     EXPECT_TRUE(IsValidUserName(good)) << good;
-  for (const std::string& bad : {std::string(), std::string(65, 'a'), std::string("ann smith"), std::string("a\nb"),
-                                std::string("a'; drop table users; --"), std::string("ä")})
+    EXPECT_TRUE(IsValidNewUserName(good)) << good;
+  }
+  EXPECT_FALSE(IsValidNewUserName("-ann")) << "it reads like an option";
+  EXPECT_FALSE(IsValidNewUserName(""));
+  for (const std::string& bad :
+       {std::string(), std::string(65, 'a'), std::string("ann smith"), std::string("a\nb"),
+        std::string("a'; drop table users; --"), std::string("ä")})
     EXPECT_FALSE(IsValidUserName(bad)) << bad;
 }
 

@@ -2,8 +2,10 @@
 
 #include "Process.h"
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -77,11 +79,25 @@ int CHostdProcess::Stop() {
     return -1;
   ::kill(m_pid, SIGTERM);
   int status = 0;
-  while (::waitpid(m_pid, &status, 0) < 0) {
+  pid_t ended = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while ((ended = ::waitpid(m_pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  if (ended == 0) {
+    std::cerr << "slidewright-hostd had not ended a minute after SIGTERM: killed\n";
+    ::kill(m_pid, SIGKILL);
+    while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    status = -1;
   }
   m_pid = -1;
   m_strBaseUrl.clear();
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return ended > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int CHostdProcess::Port() const {
+  const std::size_t colon = m_strBaseUrl.rfind(':');
+  return colon == std::string::npos ? 0 : std::atoi(m_strBaseUrl.c_str() + colon + 1);
 }
 
 CProcessResult RunHostd(const std::vector<std::string>& args, const std::string& input) {

@@ -21,7 +21,11 @@ public:
   std::string RequestUrl() const { return m_strBaseUrl + "/KorvelFlash/ProcessRequest.asp"; }
   // Its log (standard error) so far.
   std::string Log() const;
+  int Port() const;
+  pid_t Pid() const { return m_pid; }
   // SIGTERM, then waits: the exit status, or -1 when it ended by a signal or was not running.
+  // A service that has not ended a minute after the signal is killed (and -1 returned): a
+  // hang guard, far beyond any slow machine.
   int Stop();
 
 private:

@@ -250,6 +250,10 @@ TEST_F(HostedServiceTest, AccountCommands) {
   EXPECT_NE(RunHostd({"adduser", "--data", Data(), "ann"}, "another password\n").m_nExit, 0) << "ann exists";
   EXPECT_NE(RunHostd({"adduser", "--data", Data(), "bob"}, "short\n").m_nExit, 0);
   EXPECT_NE(RunHostd({"adduser", "--data", Data(), "bob smith"}, "long enough\n").m_nExit, 0);
+  const CProcessResult again = RunHostd({"adduser", "--data", Data(), "Ann"}, "long enough\n");
+  EXPECT_NE(again.m_nExit, 0) << "ann exists in another letter case";
+  EXPECT_NE(again.m_strErr.find("exists already"), std::string::npos) << again.m_strErr;
+  EXPECT_NE(RunHostd({"adduser", "--data", Data(), "-bob"}, "long enough\n").m_nExit, 0);
   EXPECT_NE(RunHostd({"passwd", "--data", Data(), "carol"}, "long enough\n").m_nExit, 0);
   EXPECT_EQ(RunHostd({"adduser", "--data", Data()}).m_nExit, 2);
   EXPECT_EQ(RunHostd({"passwd", "--data", Data(), "ann"}, "the new password\n").m_nExit, 0);

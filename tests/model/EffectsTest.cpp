@@ -1,7 +1,8 @@
-#include "TestWav.h"
 #include "TempDir.h"
 #include "TestJpeg.h"
+#include "TestWav.h"
 #include "model/EffectPreset.h"
+#include "model/MovieTimelineData.h"
 #include "model/SDAData.h"
 #include "platform/TextMeasure.h"
 
@@ -38,10 +39,13 @@ Look LookOf(const CFOState& state) {
 
 // Places the object alone on a fresh movie (frames 0-59) and returns its start and end looks.
 std::pair<Look, Look> Animate(CSDAObject& object) {
-  CFlashManager movie;
-  EXPECT_TRUE(object.AddToTimeline(&movie, 0, 59, 1));
-  EXPECT_EQ(movie.GetInstances().GetCount(), 2);
-  return {LookOf(movie.GetInstances().GetAt(0)->m_state), LookOf(movie.GetInstances().GetAt(1)->m_state)};
+  // The object's own box as the timeline places it, for the tests to compare.
+  object.ComputeSize();
+  object.UpdateBox();
+  CMovieTimeline timeline;
+  object.AddToTimeline(timeline, object.m_pOwner, 0, 59, 1);
+  EXPECT_EQ(timeline.m_instances.GetCount(), 2);
+  return {LookOf(timeline.m_instances.GetAt(0)->m_state), LookOf(timeline.m_instances.GetAt(1)->m_state)};
 }
 
 TEST(Effects, WordsAndFields) {
@@ -170,26 +174,26 @@ TEST(Effects, StartAndEndLooks) {
 }
 
 TEST(Effects, TimelineRecordsOfTwoObjects) {
-  CFlashManager movie;
-  movie.GetTweens().Add(std::make_unique<CTweenObject>(5, 5, 5)); // an earlier tween
+  CMovieTimeline timeline;
+  CTweenLibrary& tweens = timeline.m_tweens;
+  tweens.Add(std::make_unique<CTweenObject>(5, 5, 5)); // an earlier tween
   auto first = Picture(10, 10, nullptr);
   auto second = Picture(10, 10, nullptr);
   second->m_nResourceId = 9;
-  ASSERT_TRUE(first->AddToTimeline(&movie, 12, 71, 3));
-  ASSERT_TRUE(second->AddToTimeline(&movie, 72, 131, 4));
-  EXPECT_FALSE(first->AddToTimeline(nullptr, 0, 1, 1));
+  first->AddToTimeline(timeline, nullptr, 12, 71, 3);
+  second->AddToTimeline(timeline, nullptr, 72, 131, 4);
 
-  ASSERT_EQ(movie.GetTweens().GetCount(), 3);
+  ASSERT_EQ(tweens.GetCount(), 3);
   for (int t : {1, 2}) {
-    const CTweenObject* tween = movie.GetTweens().GetAt(t);
+    const CTweenObject* tween = tweens.GetAt(t);
     EXPECT_EQ(std::tie(tween->m_nParam1, tween->m_nParam2, tween->m_nParam3), std::make_tuple(1, 1, 0));
   }
-  ASSERT_EQ(movie.GetInstances().GetCount(), 4);
+  ASSERT_EQ(timeline.m_instances.GetCount(), 4);
   // resource, start frame, end frame, depth, tween, next instance
   const std::tuple<int, int, int, int, int, int> expected[] = {
       {7, 12, -1, 3, 1, 1}, {7, 71, 72, 3, -1, -1}, {9, 72, -1, 4, 2, 3}, {9, 131, 132, 4, -1, -1}};
   for (int i = 0; i < 4; ++i) {
-    const CFOInstance* instance = movie.GetInstances().GetAt(i);
+    const CFOInstance* instance = timeline.m_instances.GetAt(i);
     EXPECT_EQ(std::make_tuple(instance->m_nResourceId, instance->m_nStartFrame, instance->m_nEndFrame,
                               instance->m_nDepth, instance->m_link.m_nTween,
                               instance->m_link.m_nNextInstance),

@@ -104,13 +104,15 @@ TEST_F(WizardDocTest, ANewDocumentHasTenEmptyPagesAndNoName) {
   EXPECT_EQ(m_doc.GetTitle(), "Untitled");
   EXPECT_FALSE(m_doc.IsModified());
 
-  CurrentProjectName() = {"/x/", "trip"};
+  const std::string trip = m_dir.Path("trip.sdw");
+  ASSERT_TRUE(m_doc.OpenProject(trip));
+  EXPECT_EQ(m_doc.GetProjectName().m_strBareName, "trip.sdw");
   m_doc.GetPictureList().push_back("/x/a.jpg");
   m_doc.GetData().DeletePage(0);
   m_doc.ResetProject();
   EXPECT_EQ(m_doc.GetData().GetPageCount(), 10);
   EXPECT_TRUE(m_doc.GetPictureList().empty());
-  EXPECT_EQ(CurrentProjectName().m_strBareName, "");
+  EXPECT_EQ(m_doc.GetProjectName().m_strBareName, "");
 }
 
 TEST_F(WizardDocTest, OpeningAnOldFileConvertsItUnderTheNewName) {
@@ -124,14 +126,15 @@ TEST_F(WizardDocTest, OpeningAnOldFileConvertsItUnderTheNewName) {
   EXPECT_EQ(m_doc.GetTitle(), "Trip.sdw");
   EXPECT_TRUE(m_doc.IsModified());
   EXPECT_EQ(m_dialogs.m_messages,
-            (std::vector<std::string>{"This is an older file format.  It has been converted to the newer version."}));
+            (std::vector<std::string>{
+                "This is an older file format.  It has been converted to the newer version."}));
   EXPECT_EQ(m_view.m_nFirstSteps, 1);
   const CSDAData& d = m_doc.GetData();
   EXPECT_EQ(d.m_strProjectPath, "C:\\Albums\\Trip.sdw");
   ASSERT_EQ(d.m_movie.GetImages().GetCount(), 1);
   const CSDAObject* picture = d.GetPage(0)->GetObject(0);
   EXPECT_EQ(picture->m_nResourceId, d.m_movie.GetImages().GetIdAt(0));
-  EXPECT_EQ(CurrentProjectName().m_strBareName, "Trip.sdw");
+  EXPECT_EQ(m_doc.GetProjectName().m_strBareName, "Trip.sdw");
 
   // Saving writes the new file and leaves the old one as it was.
   ASSERT_TRUE(m_doc.Save());
@@ -229,9 +232,8 @@ TEST_F(WizardDocTest, FirstSaveOfANewProjectAsksWhereStartingFromUntitled) {
   const std::string chosen = m_dir.Path("work/Holiday.sdw");
   m_dialogs.m_strChosen = chosen;
   ASSERT_TRUE(m_doc.DoSave("", true));
-  EXPECT_EQ(m_dialogs.m_prompts,
-            (std::vector<std::string>{"Save As: " + m_dir.Path("work/untitled.sdw"),
-                                      "Save As: " + m_dir.Path("work/untitled.sdw")}));
+  EXPECT_EQ(m_dialogs.m_prompts, (std::vector<std::string>{"Save As: " + m_dir.Path("work/untitled.sdw"),
+                                                           "Save As: " + m_dir.Path("work/untitled.sdw")}));
   EXPECT_EQ(m_doc.GetPathName(), chosen);
   EXPECT_EQ(m_doc.GetTitle(), "Holiday.sdw");
   EXPECT_FALSE(m_doc.IsModified());
@@ -320,10 +322,10 @@ TEST(ProjectNameTest, ChecksNamesAndFoldersAndKeepsTheBareName) {
       {"/home/ann/old.sda files/My.Sda.sdw", kProjectPathValid, "/home/ann/old.sda files/", "my"},
   };
   for (const auto& c : cases) {
-    CurrentProjectName() = {};
-    EXPECT_EQ(CheckProjectPath(c.path), c.result) << c.path;
-    EXPECT_EQ(CurrentProjectName().m_strFolder, c.folder) << c.path;
-    EXPECT_EQ(CurrentProjectName().m_strBareName, c.bare) << c.path;
+    CProjectName name;
+    EXPECT_EQ(CheckProjectPath(c.path, &name), c.result) << c.path;
+    EXPECT_EQ(name.m_strFolder, c.folder) << c.path;
+    EXPECT_EQ(name.m_strBareName, c.bare) << c.path;
   }
 }
 

@@ -1,8 +1,8 @@
 // The player program end to end: a movie file given to it, and a projector (the player with a
 // movie appended) copied alone into another folder, are played in a window the size of the
 // stage, and what the window shows is read back pixel by pixel.
-#include "Process.h"
 #include "CompressedMovie.h"
+#include "Process.h"
 #include "TempDir.h"
 #include "publish/ProjectorFile.h"
 #include "swf/SwfMovie.h"
@@ -28,7 +28,6 @@ constexpr int kHeight = 240;
 
 // A white stage with a red left half and a blue bottom-right quarter, standing still.
 Bytes QuarterMovie() {
-  CSwfCharacter::ResetIdCounter();
   CSwfMovie movie;
   movie.m_nWidth = kWidth * kTwips;
   movie.m_nHeight = kHeight * kTwips;
@@ -48,7 +47,6 @@ Bytes QuarterMovie() {
   EXPECT_TRUE(movie.Save(dir.Path("m.swf").c_str()));
   return ReadFile(dir.Path("m.swf"));
 }
-
 
 // How the player gets a display: Qt's offscreen platform, or a virtual X server.
 struct CDisplay {
@@ -105,8 +103,8 @@ std::string QuartersMismatch(const QImage& image) {
     if (!(std::abs(qRed(got) - qRed(p.colour)) <= 2 && std::abs(qGreen(got) - qGreen(p.colour)) <= 2 &&
           std::abs(qBlue(got) - qBlue(p.colour)) <= 2))
       mismatch += std::string(p.what) + " at " + std::to_string(p.x) + "," + std::to_string(p.y) + ": got " +
-                  std::to_string(qRed(got)) + "," + std::to_string(qGreen(got)) + "," + std::to_string(qBlue(got)) +
-                  "\n";
+                  std::to_string(qRed(got)) + "," + std::to_string(qGreen(got)) + "," +
+                  std::to_string(qBlue(got)) + "\n";
   }
   return mismatch;
 }

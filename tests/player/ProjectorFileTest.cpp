@@ -22,7 +22,6 @@ using Bytes = std::vector<std::uint8_t>;
 
 // A movie from the writer with a stage of the given size in pixels.
 Bytes WriterMovie(int width, int height) {
-  CSwfCharacter::ResetIdCounter();
   CSwfMovie movie;
   movie.m_nWidth = width * 20;
   movie.m_nHeight = height * 20;
@@ -33,7 +32,6 @@ Bytes WriterMovie(int width, int height) {
   EXPECT_TRUE(movie.Save(dir.Path("m.swf").c_str()));
   return ReadFile(dir.Path("m.swf"));
 }
-
 
 // A header with a hand-packed RECT: field size, then four signed fields of that many bits.
 Bytes HeaderWithRect(int fieldBits, std::int32_t xMin, std::int32_t xMax, std::int32_t yMin,

@@ -72,7 +72,6 @@ const QRgb kBlue = qRgb(0, 0, 255);
 // 12 frames a second, looping: red from frame 0, blue over it from frame 12, gone again at
 // frame 24. Frames 1 and 2 ask for two pages: one in the movie's own window, one in a new one.
 void WriteLoopMovie(const std::string& path) {
-  CSwfCharacter::ResetIdCounter();
   CSwfMovie movie;
   movie.m_nWidth = 200 * kTwips;
   movie.m_nHeight = 100 * kTwips;

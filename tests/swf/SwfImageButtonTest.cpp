@@ -23,9 +23,10 @@ using SwfImageTest = SwfTest;
 TEST_F(SwfImageTest, BitmapIsDefinedBeforeTheShapeThatStretchesItOverTheBox) {
   const Bytes jpeg = MakeTestJpeg(100, 50, kQuarters);
   CSwfImageObject image(0, 0, 2000, 1000, 100, 50, jpeg.data(), jpeg.size());
-  EXPECT_EQ(image.GetBitmapId(), 1) << "the bitmap takes its id at construction";
+  EXPECT_EQ(image.GetBitmapId(), 0) << "no id before the movie defines it";
   CSwfMovie movie;
   movie.GetFrame(0)->Place(&image);
+  EXPECT_EQ(image.GetBitmapId(), 1);
   movie.GetFrame(1)->Remove(&image);
   movie.GetFrame(1)->Place(&image); // placed again: nothing is defined twice
   EXPECT_EQ(image.m_nId, 2);

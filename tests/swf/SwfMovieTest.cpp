@@ -98,6 +98,19 @@ TEST_F(SwfMovieTest, CharacterIdsStartAgainAfterASavedMovie) {
   EXPECT_EQ(c.m_nId, 1);
 }
 
+// Two movies built side by side number their characters each on its own, in the order each
+// defines them, as if built one after the other.
+TEST_F(SwfMovieTest, EachMovieNumbersItsOwnCharacters) {
+  CSwfMovie first, second;
+  CSwfRectObject a(0, 0, 100, 100), b(0, 0, 200, 200), c(0, 0, 300, 300);
+  first.GetFrame(0)->Place(&a);
+  second.GetFrame(2)->Place(&b);
+  first.GetFrame(1)->Place(&c);
+  EXPECT_EQ(a.m_nId, 1);
+  EXPECT_EQ(b.m_nId, 1);
+  EXPECT_EQ(c.m_nId, 2);
+}
+
 TEST_F(SwfMovieTest, UnwritableFileReportsFailureAndStillEmptiesTheMovie) {
   CSwfMovie movie;
   CSwfRectObject rect(0, 0, 100, 100);
@@ -106,7 +119,6 @@ TEST_F(SwfMovieTest, UnwritableFileReportsFailureAndStillEmptiesTheMovie) {
   EXPECT_FALSE(movie.Save(path.c_str()));
   EXPECT_FALSE(std::filesystem::exists(path));
   EXPECT_EQ(movie.GetFrameCount(), 0);
-  EXPECT_EQ(CSwfCharacter::PeekLastId(), 1) << "the id counter is left as it was";
 
   CSwfMovie full; // the device accepts the open but no bytes
   CSwfRectObject other(0, 0, 100, 100);

@@ -1,7 +1,7 @@
 #include "Process.h"
 #include "SwfOracle.h"
-#include "TestBytes.h"
 #include "SwfTestUtil.h"
+#include "TestBytes.h"
 #include "swf/Mp3Frame.h"
 #include "swf/SwfDiagnostics.h"
 #include "swf/SwfMovie.h"
@@ -267,8 +267,6 @@ TEST_F(SwfSoundTest, DefinedInTheFirstFrameAndStartedInEvery) {
   const Bytes mp3 = Mp3Frames(kMpeg1At44k, 417, 10);
   CSwfSoundObject first(mp3.data(), mp3.size(), true, 0, 44100, 88200);
   CSwfSoundObject second(mp3.data(), mp3.size(), false, 0, 0, 0);
-  EXPECT_EQ(first.m_nId, 1) << "the id is taken when the sound is made";
-  EXPECT_EQ(second.m_nId, 2);
   first.m_nDepth = 3;
   first.m_bDefineOnly = true; // no effect on a sound
 
@@ -278,6 +276,8 @@ TEST_F(SwfSoundTest, DefinedInTheFirstFrameAndStartedInEvery) {
   movie.GetFrame(40)->Place(&first);
   movie.GetFrame(41)->Remove(&first);
   EXPECT_FALSE(first.HasMatrix());
+  EXPECT_EQ(second.m_nId, 1) << "ids follow the order of definition";
+  EXPECT_EQ(first.m_nId, 2);
   SaveMovie(movie);
 
   const auto parsed = ParseMovieIndependently(PathOf("movie.swf"));
@@ -290,15 +290,15 @@ TEST_F(SwfSoundTest, DefinedInTheFirstFrameAndStartedInEvery) {
   const auto& tags = parsed["tags"];
   ExpectParsedSound(tags[0], tags[1], second, mp3.size());
   ExpectParsedSound(tags[3], tags[4], first, mp3.size());
-  EXPECT_EQ(tags[2]["soundId"], 2);
-  EXPECT_EQ(tags[5]["soundId"], 1);
+  EXPECT_EQ(tags[2]["soundId"], 1);
+  EXPECT_EQ(tags[5]["soundId"], 2);
   EXPECT_EQ(tags[5]["soundInfo"], (nlohmann::json{{"syncNoMultiple", false},
                                                   {"syncStop", false},
                                                   {"inPoint", 44100},
                                                   {"outPoint", 88200},
                                                   {"loopCount", 65535}}));
   const auto& later = tags[6 + 40];
-  EXPECT_EQ(later["soundId"], 1);
+  EXPECT_EQ(later["soundId"], 2);
   EXPECT_EQ(later["soundInfo"], tags[5]["soundInfo"]);
   const auto& removal = tags[6 + 42];
   EXPECT_EQ(removal["depth"], 3);
@@ -323,7 +323,6 @@ TEST_F(SwfSoundTest, StartSoundCarriesSyncLoopAndPoints) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    CSwfCharacter::ResetIdCounter();
     CSwfSoundObject sound(mp3.data(), mp3.size(), c.loop, c.sync, c.in, c.out);
     const Bytes start = PlaceInFreshFrame(sound).m_start;
     EXPECT_THAT(start,

@@ -18,10 +18,9 @@ Bytes TagBytes(CSwfTag& tag);
 // Bytes [from, from + count) of a byte string, clipped to its end.
 Bytes Slice(const Bytes& bytes, std::size_t from, std::size_t count);
 
-// Every writer test starts numbering characters from 1 and has a folder for its files.
+// A folder for the files of a writer test.
 class SwfTest : public ::testing::Test {
 protected:
-  void SetUp() override { CSwfCharacter::ResetIdCounter(); }
   // Saves the movie under the given name and returns the file's bytes.
   Bytes SaveMovie(CSwfMovie& movie, const std::string& name = "movie.swf");
   std::string PathOf(const std::string& name) const { return m_dir.Path(name); }

@@ -16,7 +16,9 @@
 //   - the file length field (bytes 4..7) differing from the real length
 //     (the file size, or 8 + inflated size for a CWS movie);
 //   - no End tag, or bytes after it;
-//   - header frameCount differing from the number of top-level ShowFrame tags.
+//   - header frameCount differing from the number of top-level ShowFrame tags;
+//   - a character defined twice, or used (placed, named by a button state,
+//     started as a sound) before the tag that defines it.
 //
 // Output conventions:
 //   - every `type` number from swf-types is replaced by its enum name
@@ -185,6 +187,25 @@ function describeRaw(tag, entry) {
   return `tag code ${tag.code}${where} could not be parsed (unknown code or malformed body, ${tag.data.byteLength} byte(s))`;
 }
 
+// Players look characters up as they meet them, so a use before the definition
+// shows nothing (or something else).
+function checkReferences(tags, problems) {
+  const defined = new Set();
+  const use = (id, what, index) => {
+    if (id !== undefined && !defined.has(id)) problems.push(`${what} of id ${id} before its definition (tag ${index})`);
+  };
+  tags.forEach((tag, index) => {
+    const name = swf.TagType[tag.type] ?? "";
+    if (name === "PlaceObject") use(tag.characterId, "PlaceObject", index);
+    if (name === "StartSound") use(tag.soundId, "StartSound", index);
+    if (name === "DefineButton") for (const record of tag.records ?? []) use(record.characterId, "a button state", index);
+    if (name.startsWith("Define") && typeof tag.id === "number") {
+      if (defined.has(tag.id)) problems.push(`id ${tag.id} defined twice (tag ${index})`);
+      defined.add(tag.id);
+    }
+  });
+}
+
 function checkSwf(bytes) {
   const problems = [];
   if (bytes.length < 8) {
@@ -246,6 +267,8 @@ function checkSwf(bytes) {
     }
     return out;
   });
+
+  checkReferences(parsed.tags, problems);
 
   const showFrames = parsed.tags.filter((t) => t.type === swf.TagType.ShowFrame).length;
   if (showFrames !== parsed.header.frameCount) {
