@@ -95,11 +95,18 @@ CMainFrame::CMainFrame(CSlidewrightApp& app) : m_app(app) {
   });
   connect(m_pView->Sheet(), &CFlashWizardSheet::PageChanged, this, [this] { RefreshEditMenu(); });
   setWindowTitle(Q(ResourceString(57344)));
+  app.Document().AddObserver(this);
   RefreshDocument();
   FitToSheet();
 }
 
-CMainFrame::~CMainFrame() = default;
+CMainFrame::~CMainFrame() {
+  m_app.Document().RemoveObserver(this);
+}
+
+void CMainFrame::OnProjectChanged(const CProjectChange& /*change*/) {
+  RefreshEditMenu();
+}
 
 QString CMainFrame::CaptionFor(const std::string& documentTitle) {
   return QString::fromStdString(documentTitle) + QStringLiteral(" - ") + QLatin1String(kWindowTitle);

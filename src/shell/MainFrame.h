@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/ProjectEdit.h"
+
 #include <QMainWindow>
 #include <QString>
 #include <vector>
@@ -16,7 +18,7 @@ class QToolBar;
 // commands on the album's movie settings, the preferences, the view and the help. Its size
 // follows the wizard sheet; the person cannot resize it. Its place is kept in the settings
 // file when it closes and taken again when it opens.
-class CMainFrame : public QMainWindow {
+class CMainFrame : public QMainWindow, public IProjectObserver {
   Q_OBJECT
 public:
   explicit CMainFrame(CSlidewrightApp& app);
@@ -46,6 +48,9 @@ public:
   void HelpContents();
   void Undo();
   void Redo();
+
+  // The Edit menu and the caption follow every change of the album.
+  void OnProjectChanged(const CProjectChange& change) override;
 
   // The heights the toolbar and the status bar add to the window.
   static constexpr int kToolBarHeight = 24;

@@ -2,6 +2,7 @@
 
 #include "model/ProjectFile.h"
 #include "model/WizardDoc.h"
+#include "platform/RegistrySettings.h"
 #include "platform/StringTable.h"
 #include "platform/UserDialogs.h"
 #include "shell/FlashPreviewDlg.h"
@@ -42,15 +43,16 @@ void CPreviewController::Start(const CRequest& request) {
   std::vector<std::uint8_t> album = WriteProjectBytes(m_document.GetData());
   const CPreviewCanvas canvas = PreviewCanvasOf(m_document.GetData());
   const QString albumName = QString::fromStdString(m_document.GetData().m_strAlbumName);
+  const CRegistrySettings settings = m_document.GetSettings();
   emit StatusText(QString::fromStdString(PreviewProgressText(EMovieStep::kPictures, 0, 0)));
-  m_pWorker = QThread::create([this, album = std::move(album), canvas, albumName, request] {
+  m_pWorker = QThread::create([this, album = std::move(album), settings, canvas, albumName, request] {
     std::vector<std::uint8_t> movie;
     const auto progress = [this](EMovieStep step, int done, int total) {
       const QString text = QString::fromStdString(PreviewProgressText(step, done, total));
       QMetaObject::invokeMethod(
           this, [this, text] { emit StatusText(text); }, Qt::QueuedConnection);
     };
-    const bool made = MakePreviewMovie(album, request.m_nFirst, request.m_nLast, progress, movie);
+    const bool made = MakePreviewMovie(album, settings, request.m_nFirst, request.m_nLast, progress, movie);
     QByteArray bytes(reinterpret_cast<const char*>(movie.data()), static_cast<qsizetype>(movie.size()));
     QMetaObject::invokeMethod(
         this,

@@ -1,29 +1,22 @@
 #include "shell/PreviewMovie.h"
 
 #include "generate/MovieGenerator.h"
-#include "model/FileBytes.h"
 #include "model/ProjectFile.h"
 #include "model/SDAData.h"
-#include "platform/PrivateFolder.h"
+#include "platform/RegistrySettings.h"
 
-#include <cstdio>
-
-bool MakePreviewMovie(const std::vector<std::uint8_t>& album, int firstPage, int lastPage,
-                      const MovieProgress& progress, std::vector<std::uint8_t>& movie) {
+bool MakePreviewMovie(const std::vector<std::uint8_t>& album, const CRegistrySettings& settings,
+                      int firstPage, int lastPage, const MovieProgress& progress,
+                      std::vector<std::uint8_t>& movie) {
   movie.clear();
   CSDAData copy;
   if (!ReadProjectBytes(album, copy))
     return false;
-  // The movie passes through a file in a folder only this user can enter, removed at once.
-  const CPrivateFolder folder;
-  if (folder.Path().empty())
+  if (!GenerateMovie(copy, settings, movie, firstPage, lastPage, progress)) {
+    movie.clear();
     return false;
-  const std::string path = folder.Path() + "/preview.swf";
-  if (!GenerateMovie(copy, path, firstPage, lastPage, progress))
-    return false;
-  const bool read = ReadFileBytes(path, movie);
-  std::remove(path.c_str());
-  return read && !movie.empty();
+  }
+  return !movie.empty();
 }
 
 CPreviewCanvas PreviewCanvasOf(const CSDAData& data) {

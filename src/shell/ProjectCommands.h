@@ -7,7 +7,7 @@ class CWizardDoc;
 // The album values the main window's Edit menu and the preferences change.
 
 // The Edit menu's flags change the album directly: they are not an edit of the user's pages,
-// leave the document's modified flag as it is and are not undone.
+// leave the document's modified flag as it is and are not undone; the views are told.
 void SetLoopMovie(CWizardDoc& document, bool loop);
 void SetControlPanel(CWizardDoc& document, bool panel);
 // 0 black, 1 blue, 2 silver.
@@ -16,8 +16,8 @@ void SetPanelStyle(CWizardDoc& document, int style);
 // not empty.
 void SetMovieRedirect(CWizardDoc& document, const std::string& url, const std::string& target);
 
-// The project's picture and sound folders from the preferences: one change of the project
-// through the document, which then counts as modified.
+// The project's picture and sound folders from the preferences: one command of the document
+// ("Directories"), which Undo takes back.
 void SetProjectFolders(CWizardDoc& document, const std::string& imageFolder, const std::string& soundFolder);
 
 // The Edit menu's Undo and Redo: whether each can act and the text it shows ("Undo Loop

@@ -1,5 +1,6 @@
 #include "shell/SlidewrightApp.h"
 
+#include "generate/MovieGenerator.h"
 #include "platform/RegistrySettings.h"
 #include "platform/UserDialogs.h"
 #include "shell/AppProfile.h"
@@ -18,6 +19,9 @@ static void InitIcons() {
 CSlidewrightApp::CSlidewrightApp(IUserDialogs& dialogs, QObject* parent)
     : QObject(parent), m_dialogs(dialogs), m_document(dialogs), m_openWebPage(&::OpenWebPage) {
   InitIcons();
+  // Saved files carry the last movie's timeline as they always have.
+  m_document.SetBeforeSave(
+      [this](CSDAData& data) { StoreMovieStateForSave(data, m_document.GetSettings()); });
   m_pPreview = new CPreviewController(m_document, m_dialogs, this);
   m_pFrame = std::make_unique<CMainFrame>(*this);
   m_pFrame->View()->SetPreviewer(m_pPreview);

@@ -5,6 +5,7 @@
 #include "TestAlbum.h"
 #include "model/ProjectFile.h"
 #include "model/SDAData.h"
+#include "platform/RegistrySettings.h"
 #include "shell/FlashPreviewDlg.h"
 #include "shell/MainFrame.h"
 #include "shell/PreviewController.h"
@@ -25,7 +26,7 @@
 namespace {
 QByteArray MovieOf(const CSDAData& album) {
   std::vector<std::uint8_t> movie;
-  EXPECT_TRUE(MakePreviewMovie(WriteProjectBytes(album), -1, -1, {}, movie));
+  EXPECT_TRUE(MakePreviewMovie(WriteProjectBytes(album), CRegistrySettings(), -1, -1, {}, movie));
   return QByteArray(reinterpret_cast<const char*>(movie.data()), static_cast<qsizetype>(movie.size()));
 }
 } // namespace

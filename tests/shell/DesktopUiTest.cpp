@@ -449,3 +449,34 @@ TEST(DecimalSpinCtrl, ArrowsStepTheValueInTheEditBox) {
   spin.SetRange(0, 10, 0.25);
   EXPECT_EQ(spin.Position(), 20);
 }
+
+TEST(DesktopEditMenu, UndoAndRedoTakeBackTheLastCommandByName) {
+  CRunningApp run;
+  ASSERT_TRUE(run.m_app.Start(""));
+  const CSDAData& album = run.m_app.Document().GetData();
+  EXPECT_EQ(run.Action("Undo").text().toStdString(), "&Undo");
+  EXPECT_FALSE(run.Action("Undo").isEnabled());
+  {
+    COptionsSheet sheet(run.m_app.Document(), run.Frame().View(), run.m_dialogs);
+    sheet.show();
+    sheet.Directories()->Field(2)->setText(QStringLiteral("/photos"));
+    sheet.accept();
+  }
+  ASSERT_EQ(album.GetImageFolder(), "/photos");
+  EXPECT_TRUE(run.m_app.Document().IsModified());
+  QAction* undo = run.Frame().FindAction(QStringLiteral("Undo Directories"));
+  ASSERT_NE(undo, nullptr);
+  EXPECT_TRUE(undo->isEnabled());
+  EXPECT_EQ(undo->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+  undo->trigger();
+  EXPECT_EQ(album.GetImageFolder(), "");
+  EXPECT_FALSE(run.m_app.Document().IsModified());
+  EXPECT_EQ(run.Action("Undo").text().toStdString(), "&Undo");
+  QAction* redo = run.Frame().FindAction(QStringLiteral("Redo Directories"));
+  ASSERT_NE(redo, nullptr);
+  EXPECT_EQ(redo->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+  redo->trigger();
+  EXPECT_EQ(album.GetImageFolder(), "/photos");
+  EXPECT_TRUE(run.m_app.Document().IsModified());
+  EXPECT_TRUE(run.Frame().FindAction(QStringLiteral("Undo Directories"))->isEnabled());
+}

@@ -347,7 +347,8 @@ TEST(AppProfile, RecentFilesAreSixNewestFirstWithoutRepeats) {
 
 TEST(ProjectCommands, EditMenuFlagsChangeTheAlbumWithoutMarkingItModified) {
   CSilentDialogs dialogs;
-  CWizardDoc document(dialogs);
+  CTempDir dir;
+  CWizardDoc document(dialogs, nullptr, CRegistrySettings(dir.Path("settings.ini")));
   const CSDAData& album = document.GetData();
   SetLoopMovie(document, true);
   SetControlPanel(document, false);
@@ -373,8 +374,26 @@ TEST(ProjectCommands, EditMenuFlagsChangeTheAlbumWithoutMarkingItModified) {
   }
   EXPECT_FALSE(document.IsModified());
 
+  EXPECT_EQ(UndoStateOf(document).m_strUndo, "&Undo");
+  EXPECT_FALSE(UndoStateOf(document).m_bCanUndo);
+
+  // The folders of the preferences are one command, taken back and made again.
   SetProjectFolders(document, "/photos", "/sounds");
   EXPECT_EQ(album.GetImageFolder(), "/photos");
+  EXPECT_EQ(album.m_strSoundFolder, "/sounds");
+  EXPECT_TRUE(document.IsModified());
+  CUndoState state = UndoStateOf(document);
+  EXPECT_TRUE(state.m_bCanUndo);
+  EXPECT_EQ(state.m_strUndo, "&Undo Directories");
+  EXPECT_FALSE(state.m_bCanRedo);
+  UndoLastEdit(document);
+  EXPECT_EQ(album.GetImageFolder(), "");
+  EXPECT_FALSE(document.IsModified());
+  EXPECT_EQ(album.m_bLoopMovie, 1) << "the flags set directly stay";
+  state = UndoStateOf(document);
+  EXPECT_FALSE(state.m_bCanUndo);
+  EXPECT_EQ(state.m_strRedo, "&Redo Directories");
+  RedoLastEdit(document);
   EXPECT_EQ(album.m_strSoundFolder, "/sounds");
   EXPECT_TRUE(document.IsModified());
 }
@@ -386,8 +405,9 @@ TEST(PreviewMovie, MakesTheMovieOfACopyInMemory) {
   const std::vector<std::uint8_t> saved = WriteProjectBytes(album);
   std::vector<std::uint8_t> movie;
   int progressCalls = 0;
+  const CRegistrySettings settings(dir.Path("settings.ini"));
   ASSERT_TRUE(MakePreviewMovie(
-      saved, -1, -1, [&](EMovieStep, int, int) { ++progressCalls; }, movie));
+      saved, settings, -1, -1, [&](EMovieStep, int, int) { ++progressCalls; }, movie));
   EXPECT_GT(progressCalls, 0);
   ASSERT_GT(movie.size(), 8u);
   EXPECT_EQ(std::string(movie.begin(), movie.begin() + 3), "FWS");
@@ -403,6 +423,6 @@ TEST(PreviewMovie, MakesTheMovieOfACopyInMemory) {
   // Nothing is left in the album: the copy made the movie.
   EXPECT_EQ(WriteProjectBytes(album), saved);
 
-  EXPECT_FALSE(MakePreviewMovie({1, 2, 3}, -1, -1, {}, movie)) << "bytes that are no album";
+  EXPECT_FALSE(MakePreviewMovie({1, 2, 3}, settings, -1, -1, {}, movie)) << "bytes that are no album";
   EXPECT_TRUE(movie.empty());
 }
