@@ -145,7 +145,7 @@ bool CSDAData::CopyPage(const CSDAFrame* source, CSDAFrame* target, bool copyEff
   const int count = source->GetObjectCount();
   for (int i = 0; i < count; ++i) {
     const CSDAObject* object = source->GetObject(i);
-    if (continueEffects && object->m_nFade == 2)
+    if (continueEffects && object->m_nFade == kFadeOut)
       continue;
     std::unique_ptr<CSDAObject> copy = NewObjectLike(*object);
     if (!copy)

@@ -47,11 +47,11 @@ std::int32_t Truncate32(double value) {
 // 3 at offset pixels, anything else centred.
 std::int32_t PlaceAlong(int align, std::int64_t canvas, std::int64_t size, std::int64_t offset) {
   switch (align) {
-  case 0:
+  case kAlignNear:
     return kCanvasMargin;
-  case 2:
+  case kAlignFar:
     return Clamp32(canvas - size - kCanvasMargin);
-  case 3:
+  case kAlignDefined:
     return Clamp32(offset * 20);
   default:
     return Clamp32((canvas - size) / 2);
@@ -68,10 +68,10 @@ std::int32_t ScaleShift(std::int64_t extent, float scale, int align) {
   if (scale == 1.0f)
     return 0;
   switch (align) {
-  case 0:
-  case 3:
+  case kAlignNear:
+  case kAlignDefined:
     return HalfGrowth(extent, scale);
-  case 2:
+  case kAlignFar:
     return Clamp32(-static_cast<std::int64_t>(HalfGrowth(extent, scale)));
   default:
     return 0;
@@ -84,9 +84,9 @@ std::int32_t ContinuationShift(std::int64_t extent, float scale, int align) {
   if (scale == 1.0f)
     return 0;
   switch (align) {
-  case 1:
+  case kAlignCentre:
     return Clamp32(-static_cast<std::int64_t>(HalfGrowth(extent, scale)));
-  case 2:
+  case kAlignFar:
     return Truncate32(static_cast<double>(extent) * (static_cast<double>(scale) - 1.0) * 0.5 * -2.0);
   default:
     return 0;
@@ -168,44 +168,44 @@ void CSDAObject::AddToTimeline(CMovieTimeline& timeline, const CSDAData* owner, 
   float endRotation = 0.0f;
   std::int64_t startX = x, startY = y, endX = x, endY = y;
 
-  if (m_nSizing != 0) {
-    const bool grows = m_nSizing == 1;
-    if (m_nSizingRef == 0)
+  if (m_nSizing != kSizingNone) {
+    const bool grows = m_nSizing == kSizingGrow;
+    if (m_nSizingRef == kSizingFromOwnSize)
       endFactor = grows ? kBigScale : kInvisibleScale;
-    else if (m_nSizingRef == 1)
+    else if (m_nSizingRef == kSizingToOwnSize)
       startFactor = grows ? kInvisibleScale : kBigScale;
   }
-  if (m_nMoving != 0) {
+  if (m_nMoving != kMovingNone) {
     const int d = GetMovingDistance(m_nDistance);
-    if (m_nPositionRef == 0) { // starts at its place
+    if (m_nPositionRef == kMovingFromItsPlace) {
       switch (m_nMoving) {
-      case 1:
+      case kMovingRight:
         endX += d;
         break;
-      case 2:
+      case kMovingLeft:
         endX -= d;
         break;
-      case 3:
+      case kMovingUp:
         endY -= d;
         break;
-      case 4:
+      case kMovingDown:
         endY += d;
         break;
       default:
         break;
       }
-    } else if (m_nPositionRef == 1) { // ends at its place
+    } else if (m_nPositionRef == kMovingToItsPlace) {
       switch (m_nMoving) {
-      case 1:
+      case kMovingRight:
         startX -= d;
         break;
-      case 2:
+      case kMovingLeft:
         startX += d;
         break;
-      case 3:
+      case kMovingUp:
         startY += d;
         break;
-      case 4:
+      case kMovingDown:
         startY -= d;
         break;
       default:
@@ -213,11 +213,11 @@ void CSDAObject::AddToTimeline(CMovieTimeline& timeline, const CSDAData* owner, 
       }
     }
   }
-  if (m_nSpin != 0)
-    endRotation = m_nSpin == 1 ? kSpinDegrees : -kSpinDegrees;
-  if (m_nFade == 1)
+  if (m_nSpin != kSpinNone)
+    endRotation = m_nSpin == kSpinClockwise ? kSpinDegrees : -kSpinDegrees;
+  if (m_nFade == kFadeIn)
     startAlpha = 0;
-  else if (m_nFade != 0)
+  else if (m_nFade != kFadeNone) // any other code fades out
     endAlpha = 0;
 
   const int tween = timeline.m_tweens.Add(std::make_unique<CTweenObject>(1, 1, 0));
@@ -273,18 +273,18 @@ void CSDAObject::CopyTo(CSDAObject* copy, CSDAData* owner, bool copyEffects, boo
     return;
 
   // Sizing: start at the size this object ended at and return to normal from there.
-  if (m_nSizing != 0) {
-    if (m_nSizingRef == 0) { // ended big (growing) or invisible (shrinking)
-      copy->m_nSizing = m_nSizing == 1 ? 2 : 1;
-      copy->m_nSizingRef = 1;
-    } else if (m_nSizingRef == 1) { // ended at normal size
-      copy->m_nSizing = 0;
+  if (m_nSizing != kSizingNone) {
+    if (m_nSizingRef == kSizingFromOwnSize) { // ended big (growing) or invisible (shrinking)
+      copy->m_nSizing = m_nSizing == kSizingGrow ? kSizingShrink : kSizingGrow;
+      copy->m_nSizingRef = kSizingToOwnSize;
+    } else if (m_nSizingRef == kSizingToOwnSize) { // ended at normal size
+      copy->m_nSizing = kSizingNone;
     }
   }
 
   // Moving: an object that ended away from its place is put where it ended, and travels on.
-  if (m_nMoving != 0) {
-    if (m_nPositionRef == 0) {
+  if (m_nMoving != kMovingNone) {
+    if (m_nPositionRef == kMovingFromItsPlace) {
       const std::int64_t d = 20 * static_cast<std::int64_t>(GetMovingDistance(m_nDistance));
       std::int64_t x =
           static_cast<std::int64_t>(copy->m_rcBox.m_nLeft) +
@@ -295,37 +295,37 @@ void CSDAObject::CopyTo(CSDAObject* copy, CSDAData* owner, bool copyEffects, boo
           ContinuationShift(static_cast<std::int64_t>(copy->m_rcBox.m_nBottom) - copy->m_rcBox.m_nTop,
                             m_fScaleY, m_nVAlign);
       switch (m_nMoving) {
-      case 1:
+      case kMovingRight:
         x += d;
         break;
-      case 2:
+      case kMovingLeft:
         x -= d;
         break;
-      case 3:
+      case kMovingUp:
         y -= d;
         break;
-      case 4:
+      case kMovingDown:
         y += d;
         break;
       default:
         break;
       }
-      copy->m_nHAlign = 3;
-      copy->m_nVAlign = 3;
+      copy->m_nHAlign = kAlignDefined;
+      copy->m_nVAlign = kAlignDefined;
       copy->m_nX = Clamp32(x / 20);
       copy->m_nY = Clamp32(y / 20);
-    } else if (m_nPositionRef == 1) {
-      copy->m_nMoving = 0;
-      copy->m_nPositionRef = 0;
+    } else if (m_nPositionRef == kMovingToItsPlace) {
+      copy->m_nMoving = kMovingNone;
+      copy->m_nPositionRef = kMovingFromItsPlace;
     }
   }
 
-  copy->m_nSpin = 0;
+  copy->m_nSpin = kSpinNone;
   // A fade-in ended visible; anything else that faded ended invisible and fades back in.
-  if (m_nFade == 1)
-    copy->m_nFade = 0;
-  else if (m_nFade != 0)
-    copy->m_nFade = 1;
+  if (m_nFade == kFadeIn)
+    copy->m_nFade = kFadeNone;
+  else if (m_nFade != kFadeNone)
+    copy->m_nFade = kFadeIn;
 }
 
 void CSDABitmapObject::MeasureBox(const CSDAData* owner, std::int32_t& boxWidth,

@@ -10,6 +10,16 @@
 class CMovieTimeline;
 class CSDAData;
 
+// The codes of a page object's alignment and effect fields, by name. The fields keep the
+// stored numbers (a file may hold any); code that reasons about them uses these names.
+enum EAlign : int { kAlignNear = 0, kAlignCentre = 1, kAlignFar = 2, kAlignDefined = 3 }; // near: left/top
+enum ESizing : int { kSizingNone = 0, kSizingGrow = 1, kSizingShrink = 2 };
+enum ESizingRef : int { kSizingFromOwnSize = 0, kSizingToOwnSize = 1 }; // starts / ends at its size
+enum EMoving : int { kMovingNone = 0, kMovingRight = 1, kMovingLeft = 2, kMovingUp = 3, kMovingDown = 4 };
+enum EPositionRef : int { kMovingFromItsPlace = 0, kMovingToItsPlace = 1 }; // starts / ends in place
+enum ESpin : int { kSpinNone = 0, kSpinClockwise = 1, kSpinAnticlockwise = 2 };
+enum EFade : int { kFadeNone = 0, kFadeIn = 1, kFadeOut = 2 };
+
 // A picture or text placed on a page, with its alignment, box and animation effect. The
 // picture or text itself is a resource of the movie model, referred to by id.
 class CSDAObject {
@@ -53,23 +63,23 @@ public:
   // The moving distances in pixels for the distance codes 0, 1, 2; any other code gives 80.
   static int GetMovingDistance(int distanceCode);
 
-  std::int32_t m_nHAlign = 1; // 0 left, 1 centre, 2 right, 3 at m_nX
-  std::int32_t m_nVAlign = 1; // 0 top, 1 middle, 2 bottom, 3 at m_nY
-  std::int32_t m_nX = 0;      // pixels, used with alignment 3
+  std::int32_t m_nHAlign = kAlignCentre; // EAlign: left, centre, right, at m_nX
+  std::int32_t m_nVAlign = kAlignCentre; // EAlign: top, middle, bottom, at m_nY
+  std::int32_t m_nX = 0;                 // pixels, used with alignment 3
   std::int32_t m_nY = 0;
   CRect m_rcBox;                 // twips
   std::int32_t m_nBoxWidth = -1; // twips; -1: not computed yet
   std::int32_t m_nBoxHeight = -1;
-  CSDAData* m_pOwner = nullptr; // the album, set when the object goes onto one of its pages
-  std::int32_t m_nSizing = 0;
-  std::int32_t m_nSizingRef = 1;
-  std::int32_t m_nMoving = 0;
-  std::int32_t m_nDistance = 0;
-  std::int32_t m_nPositionRef = 1;
-  std::int32_t m_nSpin = 0;
-  std::int32_t m_nFade = 0;
-  std::int32_t m_nKind;            // EKind, set by the subclass
-  std::int32_t m_nResourceId = -1; // picture or text id; compared as 16 bits
+  CSDAData* m_pOwner = nullptr;                 // the album, set when the object goes onto one of its pages
+  std::int32_t m_nSizing = kSizingNone;         // ESizing
+  std::int32_t m_nSizingRef = kSizingToOwnSize; // ESizingRef
+  std::int32_t m_nMoving = kMovingNone;         // EMoving
+  std::int32_t m_nDistance = 0;                 // 0..2 (see GetMovingDistance)
+  std::int32_t m_nPositionRef = kMovingToItsPlace; // EPositionRef
+  std::int32_t m_nSpin = kSpinNone;                // ESpin
+  std::int32_t m_nFade = kFadeNone;                // EFade
+  std::int32_t m_nKind;                            // EKind, set by the subclass
+  std::int32_t m_nResourceId = -1;                 // picture or text id; compared as 16 bits
   float m_fScaleY = 1.0f;
   float m_fScaleX = 1.0f;
 

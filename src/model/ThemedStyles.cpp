@@ -12,8 +12,8 @@ constexpr int kTop = 0, kMiddle = 1, kBottom = 2;
 constexpr COLORREF kWhite = 0xFFFFFF;
 constexpr COLORREF kBlack = 0x000000;
 
-constexpr int kFadeIn = 8192;
-constexpr int kFadeOut = 16384;
+constexpr int kFadeInWord = 8192;
+constexpr int kFadeOutWord = 16384;
 
 std::string Str(int id) {
   return std::string(ResourceString(id));
@@ -91,7 +91,7 @@ void BuildSummerVacationAlbum(CSDAData& data, const std::vector<std::string>& pi
         return object;
       };
       CSDAObject* arriving = album.PutInFront(previousHalf, scaled(0.25f));
-      arriving->UnpackEffects(kFadeIn);
+      arriving->UnpackEffects(kFadeInWord);
       auto closer = album.Copy(*arriving);
       closer->m_fScaleX = closer->m_fScaleY = 0.5f;
       album.PutInFront(previousQuarter, std::move(closer));
@@ -106,7 +106,7 @@ void BuildSummerVacationAlbum(CSDAData& data, const std::vector<std::string>& pi
 
   CSDATextObject* bye = album.Put(last, album.Text(Str(61687), 26, 50));
   PlaceObject(*bye, kCentre, 0, kBottom, 0);
-  bye->UnpackEffects(kFadeIn);
+  bye->UnpackEffects(kFadeInWord);
   album.AppendPage(1.0)->AddObject(album.Copy(*bye));
   CSDAFrame* e2 = album.AppendPage(1.0);
   e2->AddObject(album.Copy(*bye, 16560));
@@ -200,7 +200,7 @@ void BuildStandardAlbum(CSDAData& data, const std::vector<std::string>& pictures
   }
   CSDAFrame* t4 = album.AppendPage(2.0);
   for (const CSDAObject* word : shown)
-    t4->AddObject(album.Copy(*word, kFadeOut));
+    t4->AddObject(album.Copy(*word, kFadeOutWord));
 
   CSDAFrame* last = AddPhotoPages(album, pictures, t4, true);
   CSDATextObject* seeYou = album.Put(last, album.Text(Str(61701), 28, 50));
