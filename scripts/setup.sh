@@ -13,7 +13,7 @@ packages=(
   fonts-liberation2 fonts-urw-base35 fonts-dejavu-core fonts-comic-neue
   libturbojpeg0-dev libstb-dev libvips-tools lame imagemagick
   nodejs chromium
-  qt6-base-dev qt6-webengine-dev qt6-qpa-plugins zlib1g-dev libgl-dev xvfb xauth
+  qt6-base-dev qt6-webengine-dev qt6-qpa-plugins qt6-svg-dev xdotool zlib1g-dev libgl-dev xvfb xauth
   libpugixml-dev libcurl4-openssl-dev
   libcpp-httplib-dev libboost-dev libsodium-dev libsqlite3-dev libssl-dev openssl
   mate-backgrounds

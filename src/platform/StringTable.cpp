@@ -7,6 +7,8 @@ namespace {
 
 constexpr std::pair<int, std::string_view> kStrings[] = {
     {1, "%sSound%d.wav"},
+    {5, "You need to install the movie player to \npreview your project.\n\nPlease go to "
+        "https://slidewright.example.org/downloads/"},
     {25, "Slidewright - %s"},
     {32, "The project name you enter contains invalid charater(s).  Invalid charaters are: \\/:*?\"<>|.  "
          "Please enter a valid project name."},
@@ -24,13 +26,27 @@ constexpr std::pair<int, std::string_view> kStrings[] = {
      "Unable to import [%s].\nThe maximum file size limit is currently set to %d MB.\n You can change this "
      "setting in the preferences section."},
     {43, "10"},
+    {64, "Slidewright Preview - [%s]"},
     {51, "FLTemp.htm"},
     {58,
      "All Supported Audio files (*.WAV, *.MP3)|*.WAV;*.MP3|WAV Files (*.wav)|*.wav|MP3 Files (*.mp3)|*.mp3|"},
     {65, "This is an older file format.  It has been converted to the newer version."},
+    {57344, "Slidewright"},
+    {57345, "Ready"},
+    {61466, "https://slidewright.example.org/"},
+    {61467, "https://slidewright.example.org/downloads/"},
     {61511, "Recording"},
+    {61523, "< Step 1"},
+    {61524, "< Step 2"},
+    {61525, "< Step 3"},
+    {61526, "Step 2 >"},
+    {61527, "Step 3 >"},
+    {61528, "Step 4 >"},
     {61535, "Audio Import"},
     {61612, "Image Import"},
+    {61620, "Preferences"},
+    {61651, "Could not create preview window!"},
+    {61652, "FlashPreview"},
     {61659, "An error has occured, unable to save project file."},
     {61674, "My Slidewright Album"},
     {61675, "Arial Black"},

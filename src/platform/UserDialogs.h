@@ -1,7 +1,16 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+
+// A font as the font picker shows and returns it.
+struct CFontChoice {
+  std::string m_strFace;
+  int m_nPointSize = 10;
+  bool m_bBold = false;
+  bool m_bItalic = false;
+};
 
 // Every message box, question, file picker and wait cursor the program shows goes through
 // this interface: the desktop shell puts up real windows, the command line prints or answers
@@ -18,6 +27,17 @@ public:
   // The save-file prompt: path holds the proposed file on entry and the chosen one on return.
   // False when the user cancels.
   virtual bool ChooseSaveFile(std::string_view title, std::string& path) = 0;
+  // The pickers of the desktop program; each gets the current choice on entry and gives the
+  // new one on return, false (nothing changed) when the user cancels. Where there is no
+  // person to ask, they cancel. filter lists name patterns as "Projects (*.sdw *.sda)".
+  virtual bool ChooseOpenFile(std::string_view /*title*/, std::string_view /*filter*/,
+                              std::string& /*path*/) {
+    return false;
+  }
+  virtual bool ChooseFolder(std::string_view /*title*/, std::string& /*folder*/) { return false; }
+  // colour is a project colour, 0x00BBGGRR.
+  virtual bool ChooseColour(std::uint32_t& /*colour*/) { return false; }
+  virtual bool ChooseFont(CFontChoice& /*font*/) { return false; }
   // Long work begins and ends (nested calls pair up).
   virtual void BeginWait() {}
   virtual void EndWait() {}

@@ -1,0 +1,408 @@
+#include "shell/MainFrame.h"
+
+#include "model/WizardDoc.h"
+#include "platform/ProgramPath.h"
+#include "platform/RegistrySettings.h"
+#include "platform/StringTable.h"
+#include "shell/AboutBoxes.h"
+#include "shell/AppProfile.h"
+#include "shell/DesktopLinks.h"
+#include "shell/FlashPreviewDlg.h"
+#include "shell/OptionsSheet.h"
+#include "shell/PreviewController.h"
+#include "shell/ProjectCommands.h"
+#include "shell/SlidewrightApp.h"
+#include "wizard/FlashWizardSheet.h"
+#include "wizard/WizardSteps.h"
+#include "wizard/WizardView.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolBar>
+
+namespace {
+constexpr char kWindowTitle[] = "Korvel Slidewright";
+
+QString Q(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString Plain(QString text) {
+  return text.remove(QLatin1Char('&'));
+}
+
+QIcon Icon(const char* name) {
+  return QIcon(QStringLiteral(":/slidewright/icons/%1.svg").arg(QLatin1String(name)));
+}
+
+// The address and target of the movie's redirection at its end.
+bool AskRedirect(QWidget* parent, std::string& url, std::string& target) {
+  QDialog dialog(parent);
+  dialog.setWindowTitle(QStringLiteral("Movie Redirector URL"));
+  auto* form = new QFormLayout(&dialog);
+  auto* address = new QLineEdit(QString::fromStdString(url), &dialog);
+  address->setMinimumWidth(320);
+  address->setAccessibleName(QStringLiteral("URL:"));
+  auto* window = new QComboBox(&dialog);
+  window->setEditable(true);
+  window->addItems({QString(), QStringLiteral("_blank"), QStringLiteral("_self"), QStringLiteral("_parent"),
+                    QStringLiteral("_top")});
+  window->setCurrentText(QString::fromStdString(target));
+  window->setAccessibleName(QStringLiteral("Target:"));
+  form->addRow(QStringLiteral("&URL:"), address);
+  form->addRow(QStringLiteral("&Target:"), window);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  form->addRow(buttons);
+  if (dialog.exec() != QDialog::Accepted)
+    return false;
+  url = address->text().trimmed().toStdString();
+  target = window->currentText().trimmed().toStdString();
+  return true;
+}
+} // namespace
+
+CMainFrame::CMainFrame(CSlidewrightApp& app) : m_app(app) {
+  setWindowIcon(Icon("slidewright"));
+  m_pView = new CWizardView(app.Document(), this);
+  setCentralWidget(m_pView);
+  CreateActions();
+  CreateMenus();
+  statusBar()->setFixedHeight(kStatusBarHeight);
+  statusBar()->setSizeGripEnabled(false);
+  statusBar()->showMessage(Q(ResourceString(57345)));
+  statusBar()->setAccessibleName(QStringLiteral("Status Bar"));
+  connect(&app, &CSlidewrightApp::DocumentChanged, this, &CMainFrame::RefreshDocument);
+  connect(&app, &CSlidewrightApp::FileCommandsChanged, this, &CMainFrame::RefreshCommands);
+  connect(&app.Preview(), &CPreviewController::StatusText, this, [this](const QString& text) {
+    if (text.isEmpty())
+      statusBar()->showMessage(Q(ResourceString(57345)));
+    else
+      statusBar()->showMessage(text);
+  });
+  connect(m_pView->Sheet(), &CFlashWizardSheet::PageChanged, this, [this] { RefreshEditMenu(); });
+  setWindowTitle(Q(ResourceString(57344)));
+  app.Document().AddObserver(this);
+  RefreshDocument();
+  FitToSheet();
+}
+
+CMainFrame::~CMainFrame() {
+  m_app.Document().RemoveObserver(this);
+}
+
+void CMainFrame::OnProjectChanged(const CProjectChange& /*change*/) {
+  RefreshEditMenu();
+}
+
+QString CMainFrame::CaptionFor(const std::string& documentTitle) {
+  return QString::fromStdString(documentTitle) + QStringLiteral(" - ") + QLatin1String(kWindowTitle);
+}
+
+void CMainFrame::CreateActions() {
+  auto make = [this](const char* text, const char* prompt, const QKeySequence& key = {}) {
+    auto* action = new QAction(QString::fromUtf8(text), this);
+    action->setStatusTip(QString::fromUtf8(prompt));
+    if (!key.isEmpty())
+      action->setShortcut(key);
+    return action;
+  };
+  m_pNew = make("&New", "Create a new album", QKeySequence::New);
+  m_pNew->setIcon(Icon("new"));
+  m_pOpen = make("&Open...", "Open an existing album", QKeySequence::Open);
+  m_pOpen->setIcon(Icon("open"));
+  m_pSave = make("&Save", "Save the album", QKeySequence::Save);
+  m_pSave->setIcon(Icon("save"));
+  m_pSaveAs = make("Save &As...", "Save the album under a new name");
+  m_pExit = make("E&xit", "Quit the program; asks to save the album");
+  m_pUndo = make("&Undo", "Take back the last change", QKeySequence(Qt::CTRL | Qt::Key_Z));
+  m_pRedo = make("&Redo", "Make the change taken back again", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+  m_pLoopMovie = make("Loop Movie", "Play the movie again from the start when it ends");
+  m_pLoopMovie->setCheckable(true);
+  m_pRedirector = make("Movie Redirector", "Open a web page when the movie ends");
+  m_pControlPanel = make("Add Control Panel", "Show buttons to pause, play and go back in the movie");
+  m_pControlPanel->setCheckable(true);
+  m_pStyleGroup = new QActionGroup(this);
+  const char* styles[3] = {"Black", "Blue", "Silver"};
+  for (int i = 0; i < 3; ++i) {
+    m_pStyles[i] = make(styles[i], "The colours of the control panel");
+    m_pStyles[i]->setCheckable(true);
+    m_pStyleGroup->addAction(m_pStyles[i]);
+    connect(m_pStyles[i], &QAction::triggered, this, [this, i] { SetPanelStyle(i); });
+  }
+  m_pPreferences = make("&Preferences", "Folders, compression, limits and program settings");
+  m_pShowToolBar = make("&Toolbar", "Show or hide the toolbar");
+  m_pShowToolBar->setCheckable(true);
+  m_pShowToolBar->setChecked(true);
+  m_pShowStatusBar = make("&Status Bar", "Show or hide the status bar");
+  m_pShowStatusBar->setCheckable(true);
+  m_pShowStatusBar->setChecked(true);
+  m_pHelp = make("Help &Contents", "The guide to Slidewright");
+  m_pHelp->setIcon(Icon("help"));
+  m_pVisit = make("Visit &Korvel OnLine", "The Slidewright web site");
+  m_pVisit->setIcon(Icon("web"));
+  m_pVisit->setToolTip(QStringLiteral("Visit Korvel Online"));
+  m_pDownloads = make("&Get New Downloads OnLine", "New versions and album material");
+  m_pDownloads->setIcon(Icon("downloads"));
+  m_pDownloads->setToolTip(QStringLiteral("Get New Downloads Online"));
+  m_pAbout = make("&About Slidewright", "The program's version and notices");
+  m_pAboutLame = make("About Lame", "The sound encoder's version and licence");
+  m_pPreview = make("Preview Current Project", "Play the whole album in the preview window");
+  m_pPreview->setIcon(Icon("preview"));
+
+  connect(m_pNew, &QAction::triggered, &m_app, &CSlidewrightApp::FileNew);
+  connect(m_pOpen, &QAction::triggered, &m_app, &CSlidewrightApp::FileOpen);
+  connect(m_pSave, &QAction::triggered, &m_app, &CSlidewrightApp::FileSave);
+  connect(m_pSaveAs, &QAction::triggered, &m_app, &CSlidewrightApp::FileSaveAs);
+  connect(m_pExit, &QAction::triggered, this, &QWidget::close);
+  connect(m_pPreview, &QAction::triggered, &m_app, &CSlidewrightApp::PreviewCurrentProject);
+  connect(m_pUndo, &QAction::triggered, this, &CMainFrame::Undo);
+  connect(m_pRedo, &QAction::triggered, this, &CMainFrame::Redo);
+  connect(m_pLoopMovie, &QAction::triggered, this, &CMainFrame::ToggleLoopMovie);
+  connect(m_pRedirector, &QAction::triggered, this, &CMainFrame::MovieRedirector);
+  connect(m_pControlPanel, &QAction::triggered, this, &CMainFrame::ToggleControlPanel);
+  connect(m_pPreferences, &QAction::triggered, this, &CMainFrame::Preferences);
+  connect(m_pShowToolBar, &QAction::triggered, this, &CMainFrame::ToggleToolBar);
+  connect(m_pShowStatusBar, &QAction::triggered, this, &CMainFrame::ToggleStatusBar);
+  connect(m_pHelp, &QAction::triggered, this, &CMainFrame::HelpContents);
+  connect(m_pVisit, &QAction::triggered, this,
+          [this] { m_app.OpenWebPage(std::string(ResourceString(61466))); });
+  connect(m_pDownloads, &QAction::triggered, this,
+          [this] { m_app.OpenWebPage(std::string(ResourceString(61467))); });
+  connect(m_pAbout, &QAction::triggered, this, [this] {
+    CAboutDlg about(this);
+    about.exec();
+  });
+  connect(m_pAboutLame, &QAction::triggered, this, [this] {
+    CAboutLameDlg about(this);
+    about.exec();
+  });
+}
+
+void CMainFrame::CreateMenus() {
+  m_pFileMenu = menuBar()->addMenu(QStringLiteral("&File"));
+  m_pFileMenu->addAction(m_pNew);
+  m_pFileMenu->addAction(m_pOpen);
+  m_pFileMenu->addSeparator();
+  m_pFileMenu->addAction(m_pSave);
+  m_pFileMenu->addAction(m_pSaveAs);
+  m_pRecentSeparator = m_pFileMenu->addSeparator();
+  m_pRecentPlaceholder = m_pFileMenu->addAction(QStringLiteral("Recent File"));
+  m_pRecentPlaceholder->setEnabled(false);
+  m_pFileMenu->addSeparator();
+  m_pFileMenu->addAction(m_pExit);
+  connect(m_pFileMenu, &QMenu::aboutToShow, this, &CMainFrame::RefreshRecentFiles);
+
+  QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
+  edit->addAction(m_pUndo);
+  edit->addAction(m_pRedo);
+  edit->addSeparator();
+  edit->addAction(m_pLoopMovie);
+  edit->addAction(m_pRedirector);
+  QMenu* panel = edit->addMenu(QStringLiteral("Control Panel"));
+  panel->addAction(m_pControlPanel);
+  panel->addSeparator();
+  QMenu* style = panel->addMenu(QStringLiteral("Style"));
+  for (QAction* action : m_pStyles)
+    style->addAction(action);
+  edit->addSeparator();
+  edit->addAction(m_pPreferences);
+  connect(edit, &QMenu::aboutToShow, this, &CMainFrame::RefreshEditMenu);
+
+  QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
+  view->addAction(m_pShowToolBar);
+  view->addAction(m_pShowStatusBar);
+
+  QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+  help->addAction(m_pHelp);
+  help->addSeparator();
+  help->addAction(m_pVisit);
+  help->addAction(m_pDownloads);
+  help->addSeparator();
+  help->addAction(m_pAbout);
+  help->addAction(m_pAboutLame);
+
+  m_pToolBar = addToolBar(QStringLiteral("Toolbar"));
+  m_pToolBar->setObjectName(QStringLiteral("toolbar"));
+  m_pToolBar->setAccessibleName(QStringLiteral("Toolbar"));
+  m_pToolBar->setMovable(false);
+  m_pToolBar->setIconSize(QSize(16, 16));
+  m_pToolBar->setFixedHeight(kToolBarHeight);
+  m_pToolBar->toggleViewAction()->setEnabled(false);
+  m_pToolBar->addAction(m_pNew);
+  m_pToolBar->addAction(m_pOpen);
+  m_pToolBar->addAction(m_pSave);
+  m_pToolBar->addSeparator();
+  m_pToolBar->addAction(m_pPreview);
+  m_pToolBar->addSeparator();
+  m_pToolBar->addAction(m_pDownloads);
+  m_pToolBar->addAction(m_pVisit);
+  m_pToolBar->addAction(m_pHelp);
+  setContextMenuPolicy(Qt::NoContextMenu);
+}
+
+QAction* CMainFrame::FindAction(const QString& text) const {
+  const QString wanted = Plain(text);
+  for (QAction* action : findChildren<QAction*>()) {
+    if (Plain(action->text()) == wanted || Plain(action->toolTip()) == wanted)
+      return action;
+  }
+  return nullptr;
+}
+
+void CMainFrame::PlaceAndShow() {
+  const CAppProfile profile;
+  move(profile.MainLeft(), profile.MainTop());
+  show();
+}
+
+void CMainFrame::FitToSheet() {
+  if (QLayout* frameLayout = layout())
+    frameLayout->activate();
+  setFixedSize(sizeHint());
+}
+
+void CMainFrame::RefreshDocument() {
+  setWindowTitle(CaptionFor(m_app.Document().GetTitle()));
+  RefreshCommands();
+}
+
+void CMainFrame::RefreshCommands() {
+  const bool enabled = m_app.FileCommandsEnabled();
+  for (QAction* action : {m_pNew, m_pOpen, m_pSave, m_pSaveAs, m_pPreview})
+    action->setEnabled(enabled);
+  RefreshRecentFiles();
+  RefreshEditMenu();
+}
+
+void CMainFrame::RefreshEditMenu() {
+  const CSDAData& album = m_app.Document().GetData();
+  m_pLoopMovie->setChecked(album.m_bLoopMovie != 0);
+  m_pControlPanel->setChecked(album.m_bControlPanel != 0);
+  for (int i = 0; i < 3; ++i)
+    m_pStyles[i]->setChecked(album.m_nPanelStyle == i);
+  const CUndoState undo = UndoStateOf(m_app.Document());
+  m_pUndo->setEnabled(undo.m_bCanUndo);
+  m_pUndo->setText(QString::fromStdString(undo.m_strUndo));
+  m_pRedo->setEnabled(undo.m_bCanRedo);
+  m_pRedo->setText(QString::fromStdString(undo.m_strRedo));
+}
+
+void CMainFrame::RefreshRecentFiles() {
+  for (QAction* action : m_recent) {
+    m_pFileMenu->removeAction(action);
+    action->deleteLater();
+  }
+  m_recent.clear();
+  const std::vector<std::string> files = CAppProfile().RecentFiles();
+  m_pRecentPlaceholder->setVisible(files.empty());
+  int number = 1;
+  for (const std::string& file : files) {
+    const QString path = QString::fromStdString(file);
+    auto* action = new QAction(QStringLiteral("&%1 %2").arg(number++).arg(QFileInfo(path).fileName()), this);
+    action->setStatusTip(path);
+    action->setEnabled(m_app.FileCommandsEnabled());
+    connect(action, &QAction::triggered, this, [this, file] { m_app.OpenProject(file); });
+    m_pFileMenu->insertAction(m_pRecentPlaceholder, action);
+    m_recent.push_back(action);
+  }
+}
+
+void CMainFrame::ToggleLoopMovie() {
+  ::SetLoopMovie(m_app.Document(), m_app.Document().GetData().m_bLoopMovie == 0);
+  RefreshEditMenu();
+  if (m_pView->IsFirstStepActive())
+    m_pView->ReactivatePage();
+}
+
+void CMainFrame::ToggleControlPanel() {
+  ::SetControlPanel(m_app.Document(), m_app.Document().GetData().m_bControlPanel == 0);
+  RefreshEditMenu();
+  if (m_pView->IsFirstStepActive())
+    m_pView->ReactivatePage();
+}
+
+void CMainFrame::SetPanelStyle(int style) {
+  ::SetPanelStyle(m_app.Document(), style);
+  RefreshEditMenu();
+  if (m_pView->IsFirstStepActive())
+    m_pView->ReactivatePage();
+}
+
+void CMainFrame::MovieRedirector() {
+  const CSDAData& album = m_app.Document().GetData();
+  std::string url = album.m_strRedirectUrl;
+  std::string target = album.m_strRedirectTarget;
+  if (AskRedirect(this, url, target))
+    SetMovieRedirect(m_app.Document(), url, target);
+}
+
+void CMainFrame::Preferences() {
+  COptionsSheet sheet(m_app.Document(), m_pView, m_app.Dialogs(), this);
+  sheet.exec();
+  RefreshDocument();
+}
+
+void CMainFrame::ToggleToolBar() {
+  const bool show = !m_pToolBar->isVisible();
+  m_pToolBar->setVisible(show);
+  m_pShowToolBar->setChecked(show);
+  setFixedSize(width(), height() + (show ? kToolBarHeight : -kToolBarHeight));
+}
+
+void CMainFrame::ToggleStatusBar() {
+  const bool show = !statusBar()->isVisible();
+  statusBar()->setVisible(show);
+  m_pShowStatusBar->setChecked(show);
+  setFixedSize(width(), height() + (show ? kStatusBarHeight : -kStatusBarHeight));
+}
+
+void CMainFrame::HelpContents() {
+  const std::string address = HelpContentsAddress(ProgramPath());
+  if (!address.empty())
+    m_app.OpenWebPage(address);
+}
+
+void CMainFrame::Undo() {
+  UndoLastEdit(m_app.Document());
+  m_pView->ReactivatePage();
+  RefreshDocument();
+}
+
+void CMainFrame::Redo() {
+  RedoLastEdit(m_app.Document());
+  m_pView->ReactivatePage();
+  RefreshDocument();
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+  CAppProfile::CPlacement placement;
+  placement.m_bMaximized = isMaximized();
+  const QRect normal = isMaximized() ? normalGeometry() : frameGeometry();
+  placement.m_nLeft = normal.left();
+  placement.m_nTop = normal.top();
+  placement.m_nRight = normal.right() + 1;
+  placement.m_nBottom = normal.bottom() + 1;
+  CAppProfile().WritePlacement(placement);
+  if (!m_app.Document().SaveModified()) {
+    event->ignore();
+    return;
+  }
+  // The preview belongs to the album's window and goes with it.
+  if (CFlashPreviewDlg* preview = m_app.Preview().Window())
+    preview->close();
+  event->accept();
+}

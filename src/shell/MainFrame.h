@@ -1,0 +1,99 @@
+#pragma once
+
+#include "model/ProjectEdit.h"
+
+#include <QMainWindow>
+#include <QString>
+#include <vector>
+
+class CSlidewrightApp;
+class CWizardView;
+class QAction;
+class QActionGroup;
+class QLabel;
+class QMenu;
+class QToolBar;
+
+// The main window: the wizard view inside, the menus, the toolbar, the status bar and the
+// commands on the album's movie settings, the preferences, the view and the help. Its size
+// follows the wizard sheet; the person cannot resize it. Its place is kept in the settings
+// file when it closes and taken again when it opens.
+class CMainFrame : public QMainWindow, public IProjectObserver {
+  Q_OBJECT
+public:
+  explicit CMainFrame(CSlidewrightApp& app);
+  ~CMainFrame() override;
+
+  CWizardView* View() const { return m_pView; }
+  QToolBar* ToolBar() const { return m_pToolBar; }
+  // The action whose menu or toolbar text is text (without '&'); nullptr when there is none.
+  QAction* FindAction(const QString& text) const;
+  QMenu* RecentMenuHolder() const { return m_pFileMenu; }
+  const std::vector<QAction*>& RecentActions() const { return m_recent; }
+
+  // Moves the window where it was last closed and shows it.
+  void PlaceAndShow();
+
+  // The window's caption: the document's title, a dash and "Korvel Slidewright".
+  static QString CaptionFor(const std::string& documentTitle);
+
+  // The commands of the window.
+  void ToggleLoopMovie();
+  void ToggleControlPanel();
+  void SetPanelStyle(int style);
+  void MovieRedirector();
+  void Preferences();
+  void ToggleToolBar();
+  void ToggleStatusBar();
+  void HelpContents();
+  void Undo();
+  void Redo();
+
+  // The Edit menu and the caption follow every change of the album.
+  void OnProjectChanged(const CProjectChange& change) override;
+
+  // The heights the toolbar and the status bar add to the window.
+  static constexpr int kToolBarHeight = 24;
+  static constexpr int kStatusBarHeight = 18;
+
+protected:
+  void closeEvent(QCloseEvent* event) override;
+
+private:
+  void CreateActions();
+  void CreateMenus();
+  void RefreshDocument();
+  void RefreshCommands();
+  void RefreshEditMenu();
+  void RefreshRecentFiles();
+  void FitToSheet();
+
+  CSlidewrightApp& m_app;
+  CWizardView* m_pView = nullptr;
+  QToolBar* m_pToolBar = nullptr;
+  QMenu* m_pFileMenu = nullptr;
+  QAction* m_pRecentSeparator = nullptr;
+  QAction* m_pRecentPlaceholder = nullptr;
+  std::vector<QAction*> m_recent;
+  QAction* m_pNew = nullptr;
+  QAction* m_pOpen = nullptr;
+  QAction* m_pSave = nullptr;
+  QAction* m_pSaveAs = nullptr;
+  QAction* m_pExit = nullptr;
+  QAction* m_pUndo = nullptr;
+  QAction* m_pRedo = nullptr;
+  QAction* m_pLoopMovie = nullptr;
+  QAction* m_pRedirector = nullptr;
+  QAction* m_pControlPanel = nullptr;
+  QAction* m_pStyles[3] = {};
+  QActionGroup* m_pStyleGroup = nullptr;
+  QAction* m_pPreferences = nullptr;
+  QAction* m_pShowToolBar = nullptr;
+  QAction* m_pShowStatusBar = nullptr;
+  QAction* m_pHelp = nullptr;
+  QAction* m_pVisit = nullptr;
+  QAction* m_pDownloads = nullptr;
+  QAction* m_pAbout = nullptr;
+  QAction* m_pAboutLame = nullptr;
+  QAction* m_pPreview = nullptr;
+};

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "wizard/WizardPreview.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QThread>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+class CFlashPreviewDlg;
+class CWizardDoc;
+class IUserDialogs;
+
+// Makes preview movies of the open project on a worker thread and shows them in the preview
+// window, one window reused for every preview. The window stays responsive while a long album
+// is made; progress goes to the status text. One movie is made at a time: a preview asked for
+// meanwhile is made when the one in hand is done.
+class CPreviewController : public QObject, public IProjectPreviewer {
+  Q_OBJECT
+public:
+  CPreviewController(CWizardDoc& document, IUserDialogs& dialogs, QObject* parent = nullptr);
+  ~CPreviewController() override;
+
+  void PreviewProject(QWidget* ownerPage, int firstPage, int lastPage) override;
+
+  bool IsBusy() const { return m_pWorker != nullptr; }
+  CFlashPreviewDlg* Window() const;
+
+signals:
+  // What to show in the status bar ("" when the work is over).
+  void StatusText(const QString& text);
+  // A movie is shown in the preview window.
+  void PreviewShown(CFlashPreviewDlg* window);
+
+private:
+  struct CRequest {
+    QPointer<QWidget> m_pOwner;
+    int m_nFirst = -1;
+    int m_nLast = -1;
+  };
+  void Start(const CRequest& request);
+  void OnMovieMade(bool made, const QByteArray& movie, int width, int height, const QString& albumName);
+
+  CWizardDoc& m_document;
+  IUserDialogs& m_dialogs;
+  QThread* m_pWorker = nullptr;
+  CRequest m_current;
+  bool m_bPending = false;
+  CRequest m_pending;
+  QPointer<CFlashPreviewDlg> m_pWindow;
+};

@@ -1,0 +1,36 @@
+#include "shell/PreviewMovie.h"
+
+#include "generate/MovieGenerator.h"
+#include "model/ProjectFile.h"
+#include "model/SDAData.h"
+#include "platform/RegistrySettings.h"
+
+bool MakePreviewMovie(const std::vector<std::uint8_t>& album, const CRegistrySettings& settings,
+                      int firstPage, int lastPage, const MovieProgress& progress,
+                      std::vector<std::uint8_t>& movie) {
+  movie.clear();
+  CSDAData copy;
+  if (!ReadProjectBytes(album, copy))
+    return false;
+  if (!GenerateMovie(copy, settings, movie, firstPage, lastPage, progress)) {
+    movie.clear();
+    return false;
+  }
+  return !movie.empty();
+}
+
+CPreviewCanvas PreviewCanvasOf(const CSDAData& data) {
+  return {data.m_nCanvasWidth, data.m_nCanvasHeight};
+}
+
+std::string PreviewProgressText(EMovieStep step, int done, int total) {
+  switch (step) {
+  case EMovieStep::kPictures:
+    return "Making the preview: picture " + std::to_string(done) + " of " + std::to_string(total);
+  case EMovieStep::kSounds:
+    return "Making the preview: sound " + std::to_string(done) + " of " + std::to_string(total);
+  case EMovieStep::kSaving:
+    return "Making the preview: writing the movie";
+  }
+  return {};
+}

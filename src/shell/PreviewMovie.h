@@ -1,0 +1,28 @@
+#pragma once
+
+#include "generate/MovieWriter.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CRegistrySettings;
+class CSDAData;
+
+// A movie of pages firstPage to lastPage of the album (all when firstPage is -1), made in
+// memory from a saved copy of the album (WriteProjectBytes), so that the open album may change
+// while the movie is made, with the quality and bit rate of settings. Safe on a worker thread.
+// False when the copy cannot be read or the movie cannot be made.
+bool MakePreviewMovie(const std::vector<std::uint8_t>& album, const CRegistrySettings& settings,
+                      int firstPage, int lastPage, const MovieProgress& progress,
+                      std::vector<std::uint8_t>& movie);
+
+// The canvas the movie is made at.
+struct CPreviewCanvas {
+  int m_nWidth = 0;
+  int m_nHeight = 0;
+};
+CPreviewCanvas PreviewCanvasOf(const CSDAData& data);
+
+// The status bar's text while a movie is made: the step and how far it is.
+std::string PreviewProgressText(EMovieStep step, int done, int total);

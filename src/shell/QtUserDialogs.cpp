@@ -1,0 +1,99 @@
+#include "shell/QtUserDialogs.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDialog>
+#include <QMessageBox>
+
+const char kProjectFileFilter[] = "Korvel Slidewright Files (*.sdw);;Older Slidewright Files (*.sda)";
+
+namespace {
+QString Q(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+} // namespace
+
+void CQtUserDialogs::ShowMessage(std::string_view caption, std::string_view text, EIcon icon) {
+  QMessageBox box(icon == EIcon::kError     ? QMessageBox::Critical
+                  : icon == EIcon::kWarning ? QMessageBox::Warning
+                                            : QMessageBox::Information,
+                  Q(caption), Q(text), QMessageBox::Ok, m_pParent);
+  box.exec();
+}
+
+IUserDialogs::EAnswer CQtUserDialogs::AskYesNoCancel(std::string_view caption, std::string_view text) {
+  const auto answer =
+      QMessageBox::question(m_pParent, Q(caption), Q(text),
+                            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+  if (answer == QMessageBox::Yes)
+    return EAnswer::kYes;
+  if (answer == QMessageBox::No)
+    return EAnswer::kNo;
+  return EAnswer::kCancel;
+}
+
+bool CQtUserDialogs::ChooseSaveFile(std::string_view title, std::string& path) {
+  const QString chosen = QFileDialog::getSaveFileName(m_pParent, Q(title), QString::fromStdString(path),
+                                                      QStringLiteral("Korvel Slidewright Files (*.sdw)"));
+  if (chosen.isEmpty())
+    return false;
+  path = chosen.toStdString();
+  return true;
+}
+
+bool CQtUserDialogs::ChooseOpenFile(std::string_view title, std::string_view filter, std::string& path) {
+  const QString chosen =
+      QFileDialog::getOpenFileName(m_pParent, Q(title), QString::fromStdString(path), Q(filter));
+  if (chosen.isEmpty())
+    return false;
+  path = chosen.toStdString();
+  return true;
+}
+
+bool CQtUserDialogs::ChooseFolder(std::string_view title, std::string& folder) {
+  QString start = QString::fromStdString(folder);
+  if (start.isEmpty())
+    start = QDir::currentPath();
+  const QString chosen = QFileDialog::getExistingDirectory(m_pParent, Q(title), start);
+  if (chosen.isEmpty())
+    return false;
+  folder = chosen.toStdString();
+  return true;
+}
+
+bool CQtUserDialogs::ChooseColour(std::uint32_t& colour) {
+  const QColor initial(static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
+                       static_cast<int>((colour >> 16) & 0xFF));
+  const QColor chosen = QColorDialog::getColor(initial, m_pParent);
+  if (!chosen.isValid())
+    return false;
+  colour = static_cast<std::uint32_t>(chosen.red()) | static_cast<std::uint32_t>(chosen.green()) << 8 |
+           static_cast<std::uint32_t>(chosen.blue()) << 16;
+  return true;
+}
+
+bool CQtUserDialogs::ChooseFont(CFontChoice& font) {
+  QFont initial(QString::fromStdString(font.m_strFace), font.m_nPointSize);
+  initial.setBold(font.m_bBold);
+  initial.setItalic(font.m_bItalic);
+  bool ok = false;
+  const QFont chosen = QFontDialog::getFont(&ok, initial, m_pParent);
+  if (!ok)
+    return false;
+  font.m_strFace = chosen.family().toStdString();
+  font.m_nPointSize = chosen.pointSize();
+  font.m_bBold = chosen.bold();
+  font.m_bItalic = chosen.italic();
+  return true;
+}
+
+void CQtUserDialogs::BeginWait() {
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void CQtUserDialogs::EndWait() {
+  QApplication::restoreOverrideCursor();
+}

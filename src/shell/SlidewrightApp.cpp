@@ -1,0 +1,103 @@
+#include "shell/SlidewrightApp.h"
+
+#include "generate/MovieGenerator.h"
+#include "platform/RegistrySettings.h"
+#include "platform/UserDialogs.h"
+#include "shell/AppProfile.h"
+#include "shell/DesktopLinks.h"
+#include "shell/MainFrame.h"
+#include "shell/PreviewController.h"
+#include "shell/QtUserDialogs.h"
+#include "wizard/WizardView.h"
+
+// The toolbar's icons are built into the library; a static library's resources are set up by
+// a call from its own code.
+static void InitIcons() {
+  Q_INIT_RESOURCE(icons);
+}
+
+CSlidewrightApp::CSlidewrightApp(IUserDialogs& dialogs, QObject* parent)
+    : QObject(parent), m_dialogs(dialogs), m_document(dialogs), m_openWebPage(&::OpenWebPage) {
+  InitIcons();
+  // Saved files carry the last movie's timeline as they always have.
+  m_document.SetBeforeSave(
+      [this](CSDAData& data) { StoreMovieStateForSave(data, m_document.GetSettings()); });
+  m_pPreview = new CPreviewController(m_document, m_dialogs, this);
+  m_pFrame = std::make_unique<CMainFrame>(*this);
+  m_pFrame->View()->SetPreviewer(m_pPreview);
+}
+
+CSlidewrightApp::~CSlidewrightApp() {
+  delete m_pPreview;
+  m_pPreview = nullptr;
+  m_pFrame.reset();
+}
+
+bool CSlidewrightApp::Start(const std::string& projectPath) {
+  if (!projectPath.empty()) {
+    if (!m_document.OpenProject(projectPath))
+      return false;
+    Remember(m_document.GetPathName());
+  }
+  emit DocumentChanged();
+  m_pFrame->PlaceAndShow();
+  return true;
+}
+
+void CSlidewrightApp::ToggleFileCommands() {
+  m_bFileCommandsEnabled = !m_bFileCommandsEnabled;
+  emit FileCommandsChanged(m_bFileCommandsEnabled);
+}
+
+void CSlidewrightApp::FileNew() {
+  if (!m_bFileCommandsEnabled)
+    return;
+  m_document.NewDocument();
+  emit DocumentChanged();
+}
+
+void CSlidewrightApp::FileOpen() {
+  if (!m_bFileCommandsEnabled)
+    return;
+  std::string path = CRegistrySettings().GetWorkingFolder();
+  if (!m_dialogs.ChooseOpenFile("Open", kProjectFileFilter, path))
+    return;
+  OpenProject(path);
+}
+
+bool CSlidewrightApp::OpenProject(const std::string& path) {
+  if (!m_bFileCommandsEnabled)
+    return false;
+  const bool opened = m_document.OpenProject(path);
+  if (opened)
+    Remember(m_document.GetPathName());
+  emit DocumentChanged();
+  return opened;
+}
+
+void CSlidewrightApp::FileSave() {
+  if (m_bFileCommandsEnabled && m_document.Save())
+    Remember(m_document.GetPathName());
+  emit DocumentChanged();
+}
+
+void CSlidewrightApp::FileSaveAs() {
+  if (m_bFileCommandsEnabled && m_document.DoSave({}, true))
+    Remember(m_document.GetPathName());
+  emit DocumentChanged();
+}
+
+void CSlidewrightApp::PreviewCurrentProject() {
+  if (m_bFileCommandsEnabled)
+    m_pFrame->View()->PreviewProject();
+}
+
+void CSlidewrightApp::OpenWebPage(const std::string& address) const {
+  if (m_openWebPage)
+    m_openWebPage(address);
+}
+
+void CSlidewrightApp::Remember(const std::string& path) {
+  if (!path.empty())
+    CAppProfile().AddRecentFile(path);
+}

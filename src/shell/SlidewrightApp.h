@@ -1,0 +1,63 @@
+#pragma once
+
+#include "model/WizardDoc.h"
+
+#include <QObject>
+#include <functional>
+#include <memory>
+#include <string>
+
+class CMainFrame;
+class CPreviewController;
+class IUserDialogs;
+
+// The desktop program: the project document, the main window around the wizard, the preview,
+// and the commands on files. The file commands (New, Open, Save, Save As, the previews and the
+// recent files) can be switched off while long work runs (ToggleFileCommands, sent in pairs).
+class CSlidewrightApp : public QObject {
+  Q_OBJECT
+public:
+  // dialogs answers every message and picker; the settings file is the user's.
+  explicit CSlidewrightApp(IUserDialogs& dialogs, QObject* parent = nullptr);
+  ~CSlidewrightApp() override;
+
+  // Start-up: the main window, with the project at path loaded when one is given (a path where
+  // no file is yet starts an empty project of that name). False when the path cannot be a
+  // project's (the user has been told).
+  bool Start(const std::string& projectPath);
+
+  CWizardDoc& Document() { return m_document; }
+  CMainFrame& Frame() { return *m_pFrame; }
+  CPreviewController& Preview() { return *m_pPreview; }
+  IUserDialogs& Dialogs() { return m_dialogs; }
+
+  bool FileCommandsEnabled() const { return m_bFileCommandsEnabled; }
+  void ToggleFileCommands();
+
+  // The file commands.
+  void FileNew();
+  void FileOpen();
+  bool OpenProject(const std::string& path);
+  void FileSave();
+  void FileSaveAs();
+  void PreviewCurrentProject();
+
+  // Where web pages and help go (the desktop's browser unless replaced).
+  void SetWebPageOpener(std::function<void(const std::string&)> opener) { m_openWebPage = std::move(opener); }
+  void OpenWebPage(const std::string& address) const;
+
+signals:
+  // The document was replaced, saved or renamed: captions and menus show it again.
+  void DocumentChanged();
+  void FileCommandsChanged(bool enabled);
+
+private:
+  void Remember(const std::string& path);
+
+  IUserDialogs& m_dialogs;
+  CWizardDoc m_document;
+  std::unique_ptr<CMainFrame> m_pFrame;
+  CPreviewController* m_pPreview = nullptr;
+  bool m_bFileCommandsEnabled = true;
+  std::function<void(const std::string&)> m_openWebPage;
+};

@@ -1,0 +1,12 @@
+#pragma once
+
+class QWidget;
+
+// Makes a movie of the open project and shows it in the preview window; the shell provides
+// it, the wizard's pages ask for it. ownerPage is told nothing: the window is the shell's.
+class IProjectPreviewer {
+public:
+  virtual ~IProjectPreviewer() = default;
+  // Pages firstPage to lastPage (counted from 0), or the whole album when firstPage is -1.
+  virtual void PreviewProject(QWidget* ownerPage, int firstPage, int lastPage) = 0;
+};

@@ -1,0 +1,128 @@
+// The preview window playing real movies on the offscreen platform: "Preview Current Project"
+// makes the album's movie on a worker and shows it in a window the canvas's size, which
+// scrolls when it is smaller than a larger canvas.
+#include "DesktopFixture.h"
+#include "TestAlbum.h"
+#include "model/ProjectFile.h"
+#include "model/SDAData.h"
+#include "platform/RegistrySettings.h"
+#include "shell/FlashPreviewDlg.h"
+#include "shell/MainFrame.h"
+#include "shell/PreviewController.h"
+#include "shell/PreviewMovie.h"
+#include "shell/ShockwaveFlash.h"
+#include "shell/SlidewrightApp.h"
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QStyle>
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+namespace {
+QByteArray MovieOf(const CSDAData& album) {
+  std::vector<std::uint8_t> movie;
+  EXPECT_TRUE(MakePreviewMovie(WriteProjectBytes(album), CRegistrySettings(), -1, -1, {}, movie));
+  return QByteArray(reinterpret_cast<const char*>(movie.data()), static_cast<qsizetype>(movie.size()));
+}
+} // namespace
+
+TEST(DesktopPreview, PreviewCurrentProjectPlaysTheAlbumInAWindowOfItsCanvas) {
+  CDesktopEnvironment env;
+  CTestDialogs dialogs;
+  CSlidewrightApp app(dialogs);
+  CSDAData album;
+  ASSERT_TRUE(MakeShowcaseAlbum(album, env.m_dir.Path("photo.jpg")));
+  const std::string path = env.m_dir.Path("Trip.sdw");
+  ASSERT_EQ(SaveProject(album, path), 1);
+  ASSERT_TRUE(app.Start(path));
+
+  QStringList status;
+  QObject::connect(&app.Preview(), &CPreviewController::StatusText,
+                   [&](const QString& text) { status << text; });
+  app.Frame().FindAction(QStringLiteral("Preview Current Project"))->trigger();
+  EXPECT_TRUE(app.Preview().IsBusy());
+  // The main window answers while the movie is made.
+  app.Frame().FindAction(QStringLiteral("Loop Movie"))->trigger();
+  EXPECT_EQ(app.Document().GetData().m_bLoopMovie, 1);
+
+  ASSERT_TRUE(WaitUntil([&] {
+    return app.Preview().Window() != nullptr && app.Preview().Window()->Player()->IsMovieLoaded();
+  })) << (dialogs.m_messages.empty() ? "" : dialogs.m_messages.front());
+  CFlashPreviewDlg* window = app.Preview().Window();
+  EXPECT_EQ(window->windowTitle().toStdString(), "Slidewright Preview - [Our Trip]");
+  EXPECT_EQ(window->size(), QSize(320, 240));
+  EXPECT_EQ(window->Player()->geometry(), QRect(0, 0, 320, 240));
+  EXPECT_FALSE(window->HorizontalBar()->isVisible());
+  EXPECT_FALSE(window->VerticalBar()->isVisible());
+  EXPECT_FALSE(status.isEmpty());
+  EXPECT_TRUE(status.back().isEmpty()) << "the status bar is given back";
+  EXPECT_EQ(app.Frame().statusBar()->currentMessage().toStdString(), "Ready");
+
+  // A second preview reuses the window.
+  app.Frame().FindAction(QStringLiteral("Preview Current Project"))->trigger();
+  ASSERT_TRUE(WaitUntil([&] { return !app.Preview().IsBusy(); }));
+  EXPECT_EQ(app.Preview().Window(), window);
+
+  // Closing the window forgets it; it deletes itself.
+  QPointer<CFlashPreviewDlg> closing = window;
+  bool closed = false;
+  QObject::connect(window, &CFlashPreviewDlg::Closed, [&] { closed = true; });
+  window->close();
+  EXPECT_TRUE(closed);
+  ASSERT_TRUE(WaitUntil([&] { return closing.isNull(); }));
+  EXPECT_EQ(app.Preview().Window(), nullptr);
+  EXPECT_TRUE(dialogs.m_messages.empty());
+}
+
+TEST(DesktopPreview, ACanvasLargerThanTheScreenScrollsOnlyWhenTheWindowIsSmaller) {
+  CDesktopEnvironment env;
+  CSDAData album;
+  ASSERT_TRUE(MakeShowcaseAlbum(album, env.m_dir.Path("photo.jpg")));
+  album.m_nCanvasWidth = 1600;
+  album.m_nCanvasHeight = 1200;
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  ASSERT_LT(screen.width(), 1600);
+
+  QPointer<CFlashPreviewDlg> window = CFlashPreviewDlg::Create(MovieOf(album), 1600, 1200, nullptr);
+  ASSERT_TRUE(window);
+  // As large as the canvas, centred; nothing scrolls.
+  EXPECT_EQ(window->size(), QSize(1600, 1200));
+  EXPECT_LE(std::abs(window->geometry().center().x() - screen.center().x()), 1);
+  EXPECT_FALSE(window->HorizontalBar()->isVisible());
+  EXPECT_FALSE(window->VerticalBar()->isVisible());
+
+  // Smaller than the movie: both bars, in eighths of the client area.
+  window->resize(400, 300);
+  const int bar = window->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, window);
+  const int clientWidth = 400 - bar, clientHeight = 300 - bar;
+  ASSERT_TRUE(window->HorizontalBar()->isVisible());
+  ASSERT_TRUE(window->VerticalBar()->isVisible());
+  EXPECT_EQ(window->HorizontalBar()->maximum(), (1600 - clientWidth) / (clientWidth / 8) + 1);
+  EXPECT_EQ(window->VerticalBar()->maximum(), (1200 - clientHeight) / (clientHeight / 8) + 1);
+  EXPECT_EQ(window->Player()->size(), QSize(1600, 1200));
+
+  // "Bottom" shows the movie's lowest part with the box at the end.
+  window->VerticalBar()->triggerAction(QAbstractSlider::SliderToMaximum);
+  EXPECT_EQ(window->Player()->y(), clientHeight - 1200);
+  EXPECT_EQ(window->VerticalBar()->value(), window->VerticalBar()->maximum());
+  window->HorizontalBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  EXPECT_EQ(window->Player()->x(), -(clientWidth / 8));
+  EXPECT_EQ(window->HorizontalBar()->value(), 1);
+
+  // Only as wide as needed: the height fits, the width does not, and the horizontal bar then
+  // takes room the height needed.
+  window->resize(800, 1200 + bar / 2);
+  EXPECT_TRUE(window->HorizontalBar()->isVisible());
+  EXPECT_TRUE(window->VerticalBar()->isVisible());
+  window->resize(1600, 1200);
+  EXPECT_FALSE(window->HorizontalBar()->isVisible());
+  EXPECT_FALSE(window->VerticalBar()->isVisible());
+  EXPECT_EQ(window->Player()->pos(), QPoint(0, 0));
+  window->close();
+  ASSERT_TRUE(WaitUntil([&] { return window.isNull(); }));
+}
