@@ -438,26 +438,27 @@ void Build(CMovieBuilder& builder, bool loop) {
   builder.AddControlPanel();
 }
 
+// Builds the movie and saves it to the output (a path or bytes).
+template <typename Output>
+bool BuildAndSave(const CFlashManager& media, const CMovieTimeline& timeline, const CMovieFormat& format,
+                  Output& output, const MovieProgress& progress, CMovieWriteReport* report) {
+  CMovieWriteReport local;
+  CMovieWriteReport& r = report != nullptr ? *report : local;
+  r = {};
+  CMovieBuilder builder(media, timeline, format.m_nWidth, format.m_nHeight, progress, r);
+  Build(builder, format.m_bLoop);
+  builder.Save(output, format.m_nFrameRate, format.m_nBackground);
+  return r.m_bSaved;
+}
+
 } // namespace
 
 bool WriteMovie(const CFlashManager& media, const CMovieTimeline& timeline, const CMovieFormat& format,
                 const std::string& path, const MovieProgress& progress, CMovieWriteReport* report) {
-  CMovieWriteReport local;
-  CMovieWriteReport& r = report != nullptr ? *report : local;
-  r = {};
-  CMovieBuilder builder(media, timeline, format.m_nWidth, format.m_nHeight, progress, r);
-  Build(builder, format.m_bLoop);
-  builder.Save(path, format.m_nFrameRate, format.m_nBackground);
-  return r.m_bSaved;
+  return BuildAndSave(media, timeline, format, path, progress, report);
 }
 
 bool WriteMovie(const CFlashManager& media, const CMovieTimeline& timeline, const CMovieFormat& format,
                 std::vector<std::uint8_t>& bytes, const MovieProgress& progress, CMovieWriteReport* report) {
-  CMovieWriteReport local;
-  CMovieWriteReport& r = report != nullptr ? *report : local;
-  r = {};
-  CMovieBuilder builder(media, timeline, format.m_nWidth, format.m_nHeight, progress, r);
-  Build(builder, format.m_bLoop);
-  builder.Save(bytes, format.m_nFrameRate, format.m_nBackground);
-  return r.m_bSaved;
+  return BuildAndSave(media, timeline, format, bytes, progress, report);
 }
