@@ -1,0 +1,4 @@
+#include "wizard/FlashWizardPublish.h"
+
+CFlashWizardPublish::CFlashWizardPublish(CWizardView& view, QWidget* parent)
+    : CFlashWizardPage(view, EWizardStep::kPublish, parent) {}
