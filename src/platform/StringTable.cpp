@@ -1,6 +1,9 @@
 #include "platform/StringTable.h"
 
 #include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <utility>
 
 namespace {
@@ -88,6 +91,46 @@ std::string_view ResourceString(int id) {
   return {};
 }
 
+namespace {
+
+// The number format at text[start] ('%' included): "%f", "%.2f", "%g", "%e" and so on; its
+// length, 0 when there is none.
+std::size_t NumberFormatLength(std::string_view text, std::size_t start) {
+  std::size_t i = start + 1;
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    const std::size_t digits = i;
+    while (i < text.size() && i - digits < 2 && text[i] >= '0' && text[i] <= '9')
+      ++i;
+    if (i == digits)
+      return 0;
+  }
+  if (i < text.size() && (text[i] == 'f' || text[i] == 'g' || text[i] == 'e'))
+    return i + 1 - start;
+  return 0;
+}
+
+// The value printed with a number format; the value itself when it is no number.
+std::string FormatNumber(std::string_view format, std::string_view value) {
+  const std::string digits(value);
+  char* end = nullptr;
+  const double number = std::strtod(digits.c_str(), &end);
+  if (digits.empty() || end != digits.c_str() + digits.size() || !std::isfinite(number))
+    return digits;
+  const std::string spec(format);
+  char buffer[400];
+  std::snprintf(buffer, sizeof buffer, spec.c_str(), number);
+  return buffer;
+}
+
+} // namespace
+
+std::string NumberText(double value) {
+  char buffer[40];
+  std::snprintf(buffer, sizeof buffer, "%.17g", value);
+  return buffer;
+}
+
 std::string FormatText(std::string_view text, std::initializer_list<std::string_view> values) {
   std::string out;
   out.reserve(text.size());
@@ -103,6 +146,12 @@ std::string FormatText(std::string_view text, std::initializer_list<std::string_
       if ((kind == 's' || kind == 'd' || kind == 'i') && next != values.end()) {
         out += *next++;
         ++i;
+        continue;
+      }
+      const std::size_t length = NumberFormatLength(text, i);
+      if (length != 0 && next != values.end()) {
+        out += FormatNumber(text.substr(i, length), *next++);
+        i += length - 1;
         continue;
       }
     }

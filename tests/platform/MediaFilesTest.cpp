@@ -262,6 +262,13 @@ TEST(MediaStrings, PlaceholdersTakeValuesVerbatim) {
   EXPECT_EQ(FormatText("%sSound%d.wav", {"100%d", "3"}), "100%dSound3.wav");
   EXPECT_EQ(FormatText("%i seconds, %s", {"90"}), "90 seconds, %s");
   EXPECT_EQ(FormatText("50%% of %s", {"it"}), "50% of it");
+  // Number formats print the value as a number; what is no number goes in as it is.
+  EXPECT_EQ(FormatText("between %.2f and %.2f.", {NumberText(0.1), "30"}), "between 0.10 and 30.00.");
+  EXPECT_EQ(FormatText("%.2f %s", {NumberText(1536.0 / 1024), "KB"}), "1.50 KB");
+  EXPECT_EQ(FormatText("%.2f", {NumberText(2.675)}), "2.67"); // the double below 2.675 rounds down
+  EXPECT_EQ(FormatText("%g|%f|%.1e", {"0.5", "1", "12345"}), "0.5|1.000000|1.2e+04");
+  EXPECT_EQ(FormatText("%.2f and %.2f", {"abc"}), "abc and %.2f");
+  EXPECT_EQ(FormatText("%.f%.x", {"1"}), "%.f%.x");
   EXPECT_EQ(ResourceString(12345), "");
 }
 
