@@ -2,8 +2,10 @@
 
 #include "platform/RegistrySettings.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <chrono>
+#include <cstdio>
 #include <curl/curl.h>
 #include <linux/sockios.h>
 #include <memory>
@@ -41,11 +43,17 @@ private:
 using Clock = std::chrono::steady_clock;
 
 struct CTransfer {
-  CTransfer(CURL* curl, CStageTeller* teller, std::chrono::milliseconds idleTimeout)
-      : m_pCurl(curl), m_pTeller(teller), m_idleTimeout(idleTimeout) {}
+  CTransfer(CURL* curl, CStageTeller* teller, std::chrono::milliseconds idleTimeout,
+            const CHttpPoster::Cancel& cancel, const std::string& request)
+      : m_pCurl(curl), m_pTeller(teller), m_idleTimeout(idleTimeout), m_cancel(cancel),
+        m_strRequest(request) {}
   CURL* m_pCurl;
   CStageTeller* m_pTeller;
   std::chrono::milliseconds m_idleTimeout;
+  const CHttpPoster::Cancel& m_cancel;
+  const std::string& m_strRequest; // the body to send
+  std::size_t m_nRequestSent = 0;  // and how much of it went to the connection
+  bool m_bCancelled = false;
   std::string m_strBody;
   Clock::time_point m_lastMove = Clock::now(); // when a byte last went either way, or the connection was made
   curl_off_t m_nMoved = 0;                     // bytes sent and received by then
@@ -66,6 +74,36 @@ std::size_t Collect(char* data, std::size_t size, std::size_t count, void* user)
   }
   transfer->m_strBody.append(data, length);
   return length;
+}
+
+bool IsCancelled(CTransfer& transfer) {
+  if (!transfer.m_bCancelled && transfer.m_cancel && transfer.m_cancel())
+    transfer.m_bCancelled = true;
+  return transfer.m_bCancelled;
+}
+
+// The body in pieces of at most 64 KiB, the cancel request looked at before each.
+constexpr std::size_t kSendPiece = 64 * 1024;
+
+std::size_t Send(char* buffer, std::size_t size, std::size_t count, void* user) {
+  auto* transfer = static_cast<CTransfer*>(user);
+  transfer->m_pTeller->Reach(30);
+  if (IsCancelled(*transfer))
+    return CURL_READFUNC_ABORT;
+  const std::size_t length =
+      std::min({size * count, kSendPiece, transfer->m_strRequest.size() - transfer->m_nRequestSent});
+  std::copy_n(transfer->m_strRequest.data() + transfer->m_nRequestSent, length, buffer);
+  transfer->m_nRequestSent += length;
+  return length;
+}
+
+// Back to a place in the body, when a request is sent again (after an answer to "Expect").
+int SeekBody(void* user, curl_off_t offset, int origin) {
+  auto* transfer = static_cast<CTransfer*>(user);
+  if (origin != SEEK_SET || offset < 0 || static_cast<std::size_t>(offset) > transfer->m_strRequest.size())
+    return CURL_SEEKFUNC_CANTSEEK;
+  transfer->m_nRequestSent = static_cast<std::size_t>(offset);
+  return CURL_SEEKFUNC_OK;
 }
 
 // Keep the connection's sockets while they are open, to see how much of what was sent has
@@ -106,6 +144,8 @@ int Progress(void* user, curl_off_t, curl_off_t dlnow, curl_off_t ultotal, curl_
     transfer->m_pTeller->Reach(30);
   if (ultotal > 0 && ulnow == ultotal)
     transfer->m_pTeller->Reach(31);
+  if (IsCancelled(*transfer))
+    return 1; // aborts the transfer
   // Silence is counted from the connection or the last byte that went either way (or arrived).
   const Clock::time_point now = Clock::now();
   const int unacknowledged = Unacknowledged(transfer->m_sockets);
@@ -197,7 +237,7 @@ bool CHttpPoster::Post(const std::string& url, const std::string& body, std::str
 
   // The transfer outlives the handle: closing the handle closes its sockets through it.
   CStageTeller teller(m_notify);
-  CTransfer transfer(nullptr, &teller, m_idleTimeout);
+  CTransfer transfer(nullptr, &teller, m_idleTimeout, m_cancel, body);
   std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
   if (!curl)
     return false;
@@ -208,7 +248,10 @@ bool CHttpPoster::Post(const std::string& url, const std::string& body, std::str
   curl_easy_setopt(c, CURLOPT_URL, url.c_str());
   curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(c, CURLOPT_POST, 1L);
-  curl_easy_setopt(c, CURLOPT_POSTFIELDS, body.data());
+  curl_easy_setopt(c, CURLOPT_READFUNCTION, &Send);
+  curl_easy_setopt(c, CURLOPT_READDATA, &transfer);
+  curl_easy_setopt(c, CURLOPT_SEEKFUNCTION, &SeekBody);
+  curl_easy_setopt(c, CURLOPT_SEEKDATA, &transfer);
   curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
   curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers);
   // No limit on the whole exchange: a large movie on a slow line takes its time while it moves.
@@ -229,9 +272,10 @@ bool CHttpPoster::Post(const std::string& url, const std::string& body, std::str
   const CURLcode result = curl_easy_perform(c);
   curl_slist_free_all(headers);
   if (result != CURLE_OK) {
-    m_nResultCode = transfer.m_bTooLarge || result == CURLE_FILESIZE_EXCEEDED ? 12152
-                    : transfer.m_bIdle                                        ? 12002
-                                                                              : ConnectionError(result);
+    m_nResultCode = transfer.m_bCancelled                                       ? 12017
+                    : transfer.m_bTooLarge || result == CURLE_FILESIZE_EXCEEDED ? 12152
+                    : transfer.m_bIdle                                          ? 12002
+                                                                                : ConnectionError(result);
     return false;
   }
   long status = 0;

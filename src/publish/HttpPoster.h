@@ -16,6 +16,10 @@ public:
   // in that order, from the thread that posts.
   using Notify = std::function<void(int stage)>;
   void SetNotify(Notify notify) { m_notify = std::move(notify); }
+  // Asked before each piece of the body is sent and while the request waits: true stops the
+  // request at once (it fails with 12017, the operation cancelled).
+  using Cancel = std::function<bool()>;
+  void SetCancel(Cancel cancel) { m_cancel = std::move(cancel); }
 
   // Sends body with "Content-Type: text/xml" and collects the answer's body: pieces that end at a
   // line feed or after 4095 characters, each with its line feed replaced by CR LF (so long lines
@@ -48,6 +52,7 @@ public:
 
 private:
   Notify m_notify;
+  Cancel m_cancel;
   std::uint32_t m_nResultCode = 0;
   std::chrono::milliseconds m_connectTimeout = std::chrono::minutes(1);
   std::chrono::milliseconds m_idleTimeout = std::chrono::minutes(3);

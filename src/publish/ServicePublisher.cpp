@@ -16,8 +16,9 @@ namespace {
 
 constexpr const char* kUploadName = "Temp.sws";
 
-CServiceOutcome Failure(std::string caption, std::string message) {
-  return {false, std::move(caption), std::move(message)};
+CServiceOutcome Failure(std::string caption, std::string message,
+                        EServiceResult result = EServiceResult::kNotSent) {
+  return {false, std::move(caption), std::move(message), result, {}};
 }
 
 } // namespace
@@ -68,15 +69,20 @@ CServiceOutcome InterpretPublishResponse(CSDAData& data, std::uint32_t resultCod
   if (!answer.m_bXml) {
     if (resultCode >= 400) {
       data.m_strPublishStatus = HttpErrorText(resultCode);
-      return Failure("Publication HTTP Error", data.m_strPublishStatus);
+      return Failure("Publication HTTP Error", data.m_strPublishStatus, EServiceResult::kUnreadable);
     }
     data.m_strPublishStatus = std::to_string(answer.m_nParseErrorCode);
-    return Failure("Error Loading Response XML", answer.m_strParseError);
+    return Failure("Error Loading Response XML", answer.m_strParseError, EServiceResult::kUnreadable);
   }
   data.m_strPublishStatus = answer.m_strStatusCode;
-  if (answer.m_strStatusCode != "0")
-    return Failure("Publication Error", "Error Publishing.\n\nStatus Code: " + answer.m_strStatusCode +
-                                            "\nDescription: " + answer.m_strDescription + "\n");
+  if (answer.m_strStatusCode != "0") {
+    CServiceOutcome refused = Failure("Publication Error",
+                                      "Error Publishing.\n\nStatus Code: " + answer.m_strStatusCode +
+                                          "\nDescription: " + answer.m_strDescription + "\n",
+                                      EServiceResult::kRefused);
+    refused.m_strStatusCode = answer.m_strStatusCode;
+    return refused;
+  }
   // What is kept is shown, opened and sent on: only an address and a tour id of the service's kind.
   if (!IsWebAddress(answer.m_strUrl) || !IsSafeTourId(answer.m_strTourId)) {
     data.m_strPublishStatus = "-1";
@@ -84,24 +90,47 @@ CServiceOutcome InterpretPublishResponse(CSDAData& data, std::uint32_t resultCod
                    IsWebAddress(answer.m_strUrl)
                        ? "The hosting service answered with a tour id it does not give."
                        : "The hosting service answered with an address that is not a web "
-                         "address.");
+                         "address.",
+                   EServiceResult::kUnreadable);
   }
   data.m_strPresentationUrl = answer.m_strUrl;
   data.m_strTourId = answer.m_strTourId;
   data.m_strHtmlCode = answer.m_strHtmlCode;
-  return {true, {}, {}};
+  return {true, {}, {}, EServiceResult::kDone, "0"};
 }
 
 CServiceOutcome PublishToService(CSDAData& data, const std::string& url, const CServiceAccount& account,
-                                 CHttpPoster& poster) {
+                                 CHttpPoster& poster, const CServicePublishHooks& hooks) {
+  const auto tell = [&hooks](EServiceStep step, std::size_t bytes = 0) {
+    if (hooks.m_step)
+      hooks.m_step(step, bytes);
+  };
+  const auto cancelled = [&hooks] { return hooks.m_cancelled && hooks.m_cancelled(); };
+  const CServiceOutcome stopped = Failure({}, "Publication Cancelled.", EServiceResult::kCancelled);
+  tell(EServiceStep::kBeginning);
+  if (cancelled())
+    return stopped;
+  tell(EServiceStep::kPreparing);
   std::string request;
   CServiceOutcome failure;
-  if (!BuildPublishRequest(data, account, request, failure))
+  if (!BuildPublishRequest(data, account, request, failure)) {
+    failure.m_eResult = EServiceResult::kNoRequest;
     return failure;
+  }
+  if (cancelled())
+    return stopped;
+  tell(EServiceStep::kSending, request.size());
+  // The poster stops sending as soon as the cancel request is seen.
+  poster.SetCancel(hooks.m_cancelled);
   std::string response;
-  if (!poster.Post(url, request, response))
+  const bool sent = poster.Post(url, request, response);
+  poster.SetCancel({});
+  if (cancelled())
+    return stopped;
+  if (!sent)
     return Failure(FormatText(ResourceString(25), {"Publication Error"}),
                    ConnectionErrorText(poster.GetResultCode()));
+  tell(EServiceStep::kReading);
   return InterpretPublishResponse(data, poster.GetResultCode(), response);
 }
 
@@ -117,11 +146,16 @@ CServiceOutcome EmailFriends(CSDAData& data, const std::string& url, const std::
                    {recipients}));
   // Any answer counts as sent, except the service's own document saying it refused.
   const CPublishResponse answer = ReadPublishResponse(response);
-  if (answer.m_bXml && answer.m_strStatusCode != "0")
-    return Failure(FormatText(ResourceString(25), {"- Send Presentation"}),
-                   FormatText("The service did not send your tour to %s.\n\n", {recipients}) +
-                       answer.m_strDescription);
+  if (answer.m_bXml && answer.m_strStatusCode != "0") {
+    CServiceOutcome refused = Failure(
+        FormatText(ResourceString(25), {"- Send Presentation"}),
+        FormatText("The service did not send your tour to %s.\n\n", {recipients}) + answer.m_strDescription,
+        EServiceResult::kRefused);
+    refused.m_strStatusCode = answer.m_strStatusCode;
+    return refused;
+  }
   data.m_strRecipients = recipients;
   return {true, FormatText(ResourceString(25), {"- Send Presentation"}),
-          FormatText("Your presentation has been successfully sent to %s.", {recipients})};
+          FormatText("Your presentation has been successfully sent to %s.", {recipients}),
+          EServiceResult::kDone, answer.m_bXml ? answer.m_strStatusCode : std::string()};
 }

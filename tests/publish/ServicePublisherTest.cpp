@@ -95,14 +95,19 @@ TEST_F(ServicePublisherTest, FailuresSayWhatWentWrong) {
     const char* caption;
     const char* message;
     const char* publishStatus;
+    EServiceResult result; // a refusal goes on to the last step, an unreadable answer stays
   } cases[] = {
       {200, "<XML><KORVELFlash><Status statusCode=\"00\" description=\"Not now\"/></KORVELFlash></XML>",
-       "Publication Error", "Error Publishing.\n\nStatus Code: 00\nDescription: Not now\n", "00"},
+       "Publication Error", "Error Publishing.\n\nStatus Code: 00\nDescription: Not now\n", "00",
+       EServiceResult::kRefused},
       {404, "<html><body>gone</body></html>", "Publication HTTP Error",
-       "404 Error: Publication Page Could Not Be Found", "404 Error: Publication Page Could Not Be Found"},
-      {500, "Internal error", "Publication HTTP Error", "500 Error: Server Error", "500 Error: Server Error"},
+       "404 Error: Publication Page Could Not Be Found", "404 Error: Publication Page Could Not Be Found",
+       EServiceResult::kUnreadable},
+      {500, "Internal error", "Publication HTTP Error", "500 Error: Server Error", "500 Error: Server Error",
+       EServiceResult::kUnreadable},
       {200, Published("javascript:alert(document.cookie)", "ab12", ""), "Publication Error",
-       "The hosting service answered with an address that is not a web address.", "-1"},
+       "The hosting service answered with an address that is not a web address.", "-1",
+       EServiceResult::kUnreadable},
   };
   for (const auto& c : cases) {
     m_server.Answer(c.status, c.body);
@@ -112,22 +117,89 @@ TEST_F(ServicePublisherTest, FailuresSayWhatWentWrong) {
     EXPECT_EQ(outcome.m_strMessage, c.message);
     EXPECT_EQ(m_data.m_strPublishStatus, c.publishStatus);
     EXPECT_EQ(m_data.m_strTourId, "");
+    EXPECT_EQ(outcome.m_eResult, c.result);
+    EXPECT_EQ(outcome.GoesOn(), c.result == EServiceResult::kRefused);
   }
+  m_server.Answer(200, "<XML><KORVELFlash><Status statusCode=\"17\"/></KORVELFlash></XML>");
+  EXPECT_EQ(Publish().m_strStatusCode, "17");
   m_server.Answer(200, "not xml");
   const CServiceOutcome unreadable = Publish();
   EXPECT_EQ(unreadable.m_strCaption, "Error Loading Response XML");
   EXPECT_FALSE(unreadable.m_strMessage.empty());
+  EXPECT_EQ(unreadable.m_eResult, EServiceResult::kUnreadable);
 
   m_server.CloseUnanswered();
   const CServiceOutcome unanswered = Publish();
   EXPECT_EQ(unanswered.m_strCaption, "Slidewright - Publication Error");
   EXPECT_EQ(unanswered.m_strMessage, ConnectionErrorText(12030));
+  EXPECT_EQ(unanswered.m_eResult, EServiceResult::kNotSent);
+  EXPECT_FALSE(unanswered.GoesOn());
 
   std::filesystem::remove(m_dir.Path("program/FlashPublication.xml"));
   const CServiceOutcome noTemplate = Publish();
   EXPECT_EQ(noTemplate.m_strCaption, "Error Loading XML");
   EXPECT_EQ(noTemplate.m_strMessage.rfind("Error loading: " + m_dir.Path("program/FlashPublication.xml"), 0),
             0u);
+  EXPECT_EQ(noTemplate.m_eResult, EServiceResult::kNoRequest);
+}
+
+// The publish step follows the steps and may cancel at each: before the request is made, after
+// it is made, and while it is being sent (the poster stops before the body's first byte).
+TEST_F(ServicePublisherTest, StepsAreToldAndACancelKeepsNothing) {
+  m_server.Answer(200, kPublished);
+  const struct {
+    const char* what;
+    int cancelAtStep;  // the step told last before the cancel request (-1: never)
+    int cancelAtStage; // or the transport stage
+    std::vector<EServiceStep> steps;
+  } cases[] = {
+      {"no cancel",
+       -1,
+       -1,
+       {EServiceStep::kBeginning, EServiceStep::kPreparing, EServiceStep::kSending, EServiceStep::kReading}},
+      {"cancel at the beginning", static_cast<int>(EServiceStep::kBeginning), -1, {EServiceStep::kBeginning}},
+      {"cancel when the request is made",
+       static_cast<int>(EServiceStep::kSending),
+       -1,
+       {EServiceStep::kBeginning, EServiceStep::kPreparing, EServiceStep::kSending}},
+      {"cancel while sending",
+       -1,
+       30,
+       {EServiceStep::kBeginning, EServiceStep::kPreparing, EServiceStep::kSending}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CSDAData data;
+    data.m_strAlbumName = "Trip";
+    ASSERT_TRUE(AddPicturePage(data, m_dir.Path("p.jpg"), 40, 30, kQuarters) != nullptr);
+    std::vector<EServiceStep> steps;
+    std::size_t requestBytes = 0;
+    bool cancel = false;
+    CServicePublishHooks hooks;
+    hooks.m_step = [&](EServiceStep step, std::size_t bytes) {
+      steps.push_back(step);
+      if (step == EServiceStep::kSending)
+        requestBytes = bytes;
+      if (static_cast<int>(step) == c.cancelAtStep)
+        cancel = true;
+    };
+    hooks.m_cancelled = [&] { return cancel; };
+    CHttpPoster poster;
+    poster.SetNotify([&](int stage) { cancel = cancel || stage == c.cancelAtStage; });
+    const CServiceOutcome outcome = PublishToService(data, m_server.Url("/KorvelFlash/ProcessRequest.asp"),
+                                                     CServiceAccount::FromSettings("pw"), poster, hooks);
+    EXPECT_EQ(steps, c.steps);
+    EXPECT_EQ(requestBytes > 0, steps.size() >= 3);
+    if (c.cancelAtStep < 0 && c.cancelAtStage < 0) {
+      EXPECT_EQ(outcome.m_eResult, EServiceResult::kDone);
+      EXPECT_EQ(data.m_strTourId, "ab12");
+      continue;
+    }
+    EXPECT_EQ(outcome.m_eResult, EServiceResult::kCancelled);
+    EXPECT_FALSE(outcome.m_bDone);
+    EXPECT_EQ(data.m_strPublishStatus, "");
+    EXPECT_EQ(data.m_strTourId, "");
+  }
 }
 
 TEST_F(ServicePublisherTest, OnlyAnAddressTourIdAndHtmlCodeOfTheServicesKindAreKept) {
