@@ -24,6 +24,10 @@ public:
 
   virtual void ShowMessage(std::string_view caption, std::string_view text, EIcon icon) = 0;
   virtual EAnswer AskYesNoCancel(std::string_view caption, std::string_view text) = 0;
+  // A question answered with OK or Cancel; true for OK. By default the yes/no question's Yes.
+  virtual bool AskOkCancel(std::string_view caption, std::string_view text) {
+    return AskYesNoCancel(caption, text) == EAnswer::kYes;
+  }
   // The save-file prompt: path holds the proposed file on entry and the chosen one on return.
   // False when the user cancels.
   virtual bool ChooseSaveFile(std::string_view title, std::string& path) = 0;

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QDialog>
+
+class CEffectPreview;
+class QButtonGroup;
+class QComboBox;
+
+// "Effects": the animation of a page object as an effect word (CSDAObject::PackEffects
+// layout). The reference and distance combos keep their choice whatever radio is chosen.
+class CEffectsDlg : public QDialog {
+  Q_OBJECT
+public:
+  explicit CEffectsDlg(QWidget* parent = nullptr);
+
+  void SetEffects(int word);
+  int Effects() const { return m_nEffects; }
+  // The preview shows the effect on a box of this size (twips) placed as the object is.
+  CEffectPreview* Preview() const { return m_pPreview; }
+
+  void accept() override;
+
+private:
+  int ReadControls() const;
+  void UpdatePreview();
+
+  int m_nEffects = 516;
+  QButtonGroup* m_pSizing = nullptr;
+  QButtonGroup* m_pMoving = nullptr;
+  QButtonGroup* m_pSpin = nullptr;
+  QButtonGroup* m_pFade = nullptr;
+  QComboBox* m_pSizingRef = nullptr;
+  QComboBox* m_pDistance = nullptr;
+  QComboBox* m_pPositionRef = nullptr;
+  CEffectPreview* m_pPreview = nullptr;
+};

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "objectdlg/ObjectValues.h"
+#include "platform/RegistrySettings.h"
+
+#include <QDialog>
+
+class CEffectPreview;
+class CSDAData;
+class IUserDialogs;
+class QComboBox;
+class QLineEdit;
+class QSlider;
+
+// "Page Image": the picture of a page object with its placement, scale and effect. Use as
+//   CPageImageDlg dlg(parent, doc.GetData(), doc.GetSettings(), dialogs);
+//   dlg.SetValues(values);
+//   if (dlg.exec() == QDialog::Accepted) values = dlg.Values();
+// On OK with a new picture, Values().m_strConvertedFile names the converted JPEG (the caller
+// imports it, then RemoveConvertedPicture). Messages and pickers go through dialogs. The
+// dialog never changes the project.
+class CPageImageDlg : public QDialog {
+  Q_OBJECT
+public:
+  CPageImageDlg(QWidget* parent, const CSDAData& data, CRegistrySettings settings, IUserDialogs& dialogs);
+  ~CPageImageDlg() override;
+
+  void SetValues(const CPageImageValues& values);
+  const CPageImageValues& Values() const { return m_values; }
+
+  void accept() override;
+
+private:
+  void OnBrowse();
+  void OnEffects();
+  void OnAdjustImage();
+  void OnSlider(bool horizontal, int position);
+  void OnAlignChanged();
+  // Controls -> values; false (after the message) when a box holds no valid number.
+  bool ReadControls();
+  void WriteControls();
+
+  const CSDAData& m_data;
+  CRegistrySettings m_settings;
+  IUserDialogs& m_dialogs;
+  CPageImageValues m_values;
+  std::string m_strOpeningPath;
+
+  QLineEdit* m_pPath = nullptr;
+  QComboBox* m_pHAlign = nullptr;
+  QComboBox* m_pVAlign = nullptr;
+  QLineEdit* m_pX = nullptr;
+  QLineEdit* m_pY = nullptr;
+  QLineEdit* m_pScaleX = nullptr;
+  QLineEdit* m_pScaleY = nullptr;
+  QSlider* m_pSliderX = nullptr;
+  QSlider* m_pSliderY = nullptr;
+  CEffectPreview* m_pPreview = nullptr;
+};
