@@ -17,6 +17,7 @@ packages=(
   libpugixml-dev libcurl4-openssl-dev
   libcpp-httplib-dev libboost-dev libsodium-dev libsqlite3-dev libssl-dev openssl
   mate-backgrounds
+  qtkeychain-qt6-dev
 )
 
 missing=()

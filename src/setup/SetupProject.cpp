@@ -1,0 +1,308 @@
+#include "setup/SetupProject.h"
+
+#include "model/AlbumStyles.h"
+#include "model/ModelPath.h"
+#include "model/ProjectEdits.h"
+#include "model/ProjectName.h"
+#include "model/WizardDoc.h"
+#include "platform/CxImage.h"
+#include "platform/MediaFiles.h"
+#include "platform/RegistrySettings.h"
+#include "platform/StringTable.h"
+#include "platform/UserDialogs.h"
+#include "setup/StepwiseEdit.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+namespace {
+constexpr std::int64_t kMegabyte = 1048576;
+
+std::string Lower(std::string_view text) {
+  std::string lower(text);
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return lower;
+}
+
+bool IsFile(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::is_regular_file(path, error);
+}
+
+// A typed file is taken when its name says it is of a kind the album takes and it is there.
+bool IsImportable(const std::string& path, std::initializer_list<std::string_view> endings) {
+  const std::string lower = Lower(path);
+  const bool known = std::any_of(endings.begin(), endings.end(), [&](std::string_view ending) {
+    return lower.find(ending) != std::string::npos;
+  });
+  return known && IsFile(path);
+}
+
+std::string SaveProjectCaption() {
+  return FormatText(ResourceString(25), {ResourceString(61613)});
+}
+
+CSetupOutcome Refuse(IUserDialogs& dialogs, ESetupField field, std::string_view caption,
+                     std::string_view text) {
+  dialogs.ShowMessage(caption, text, IUserDialogs::EIcon::kError);
+  CSetupOutcome outcome;
+  outcome.m_nResult = -1;
+  outcome.m_field = field;
+  return outcome;
+}
+
+bool PassesSizeCheck(const std::string& path, int limitMegabytes, int messageId, int captionId,
+                     IUserDialogs& dialogs) {
+  const CMediaSizeCheck check =
+      CheckMediaFileSize(path, static_cast<std::int64_t>(limitMegabytes) * kMegabyte, messageId,
+                         std::string(ResourceString(captionId)));
+  if (!check.m_bAccepted && !check.m_strMessage.empty())
+    dialogs.ShowMessage(check.m_strCaption, check.m_strMessage, IUserDialogs::EIcon::kError);
+  return check.m_bAccepted;
+}
+
+// The display size of a background picture at path: its size brought within the largest
+// background; {0, 0} when it cannot be read as a picture.
+CCanvasSize BackgroundSizeOf(const std::string& path) {
+  CxImage picture;
+  if (!picture.LoadFile(path) || !picture.IsValid())
+    return {};
+  return FitBackgroundPicture(picture.GetWidth(), picture.GetHeight());
+}
+
+void ExecuteSteps(CWizardDoc& document, std::vector<ProjectEditStep> steps, const std::string& name) {
+  CProjectChange change;
+  change.m_nWhat = CProjectChange::kAlbum | CProjectChange::kResources;
+  document.Execute(std::make_unique<CStepwiseEdit>(std::move(steps), change), name);
+}
+} // namespace
+
+CSetupValues SetupValuesOf(const CSDAData& data) {
+  CSetupValues values;
+  const std::string& path = data.m_strProjectPath;
+  const std::size_t slash = path.find_last_of("/\\");
+  values.m_strAlbumName = slash == std::string::npos ? path : path.substr(slash + 1);
+  values.m_strAlbumTitle = data.m_strAlbumTitle;
+  values.m_strImageFolder = data.m_strImageFolder;
+  values.m_strWidth = std::to_string(data.m_nCanvasWidth);
+  values.m_strHeight = std::to_string(data.m_nCanvasHeight);
+  values.m_bPicture = data.m_bBgIsPicture != 0;
+  values.m_strPicture = values.m_bPicture ? data.m_strBgPictureFile : std::string();
+  values.m_strSound = data.m_strBgSoundFile;
+  values.m_bLoopSound = data.m_bLoopBgSound != 0;
+  values.m_bLoopMovie = data.m_bLoopMovie != 0;
+  values.m_bControlPanel = data.m_bControlPanel != 0;
+  values.m_nPanelStyle = data.m_nPanelStyle;
+  return values;
+}
+
+std::string AlbumNameOf(std::string_view projectPath) {
+  const std::size_t slash = projectPath.find_last_of("/\\");
+  std::string name(slash == std::string_view::npos ? projectPath : projectPath.substr(slash + 1));
+  for (std::size_t at = Lower(name).find(".sdw"); at != std::string::npos; at = Lower(name).find(".sdw"))
+    name.erase(at, 4);
+  return name;
+}
+
+CSetupOutcome StoreSetup(CWizardDoc& document, const CSetupValues& values, IUserDialogs& dialogs) {
+  const CSDAData& data = document.GetData();
+  const CRegistrySettings& settings = document.GetSettings();
+  const std::string saveCaption = SaveProjectCaption();
+
+  if (values.m_strAlbumName.empty())
+    return Refuse(dialogs, ESetupField::kAlbumName, saveCaption, ResourceString(19));
+  const CCanvasCheck width = CheckCanvasWidth(values.m_strWidth, settings.GetMaxCanvasWidth());
+  if (!width.m_bValid)
+    return Refuse(dialogs, ESetupField::kWidth, width.m_strCaption, width.m_strMessage);
+  const CCanvasCheck height = CheckCanvasHeight(values.m_strHeight, settings.GetMaxCanvasHeight());
+  if (!height.m_bValid)
+    return Refuse(dialogs, ESetupField::kHeight, height.m_strCaption, height.m_strMessage);
+  if (values.m_bPicture && values.m_strPicture.empty())
+    return Refuse(dialogs, ESetupField::kPicture, saveCaption, ResourceString(23));
+
+  CSetupOutcome outcome;
+  outcome.m_bProjectFileExisted = IsFile(data.m_strProjectPath) || IsFile(values.m_strAlbumName);
+  switch (CheckProjectPath(values.m_strAlbumName)) {
+  case kProjectPathInvalidName:
+    return Refuse(dialogs, ESetupField::kAlbumName, saveCaption, ResourceString(32));
+  case kProjectPathNotAbsolute:
+    return Refuse(dialogs, ESetupField::kAlbumName, saveCaption, ResourceString(33));
+  case kProjectPathValid:
+    break;
+  }
+
+  // A picture typed in that is not the album's yet.
+  const bool importPicture = values.m_bPicture && values.m_strPicture != data.m_strBgPictureFile;
+  CCanvasSize pictureSize;
+  if (importPicture) {
+    if (!IsImportable(values.m_strPicture, {".jpg", ".bmp"}))
+      return Refuse(dialogs, ESetupField::kPicture, saveCaption, ResourceString(53));
+    if (!PassesSizeCheck(values.m_strPicture, settings.GetMaxBgImageSize(), 42, 61612, dialogs)) {
+      outcome.m_nResult = -1;
+      outcome.m_field = ESetupField::kPicture;
+      return outcome;
+    }
+    pictureSize = BackgroundSizeOf(values.m_strPicture);
+    if (pictureSize.m_nWidth <= 0)
+      return Refuse(dialogs, ESetupField::kPicture, saveCaption, ResourceString(53));
+  }
+  // A sound typed in that is not the album's yet, or none any more.
+  const bool importSound = !values.m_strSound.empty() && values.m_strSound != data.m_strBgSoundFile;
+  const bool removeSound =
+      values.m_strSound.empty() && (data.m_nBgSoundId != -1 || !data.m_strBgSoundFile.empty());
+  if (importSound) {
+    if (!IsImportable(values.m_strSound, {".wav", ".mp3"}))
+      return Refuse(dialogs, ESetupField::kSound, saveCaption, ResourceString(54));
+    if (!PassesSizeCheck(values.m_strSound, settings.GetMaxBgAudioSize(), 41, 61535, dialogs)) {
+      outcome.m_nResult = -1;
+      outcome.m_field = ESetupField::kSound;
+      return outcome;
+    }
+  }
+  const bool releasePicture = !values.m_bPicture && data.m_nBgPictureId != -1;
+
+  // The box shows the project path's file name only: while it still does, the path keeps its
+  // folder.
+  const std::string projectPath = values.m_strAlbumName == SetupValuesOf(data).m_strAlbumName
+                                      ? data.m_strProjectPath
+                                      : values.m_strAlbumName;
+  const auto settle = [&](CAlbumSettings& s) {
+    s.m_strAlbumName = AlbumNameOf(projectPath);
+    s.m_strProjectPath = projectPath;
+    s.m_strAlbumTitle = values.m_strAlbumTitle;
+    s.m_bMultiPage = 1;
+    s.m_strImageFolder = values.m_strImageFolder;
+    s.m_nCanvasWidth = width.m_nValue;
+    s.m_nCanvasHeight = height.m_nValue;
+    if (!values.m_bPicture)
+      s.m_bBgIsPicture = 0;
+    if (s.m_nBgSoundId != -1)
+      s.m_bLoopBgSound = values.m_bLoopSound ? 1 : 0;
+    s.m_bLoopMovie = values.m_bLoopMovie ? 1 : 0;
+    s.m_bControlPanel = values.m_bControlPanel ? 1 : 0;
+    s.m_nPanelStyle = values.m_nPanelStyle;
+  };
+  CAlbumSettings after = AlbumSettingsOf(data);
+  settle(after);
+  if (after == AlbumSettingsOf(data) && !importPicture && !importSound && !removeSound && !releasePicture)
+    return outcome;
+
+  std::vector<ProjectEditStep> steps;
+  steps.emplace_back([settle](const CSDAData& d) { return EditAlbum(d, settle); });
+  if (releasePicture)
+    steps.emplace_back([](const CSDAData& d) { return SetBackgroundColour(d, d.m_crBackground); });
+  if (importPicture)
+    steps.emplace_back([path = values.m_strPicture, pictureSize](const CSDAData& d) {
+      return SetBackgroundPicture(d, path, pictureSize.m_nWidth, pictureSize.m_nHeight);
+    });
+  if (importSound)
+    steps.emplace_back([path = values.m_strSound, loop = values.m_bLoopSound](const CSDAData& d) {
+      return SetBackgroundMusic(d, path, loop);
+    });
+  if (removeSound)
+    steps.emplace_back([](const CSDAData& d) { return ClearBackgroundMusic(d); });
+  ExecuteSteps(document, std::move(steps), "Album Setup");
+  return outcome;
+}
+
+void ChangeAlbum(CWizardDoc& document, const std::string& name,
+                 const std::function<void(CAlbumSettings&)>& change) {
+  const CAlbumSettings before = AlbumSettingsOf(document.GetData());
+  CAlbumSettings after = before;
+  change(after);
+  if (after == before)
+    return;
+  document.Execute(EditAlbum(document.GetData(), change), name);
+}
+
+void UseBackgroundColour(CWizardDoc& document, COLORREF colour) {
+  const CSDAData& data = document.GetData();
+  if (data.m_crBackground == colour && data.m_bBgIsPicture == 0 && data.m_nBgPictureId == -1 &&
+      data.m_strBgPictureFile.empty())
+    return;
+  document.Execute(SetBackgroundColour(data, colour), "Background Colour");
+}
+
+void SetLoopBackgroundSound(CWizardDoc& document, bool loop) {
+  if (document.GetData().m_nBgSoundId == -1)
+    return;
+  ChangeAlbum(document, "Loop Background Audio",
+              [loop](CAlbumSettings& s) { s.m_bLoopBgSound = loop ? 1 : 0; });
+}
+
+bool CheckBackgroundPictureSize(const CRegistrySettings& settings, const std::string& path,
+                                IUserDialogs& dialogs) {
+  return PassesSizeCheck(path, settings.GetMaxBgImageSize(), 42, 61612, dialogs);
+}
+
+bool CheckBackgroundSoundSize(const CRegistrySettings& settings, const std::string& path,
+                              IUserDialogs& dialogs) {
+  return PassesSizeCheck(path, settings.GetMaxBgAudioSize(), 41, 61535, dialogs);
+}
+
+bool ImportBackgroundPicture(CWizardDoc& document, const std::string& path, IUserDialogs& dialogs,
+                             const AdjustBackground& adjust) {
+  if (!CheckBackgroundPictureSize(document.GetSettings(), path, dialogs))
+    return false;
+  CCanvasSize size;
+  {
+    const CWaitCursor wait(dialogs);
+    size = BackgroundSizeOf(path);
+  }
+  if (size.m_nWidth <= 0)
+    return false;
+  if (adjust)
+    if (const std::optional<CCanvasSize> chosen = adjust(PathFileName(path), size))
+      size = *chosen;
+  std::vector<ProjectEditStep> steps;
+  steps.emplace_back([path, size](const CSDAData& d) {
+    return SetBackgroundPicture(d, path, size.m_nWidth, size.m_nHeight);
+  });
+  ExecuteSteps(document, std::move(steps), "Background Picture");
+  return true;
+}
+
+const std::vector<std::string>& QuickAlbumStyles() {
+  static const std::vector<std::string> styles = {"Classy",   "Peaceful",        "Energetic",
+                                                  "Random",   "Summer Vacation", "Graduation",
+                                                  "Holidays", "Standard Album"};
+  return styles;
+}
+
+int QuickAlbumStyleCode(int styleIndex) {
+  return styleIndex + 5;
+}
+
+std::string QuickAlbumFolder(const std::vector<std::string>& pictures) {
+  if (pictures.empty())
+    return {};
+  const std::size_t slash = pictures.front().find_last_of("/\\");
+  return slash == std::string::npos ? std::string() : pictures.front().substr(0, slash + 1);
+}
+
+void ApplyQuickAlbum(CWizardDoc& document, const CQuickAlbum& album) {
+  // A new album: its first values are not a change the person would take back.
+  ApplyEdit(document.GetData(), EditAlbum(document.GetData(), [&](CAlbumSettings& s) {
+              s.m_strImageFolder = QuickAlbumFolder(album.m_pictures);
+              s.m_strAlbumTitle = album.m_strAlbumName;
+              s.m_strProjectPath = album.m_strAlbumName;
+            }));
+  document.GetPictureList() = album.m_pictures;
+  document.BuildAlbum(album.m_pictures, QuickAlbumStyleCode(album.m_nStyle));
+  document.SetModifiedFlag(true);
+  CProjectChange change;
+  change.m_nWhat = CProjectChange::kAlbum | CProjectChange::kPages | CProjectChange::kResources;
+  document.NotifyChanged(change);
+}
+
+void BuildQuickAlbum(CSDAData& data, const CQuickAlbum& album, const CRegistrySettings& settings) {
+  data.m_strAlbumTitle = album.m_strAlbumName;
+  CAlbumStyleEnv env;
+  env.m_strAudioFolder = settings.ReadString("AudioTemplateFolder");
+  env.m_strProgramPath = settings.GetProgramPath();
+  BuildAlbum(data, album.m_pictures, QuickAlbumStyleCode(album.m_nStyle), env);
+}

@@ -1,0 +1,421 @@
+#include "ScopedEnv.h"
+#include "TempDir.h"
+#include "TestJpeg.h"
+#include "TestWav.h"
+#include "model/ImageLibrary.h"
+#include "model/ProjectEdits.h"
+#include "model/ProjectFile.h"
+#include "model/WizardDoc.h"
+#include "platform/StringTable.h"
+#include "platform/UserDialogs.h"
+#include "setup/AlbumSize.h"
+#include "setup/SetupProject.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr std::uint32_t kQuarters[4] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
+
+TEST(AlbumSizeTest, TheComboShowsAPresetOnlyForItsExactSize) {
+  const struct {
+    int width, height;
+    EAlbumSize size;
+  } cases[] = {
+      {300, 225, kAlbumSmall},   {460, 345, kAlbumMedium},  {640, 480, kAlbumLarge},
+      {461, 345, kAlbumDefined}, {345, 460, kAlbumDefined}, {0, 0, kAlbumDefined},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(AlbumSizeOf(c.width, c.height), c.size) << c.width << " x " << c.height;
+  EXPECT_EQ(AlbumSizePreset(kAlbumLarge), (CCanvasSize{640, 480}));
+  EXPECT_EQ(AlbumSizePreset(kAlbumDefined), CCanvasSize{});
+  EXPECT_EQ(AlbumSizeName(kAlbumMedium), "Medium");
+  EXPECT_EQ(AlbumSizeName(kAlbumDefined), "Defined");
+}
+
+TEST(AlbumSizeTest, CanvasBoxesTakeWholeNumbersFromOneToTheMaximum) {
+  const struct {
+    const char* text;
+    bool valid;
+    int value;
+  } cases[] = {
+      {"1", true, 1},       {"1600", true, 1600},
+      {" 320 ", true, 320}, {"0", false, 0},
+      {"1601", false, 0},   {"", false, 0},
+      {"-5", false, 0},     {"12px", false, 0},
+      {"3.5", false, 0},    {"99999999999", false, 0},
+  };
+  for (const auto& c : cases) {
+    const CCanvasCheck check = CheckCanvasWidth(c.text, 1600);
+    EXPECT_EQ(check.m_bValid, c.valid) << '"' << c.text << '"';
+    if (c.valid) {
+      EXPECT_EQ(check.m_nValue, c.value);
+      EXPECT_TRUE(check.m_strMessage.empty());
+    } else {
+      EXPECT_EQ(check.m_strMessage, "Invalid canvas width, please enter a value between 1 and 1600.");
+      EXPECT_EQ(check.m_strCaption, "Slidewright - Invalid Canvas Width");
+    }
+  }
+  const CCanvasCheck height = CheckCanvasHeight("0", 1200);
+  EXPECT_EQ(height.m_strMessage, "Invalid canvas height, please enter a value between 1 and 1200.");
+  EXPECT_EQ(height.m_strCaption, "Slidewright - Invalid Canvas Height");
+}
+
+TEST(AlbumSizeTest, LargeBackgroundsAreBroughtWithinTheLargestKeepingTheirShape) {
+  const struct {
+    int width, height;
+    CCanvasSize fitted;
+  } cases[] = {
+      {4000, 3000, {1438, 1079}}, {3250, 1000, {1625, 500}}, {1000, 2000, {539, 1079}},
+      {1625, 1079, {1625, 1079}}, {800, 600, {800, 600}},    {1626, 10, {1625, 9}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(FitBackgroundPicture(c.width, c.height), c.fitted) << c.width << " x " << c.height;
+}
+
+TEST(AlbumNameTest, TheNameIsTheFileNameWithoutAnyProjectEnding) {
+  const struct {
+    const char* path;
+    const char* name;
+  } cases[] = {
+      {"Trip.sdw", "Trip"},
+      {"/home/ann/Albums/Trip.sdw", "Trip"},
+      {"C:\\Albums\\Trip.sdw", "Trip"},
+      {"Trip.SDW", "Trip"},
+      {"My.sdw.sdw", "My"},
+      {"Trip", "Trip"},
+      {"Trip.sdwx", "Tripx"},
+      {"/home/ann/", ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(AlbumNameOf(c.path), c.name) << c.path;
+}
+
+// Keeps the messages shown; a test reads the last one.
+class CRecordingDialogs : public IUserDialogs {
+public:
+  void ShowMessage(std::string_view caption, std::string_view text, EIcon) override {
+    m_captions.emplace_back(caption);
+    m_messages.emplace_back(text);
+  }
+  EAnswer AskYesNoCancel(std::string_view, std::string_view) override { return EAnswer::kCancel; }
+  bool ChooseSaveFile(std::string_view, std::string&) override { return false; }
+
+  std::vector<std::string> m_captions;
+  std::vector<std::string> m_messages;
+};
+
+class SetupStoreTest : public ::testing::Test {
+protected:
+  SetupStoreTest() : m_tmp("TMPDIR", m_dir.Path("")) {
+    WriteSettings("");
+    m_pDoc = std::make_unique<CWizardDoc>(m_dialogs, nullptr, CRegistrySettings(m_dir.Path("settings.ini")));
+    m_pDoc->ResetProject();
+    m_pDoc->SetModifiedFlag(false);
+  }
+
+  void WriteSettings(const std::string& entries) {
+    std::ofstream(m_dir.Path("settings.ini")) << "[SOFTWARE\\Korvel\\Slidewright\\2.0]\n" << entries;
+  }
+  std::string Photo(const std::string& name, int width, int height) {
+    const std::string path = m_dir.Path(name);
+    WriteTestFile(path, MakeTestJpeg(width, height, kQuarters));
+    return path;
+  }
+  std::string Sound(const std::string& name) {
+    const std::string path = m_dir.Path(name);
+    WriteTestFile(path, MakeTestWav(22050, 1, 22050));
+    return path;
+  }
+  // Boxes that store without a complaint.
+  CSetupValues Valid() {
+    CSetupValues values = SetupValuesOf(m_pDoc->GetData());
+    values.m_strAlbumName = m_dir.Path("Trip.sdw");
+    values.m_strAlbumTitle = "Our Trip";
+    return values;
+  }
+  std::vector<std::uint8_t> Bytes() { return WriteProjectBytes(m_pDoc->GetData()); }
+
+  CTempDir m_dir;
+  CScopedEnv m_tmp;
+  CRecordingDialogs m_dialogs;
+  std::unique_ptr<CWizardDoc> m_pDoc;
+};
+
+TEST_F(SetupStoreTest, RefusalsComeInOrderAndChangeNothing) {
+  const std::string notes = m_dir.Path("notes.txt");
+  std::ofstream(notes) << "not a picture";
+  const struct {
+    const char* what;
+    std::function<void(CSetupValues&)> fault;
+    ESetupField field;
+    std::string message;
+  } cases[] = {
+      {"no name before a bad width",
+       [](CSetupValues& v) {
+         v.m_strAlbumName.clear();
+         v.m_strWidth = "0";
+       },
+       ESetupField::kAlbumName, std::string(ResourceString(19))},
+      {"width before height",
+       [](CSetupValues& v) {
+         v.m_strWidth = "0";
+         v.m_strHeight = "0";
+       },
+       ESetupField::kWidth, "Invalid canvas width, please enter a value between 1 and 1600."},
+      {"height above the maximum", [](CSetupValues& v) { v.m_strHeight = "1201"; }, ESetupField::kHeight,
+       "Invalid canvas height, please enter a value between 1 and 1200."},
+      {"Image without a picture before a bad name",
+       [](CSetupValues& v) {
+         v.m_bPicture = true;
+         v.m_strAlbumName = "trip:2";
+       },
+       ESetupField::kPicture, std::string(ResourceString(23))},
+      {"a colon in the name", [](CSetupValues& v) { v.m_strAlbumName = "trip:2"; }, ESetupField::kAlbumName,
+       std::string(ResourceString(32))},
+      {"a folder that is not absolute", [](CSetupValues& v) { v.m_strAlbumName = "Albums/Trip"; },
+       ESetupField::kAlbumName, std::string(ResourceString(33))},
+      {"a picture that is not there",
+       [this](CSetupValues& v) {
+         v.m_bPicture = true;
+         v.m_strPicture = m_dir.Path("missing.jpg");
+       },
+       ESetupField::kPicture, std::string(ResourceString(53))},
+      {"a picture of another kind",
+       [notes](CSetupValues& v) {
+         v.m_bPicture = true;
+         v.m_strPicture = notes;
+       },
+       ESetupField::kPicture, std::string(ResourceString(53))},
+      {"a file named as a picture that is none, before a bad sound",
+       [this](CSetupValues& v) {
+         const std::string fake = m_dir.Path("fake.jpg");
+         std::ofstream(fake) << "no picture";
+         v.m_bPicture = true;
+         v.m_strPicture = fake;
+         v.m_strSound = "song.ogg";
+       },
+       ESetupField::kPicture, std::string(ResourceString(53))},
+      {"a sound of another kind", [notes](CSetupValues& v) { v.m_strSound = notes; }, ESetupField::kSound,
+       std::string(ResourceString(54))},
+      {"a sound that is not there", [this](CSetupValues& v) { v.m_strSound = m_dir.Path("gone.wav"); },
+       ESetupField::kSound, std::string(ResourceString(54))},
+  };
+  const std::vector<std::uint8_t> before = Bytes();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CSetupValues values = Valid();
+    c.fault(values);
+    const CSetupOutcome outcome = StoreSetup(*m_pDoc, values, m_dialogs);
+    EXPECT_EQ(outcome.m_nResult, -1);
+    EXPECT_EQ(outcome.m_field, c.field);
+    ASSERT_FALSE(m_dialogs.m_messages.empty());
+    EXPECT_EQ(m_dialogs.m_messages.back(), c.message);
+    EXPECT_EQ(Bytes(), before);
+    EXPECT_FALSE(m_pDoc->CanUndo());
+    EXPECT_FALSE(m_pDoc->IsModified());
+  }
+  EXPECT_EQ(m_dialogs.m_captions[0], "Slidewright - - Save Project");
+}
+
+TEST_F(SetupStoreTest, FilesOverTheLimitsAreRefusedWithTheImportMessages) {
+  WriteSettings("MaxBgImageSize=1\nMaxBgAudioSize=1\n");
+  m_pDoc = std::make_unique<CWizardDoc>(m_dialogs, nullptr, CRegistrySettings(m_dir.Path("settings.ini")));
+  m_pDoc->ResetProject();
+  // Files of a megabyte: the size is checked before the file is read.
+  const std::vector<std::uint8_t> megabyte(1048576, 0x5A);
+  WriteTestFile(m_dir.Path("sky.jpg"), megabyte);
+  WriteTestFile(m_dir.Path("song.wav"), megabyte);
+  CSetupValues values = Valid();
+  values.m_bPicture = true;
+  values.m_strPicture = m_dir.Path("sky.jpg");
+  EXPECT_EQ(StoreSetup(*m_pDoc, values, m_dialogs).m_field, ESetupField::kPicture);
+  EXPECT_EQ(m_dialogs.m_captions.back(), "Slidewright - Image Import");
+  EXPECT_NE(m_dialogs.m_messages.back().find("Unable to import [sky.jpg]"), std::string::npos);
+
+  values = Valid();
+  values.m_strSound = m_dir.Path("song.wav");
+  EXPECT_EQ(StoreSetup(*m_pDoc, values, m_dialogs).m_field, ESetupField::kSound);
+  EXPECT_EQ(m_dialogs.m_captions.back(), "Slidewright - Audio Import");
+  EXPECT_FALSE(m_pDoc->CanUndo());
+}
+
+TEST_F(SetupStoreTest, EverythingIsStoredAsOneCommandThatUndoesExactly) {
+  const std::vector<std::uint8_t> before = Bytes();
+  CSetupValues values = Valid();
+  values.m_strAlbumName = m_dir.Path("Trip.sdw");
+  values.m_strWidth = "640";
+  values.m_strHeight = "480";
+  values.m_bPicture = true;
+  values.m_strPicture = Photo("Beach.JPG", 4000, 3000);
+  values.m_strSound = Sound("song.wav");
+  values.m_bLoopSound = true;
+  values.m_bLoopMovie = true;
+  values.m_nPanelStyle = 1;
+
+  const CSetupOutcome outcome = StoreSetup(*m_pDoc, values, m_dialogs);
+  ASSERT_EQ(outcome.m_nResult, 1) << (m_dialogs.m_messages.empty() ? "" : m_dialogs.m_messages.back());
+  EXPECT_FALSE(outcome.m_bProjectFileExisted);
+  const CSDAData& data = m_pDoc->GetData();
+  EXPECT_EQ(data.m_strAlbumName, "Trip");
+  EXPECT_EQ(data.m_strProjectPath, m_dir.Path("Trip.sdw"));
+  EXPECT_EQ(data.m_strAlbumTitle, "Our Trip");
+  EXPECT_EQ(data.m_nCanvasWidth, 640);
+  EXPECT_EQ(data.m_nCanvasHeight, 480);
+  EXPECT_EQ(data.m_bBgIsPicture, 1);
+  EXPECT_EQ(data.m_strBgPictureFile, "Beach.JPG");
+  EXPECT_EQ(data.m_nBgPictureWidth, 1438);
+  EXPECT_EQ(data.m_nBgPictureHeight, 1079);
+  EXPECT_EQ(data.m_strBgSoundFile, "song.wav");
+  EXPECT_EQ(data.m_bLoopBgSound, 1);
+  EXPECT_EQ(data.m_bLoopMovie, 1);
+  EXPECT_EQ(data.m_nPanelStyle, 1);
+  // The picture and the sound were imported in one command, each under an id of its own.
+  ASSERT_NE(data.m_nBgPictureId, -1);
+  ASSERT_NE(data.m_nBgSoundId, -1);
+  EXPECT_NE(data.m_nBgPictureId, data.m_nBgSoundId);
+  EXPECT_EQ(data.m_movie.GetImages().GetWidth(data.m_nBgPictureId), 4000);
+  EXPECT_EQ(m_pDoc->UndoName(), "Album Setup");
+  EXPECT_TRUE(m_pDoc->IsModified());
+
+  const std::vector<std::uint8_t> after = Bytes();
+  m_pDoc->Undo();
+  EXPECT_FALSE(m_pDoc->CanUndo());
+  EXPECT_EQ(Bytes(), before);
+  m_pDoc->Redo();
+  EXPECT_EQ(Bytes(), after);
+
+  // Stored again as the boxes now show it: no command.
+  EXPECT_EQ(StoreSetup(*m_pDoc, SetupValuesOf(m_pDoc->GetData()), m_dialogs).m_nResult, 1);
+  EXPECT_EQ(m_pDoc->UndoName(), "Album Setup");
+  m_pDoc->Undo();
+  EXPECT_FALSE(m_pDoc->CanUndo());
+
+  // An emptied sound box takes the sound out; Color takes the picture out of the library.
+  m_pDoc->Redo();
+  values = SetupValuesOf(m_pDoc->GetData());
+  values.m_strSound.clear();
+  values.m_bPicture = false;
+  ASSERT_EQ(StoreSetup(*m_pDoc, values, m_dialogs).m_nResult, 1);
+  EXPECT_EQ(m_pDoc->GetData().m_nBgSoundId, -1);
+  EXPECT_EQ(m_pDoc->GetData().m_nBgPictureId, -1);
+  EXPECT_EQ(m_pDoc->GetData().m_bBgIsPicture, 0);
+  EXPECT_EQ(m_pDoc->GetData().m_movie.GetImages().GetCount(), 0);
+}
+
+TEST_F(SetupStoreTest, UnchangedBoxesMakeNoCommand) {
+  CSetupValues values = SetupValuesOf(m_pDoc->GetData());
+  values.m_strAlbumName = "Trip";
+  ASSERT_EQ(StoreSetup(*m_pDoc, values, m_dialogs).m_nResult, 1);
+  ASSERT_TRUE(m_pDoc->CanUndo());
+  m_pDoc->SetModifiedFlag(false);
+  m_pDoc->Undo();
+  m_pDoc->Redo();
+  m_pDoc->SetModifiedFlag(false);
+  ASSERT_EQ(StoreSetup(*m_pDoc, SetupValuesOf(m_pDoc->GetData()), m_dialogs).m_nResult, 1);
+  EXPECT_FALSE(m_pDoc->IsModified());
+  EXPECT_EQ(m_dialogs.m_messages.size(), 0u);
+}
+
+TEST_F(SetupStoreTest, ABrowsedPictureTakesTheAdjustedSizeOrItsFittedOne) {
+  const std::string beach = Photo("beach.jpg", 4000, 3000);
+  std::string askedName;
+  CCanvasSize askedSize;
+  ASSERT_TRUE(
+      ImportBackgroundPicture(*m_pDoc, beach, m_dialogs, [&](const std::string& name, CCanvasSize size) {
+        askedName = name;
+        askedSize = size;
+        return std::optional<CCanvasSize>();
+      }));
+  EXPECT_EQ(askedName, "beach.jpg");
+  EXPECT_EQ(askedSize, (CCanvasSize{1438, 1079}));
+  EXPECT_EQ(m_pDoc->GetData().m_nBgPictureWidth, 1438);
+  EXPECT_EQ(m_pDoc->UndoName(), "Background Picture");
+
+  // Another picture in its place: the first one leaves the library, the adjusted size is kept.
+  const std::string small = Photo("small.jpg", 200, 100);
+  ASSERT_TRUE(ImportBackgroundPicture(*m_pDoc, small, m_dialogs, [](const std::string&, CCanvasSize) {
+    return CCanvasSize{100, 50};
+  }));
+  const CSDAData& data = m_pDoc->GetData();
+  EXPECT_EQ(data.m_strBgPictureFile, "small.jpg");
+  EXPECT_EQ(data.m_nBgPictureWidth, 100);
+  EXPECT_EQ(data.m_nBgPictureHeight, 50);
+  EXPECT_EQ(data.m_movie.GetImages().GetCount(), 1);
+
+  // A file that is no picture changes nothing and asks nothing.
+  const std::string fake = m_dir.Path("fake.jpg");
+  std::ofstream(fake) << "no picture";
+  bool asked = false;
+  EXPECT_FALSE(ImportBackgroundPicture(*m_pDoc, fake, m_dialogs, [&](const std::string&, CCanvasSize) {
+    asked = true;
+    return std::optional<CCanvasSize>();
+  }));
+  EXPECT_FALSE(asked);
+  EXPECT_EQ(m_pDoc->GetData().m_strBgPictureFile, "small.jpg");
+}
+
+TEST_F(SetupStoreTest, ColourReleasesThePictureUnlessAPageShowsIt) {
+  const std::string beach = Photo("beach.jpg", 320, 240);
+  ASSERT_TRUE(ImportBackgroundPicture(*m_pDoc, beach, m_dialogs, nullptr));
+  m_pDoc->Execute(AddPictureObject(m_pDoc->GetData(), 0, beach), "Add Picture");
+  UseBackgroundColour(*m_pDoc, 0x00FF00);
+  EXPECT_EQ(m_pDoc->GetData().m_nBgPictureId, -1);
+  EXPECT_EQ(m_pDoc->GetData().m_crBackground, 0x00FF00u);
+  EXPECT_EQ(m_pDoc->GetData().m_movie.GetImages().GetCount(), 1);
+
+  m_pDoc->Undo();
+  m_pDoc->Undo();
+  ASSERT_EQ(m_pDoc->GetData().m_nBgPictureId, 0);
+  UseBackgroundColour(*m_pDoc, m_pDoc->GetData().m_crBackground);
+  EXPECT_EQ(m_pDoc->UndoName(), "Background Colour");
+  EXPECT_EQ(m_pDoc->GetData().m_movie.GetImages().GetCount(), 0);
+  // Already the colour without a picture: nothing more to undo.
+  UseBackgroundColour(*m_pDoc, m_pDoc->GetData().m_crBackground);
+  m_pDoc->Undo();
+  EXPECT_EQ(m_pDoc->UndoName(), "Background Picture");
+}
+
+TEST_F(SetupStoreTest, LoopingTheBackgroundAudioNeedsASound) {
+  SetLoopBackgroundSound(*m_pDoc, true);
+  EXPECT_FALSE(m_pDoc->CanUndo());
+  CSetupValues values = Valid();
+  values.m_strSound = Sound("song.wav");
+  ASSERT_EQ(StoreSetup(*m_pDoc, values, m_dialogs).m_nResult, 1);
+  SetLoopBackgroundSound(*m_pDoc, true);
+  EXPECT_EQ(m_pDoc->UndoName(), "Loop Background Audio");
+  EXPECT_EQ(m_pDoc->GetData().m_bLoopBgSound, 1);
+}
+
+TEST_F(SetupStoreTest, TheQuickAlbumBecomesTheNewProject) {
+  std::vector<std::string> photos;
+  for (int i = 0; i < 3; ++i)
+    photos.push_back(Photo("photo" + std::to_string(i) + ".jpg", 320, 240));
+  CQuickAlbum album;
+  album.m_strAlbumName = "Holiday";
+  album.m_nStyle = 0; // Classy
+  album.m_pictures = photos;
+  ApplyQuickAlbum(*m_pDoc, album);
+  const CSDAData& data = m_pDoc->GetData();
+  EXPECT_EQ(data.m_strAlbumTitle, "Holiday");
+  EXPECT_EQ(data.m_strProjectPath, "Holiday");
+  EXPECT_EQ(data.m_strImageFolder, m_dir.Path(""));
+  EXPECT_EQ(m_pDoc->GetPictureList(), photos);
+  EXPECT_TRUE(m_pDoc->IsModified());
+  EXPECT_FALSE(m_pDoc->CanUndo());
+  int pictures = 0;
+  for (int i = 0; i < data.GetPageCount(); ++i)
+    pictures += static_cast<int>(data.GetPage(i)->m_objects.size());
+  EXPECT_GE(pictures, 3);
+
+  // The preview's album is built the same way apart from the document.
+  CSDAData preview;
+  BuildQuickAlbum(preview, album, m_pDoc->GetSettings());
+  EXPECT_EQ(preview.m_strAlbumTitle, "Holiday");
+  EXPECT_EQ(preview.GetPageCount(), data.GetPageCount());
+  EXPECT_EQ(QuickAlbumStyles().size(), 8u);
+  EXPECT_EQ(QuickAlbumStyleCode(7), 12);
+}
+
+} // namespace
