@@ -12,6 +12,8 @@ constexpr std::pair<int, std::string_view> kStrings[] = {
     {1, "%sSound%d.wav"},
     {5, "You need to install the movie player to \npreview your project.\n\nPlease go to "
         "https://slidewright.example.org/downloads/"},
+    {12, "Publication completed with the following status:\r\n\r\n%s.\r\n\r\nPlease copy and paste the "
+         "code below to your HTML page to display your presentation.\r\n\r\n\t%s\r\n\r\n."},
     {19, "You must enter a project name to continue.  Please create or select a project before continuing."},
     {23, "Please enter the name of the background image file for the presentation."},
     {25, "Slidewright - %s"},
@@ -31,6 +33,7 @@ constexpr std::pair<int, std::string_view> kStrings[] = {
      "Unable to import [%s].\nThe maximum file size limit is currently set to %d MB.\n You can change this "
      "setting in the preferences section."},
     {43, "10"},
+    {48, "Publication completed with the following status:\r\n\r\n%s."},
     {53, "Image file not found.  Please select a valid image file."},
     {54, "Audio file not found.  Please select a valid\n audio file or leave the edit box blank."},
     {55, "Invalid canvas width, please enter a value between %i and %i."},
@@ -55,6 +58,7 @@ constexpr std::pair<int, std::string_view> kStrings[] = {
     {61526, "Step 2 >"},
     {61527, "Step 3 >"},
     {61528, "Step 4 >"},
+    {61532, "- Send Presentation"},
     {61535, "Audio Import"},
     {61607, "Small"},
     {61608, "Medium"},
