@@ -10,6 +10,7 @@
 #include "platform/RegistrySettings.h"
 #include "platform/StringTable.h"
 #include "platform/UserDialogs.h"
+#include "setup/AlbumBuild.h"
 #include "setup/StepwiseEdit.h"
 
 #include <algorithm>
@@ -284,19 +285,34 @@ std::string QuickAlbumFolder(const std::vector<std::string>& pictures) {
   return slash == std::string::npos ? std::string() : pictures.front().substr(0, slash + 1);
 }
 
-void ApplyQuickAlbum(CWizardDoc& document, const CQuickAlbum& album) {
-  // A new album: its first values are not a change the person would take back.
-  ApplyEdit(document.GetData(), EditAlbum(document.GetData(), [&](CAlbumSettings& s) {
-              s.m_strImageFolder = QuickAlbumFolder(album.m_pictures);
-              s.m_strAlbumTitle = album.m_strAlbumName;
-              s.m_strProjectPath = album.m_strAlbumName;
-            }));
+void ApplyQuickAlbum(CWizardDoc& document, const CQuickAlbum& album, IUserDialogs& dialogs) {
+  const CWaitCursor wait(dialogs);
+  std::unique_ptr<CProjectEdit> build =
+      BuildAlbumEdit(document.GetData(), album.m_pictures, QuickAlbumStyleCode(album.m_nStyle),
+                     document.GetSettings(), [&](CAlbumSettings& s) {
+                       s.m_strImageFolder = QuickAlbumFolder(album.m_pictures);
+                       s.m_strAlbumTitle = album.m_strAlbumName;
+                       s.m_strProjectPath = album.m_strAlbumName;
+                     });
+  if (!build)
+    return;
   document.GetPictureList() = album.m_pictures;
-  document.BuildAlbum(album.m_pictures, QuickAlbumStyleCode(album.m_nStyle));
-  document.SetModifiedFlag(true);
-  CProjectChange change;
-  change.m_nWhat = CProjectChange::kAlbum | CProjectChange::kPages | CProjectChange::kResources;
-  document.NotifyChanged(change);
+  document.Execute(std::move(build), "New Album");
+}
+
+bool AddAlbumPictures(CWizardDoc& document, const std::vector<std::string>& pictures, int styleCode,
+                      const std::string& folder, IUserDialogs& dialogs) {
+  if (pictures.empty() || pictures.front().empty())
+    return false;
+  const CWaitCursor wait(dialogs);
+  std::unique_ptr<CProjectEdit> build =
+      BuildAlbumEdit(document.GetData(), pictures, styleCode, document.GetSettings(),
+                     [&](CAlbumSettings& s) { s.m_strImageFolder = folder; });
+  if (!build)
+    return false;
+  document.GetPictureList() = pictures;
+  document.Execute(std::move(build), "Add Pictures");
+  return true;
 }
 
 void BuildQuickAlbum(CSDAData& data, const CQuickAlbum& album, const CRegistrySettings& settings) {

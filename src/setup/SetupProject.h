@@ -87,6 +87,13 @@ using AdjustBackground =
 bool ImportBackgroundPicture(CWizardDoc& document, const std::string& path, IUserDialogs& dialogs,
                              const AdjustBackground& adjust);
 
+// The organizer's choice in "Add Pictures": the album built from the pictures in the style
+// (the organizer's style code), the picture folder the organizer showed last; one command ("Add
+// Pictures"). False, changing nothing, when no picture was chosen (the list is empty or starts
+// with an empty cell).
+bool AddAlbumPictures(CWizardDoc& document, const std::vector<std::string>& pictures, int styleCode,
+                      const std::string& folder, IUserDialogs& dialogs);
+
 // The quick album wizard: a new album from a list of photos in one of its styles.
 struct CQuickAlbum {
   std::string m_strAlbumName;
@@ -101,8 +108,9 @@ int QuickAlbumStyleCode(int styleIndex);
 // The folder the chosen pictures are in ("" for none): the project's picture folder after it.
 std::string QuickAlbumFolder(const std::vector<std::string>& pictures);
 // The new album of the document from the wizard's choices: picture folder, title and project
-// path, then the album built in the style; the document counts as modified.
-void ApplyQuickAlbum(CWizardDoc& document, const CQuickAlbum& album);
+// path, then the album built in the style, as one command ("New Album") that leaves the
+// document modified.
+void ApplyQuickAlbum(CWizardDoc& document, const CQuickAlbum& album, IUserDialogs& dialogs);
 // The album the wizard's Preview plays, made apart from the open document: titled with the
 // album name and built in the style with the sample media the settings point at.
 void BuildQuickAlbum(CSDAData& data, const CQuickAlbum& album, const CRegistrySettings& settings);

@@ -396,14 +396,15 @@ TEST_F(SetupStoreTest, TheQuickAlbumBecomesTheNewProject) {
   album.m_strAlbumName = "Holiday";
   album.m_nStyle = 0; // Classy
   album.m_pictures = photos;
-  ApplyQuickAlbum(*m_pDoc, album);
+  const std::vector<std::uint8_t> before = Bytes();
+  ApplyQuickAlbum(*m_pDoc, album, m_dialogs);
   const CSDAData& data = m_pDoc->GetData();
   EXPECT_EQ(data.m_strAlbumTitle, "Holiday");
   EXPECT_EQ(data.m_strProjectPath, "Holiday");
   EXPECT_EQ(data.m_strImageFolder, m_dir.Path(""));
   EXPECT_EQ(m_pDoc->GetPictureList(), photos);
   EXPECT_TRUE(m_pDoc->IsModified());
-  EXPECT_FALSE(m_pDoc->CanUndo());
+  EXPECT_EQ(m_pDoc->UndoName(), "New Album");
   int pictures = 0;
   for (int i = 0; i < data.GetPageCount(); ++i)
     pictures += static_cast<int>(data.GetPage(i)->m_objects.size());
@@ -416,6 +417,27 @@ TEST_F(SetupStoreTest, TheQuickAlbumBecomesTheNewProject) {
   EXPECT_EQ(preview.GetPageCount(), data.GetPageCount());
   EXPECT_EQ(QuickAlbumStyles().size(), 8u);
   EXPECT_EQ(QuickAlbumStyleCode(7), 12);
+
+  // The whole build is taken back at once, and made again.
+  const std::vector<std::uint8_t> built = Bytes();
+  m_pDoc->Undo();
+  EXPECT_EQ(Bytes(), before);
+  m_pDoc->Redo();
+  EXPECT_EQ(Bytes(), built);
+}
+
+TEST_F(SetupStoreTest, TheOrganizersPicturesRebuildTheAlbumAsOneCommand) {
+  const std::vector<std::uint8_t> before = Bytes();
+  EXPECT_FALSE(AddAlbumPictures(*m_pDoc, {}, 5, m_dir.Path(""), m_dialogs));
+  EXPECT_FALSE(AddAlbumPictures(*m_pDoc, {"", Photo("a.jpg", 64, 48)}, 5, m_dir.Path(""), m_dialogs));
+  EXPECT_FALSE(m_pDoc->CanUndo());
+  const std::vector<std::string> photos = {Photo("a.jpg", 64, 48), Photo("b.jpg", 48, 64)};
+  ASSERT_TRUE(AddAlbumPictures(*m_pDoc, photos, 12, m_dir.Path(""), m_dialogs));
+  EXPECT_EQ(m_pDoc->UndoName(), "Add Pictures");
+  EXPECT_EQ(m_pDoc->GetData().m_strImageFolder, m_dir.Path(""));
+  EXPECT_GE(m_pDoc->GetData().m_movie.GetImages().GetCount(), 2);
+  m_pDoc->Undo();
+  EXPECT_EQ(Bytes(), before);
 }
 
 } // namespace

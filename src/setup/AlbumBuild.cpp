@@ -1,0 +1,45 @@
+#include "setup/AlbumBuild.h"
+
+#include "model/AlbumStyles.h"
+#include "model/ProjectEdits.h"
+#include "model/ProjectFile.h"
+#include "model/SDAData.h"
+#include "platform/RegistrySettings.h"
+
+#include <utility>
+
+namespace {
+// Swaps the whole album with the one it holds; applied again it swaps back.
+class CReplaceAlbumEdit final : public CProjectEdit {
+public:
+  explicit CReplaceAlbumEdit(std::unique_ptr<CSDAData> album) : m_pAlbum(std::move(album)) {}
+  std::unique_ptr<CProjectEdit> Apply(CSDAData& data) override {
+    std::swap(data, *m_pAlbum);
+    return std::make_unique<CReplaceAlbumEdit>(std::move(m_pAlbum));
+  }
+  CProjectChange Change() const override {
+    CProjectChange change;
+    change.m_nWhat = CProjectChange::kAlbum | CProjectChange::kPages | CProjectChange::kObjects |
+                     CProjectChange::kResources;
+    return change;
+  }
+
+private:
+  std::unique_ptr<CSDAData> m_pAlbum;
+};
+} // namespace
+
+std::unique_ptr<CProjectEdit> BuildAlbumEdit(const CSDAData& data, const std::vector<std::string>& pictures,
+                                             int styleCode, const CRegistrySettings& settings,
+                                             const std::function<void(CAlbumSettings&)>& settle) {
+  auto album = std::make_unique<CSDAData>();
+  if (!ReadProjectBytes(WriteProjectBytes(data), *album))
+    return nullptr;
+  if (settle)
+    ApplyEdit(*album, EditAlbum(*album, settle));
+  CAlbumStyleEnv env;
+  env.m_strAudioFolder = settings.ReadString("AudioTemplateFolder");
+  env.m_strProgramPath = settings.GetProgramPath();
+  BuildAlbum(*album, pictures, styleCode, env);
+  return std::make_unique<CReplaceAlbumEdit>(std::move(album));
+}

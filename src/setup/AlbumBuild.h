@@ -1,0 +1,21 @@
+#pragma once
+
+#include "model/ProjectEdit.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CRegistrySettings;
+class CSDAData;
+struct CAlbumSettings;
+
+// An album style's build as one edit: the album is copied (through the bytes of a saved
+// file), settle changes the copy's album-wide values (the title the style puts on its first
+// page, the picture folder), the style builds the copy's pages from the pictures with the
+// sample media the settings point at, and applying the edit puts the copy in the album's place.
+// Undo puts the album back as it was. Null when the album cannot be copied.
+std::unique_ptr<CProjectEdit> BuildAlbumEdit(const CSDAData& data, const std::vector<std::string>& pictures,
+                                             int styleCode, const CRegistrySettings& settings,
+                                             const std::function<void(CAlbumSettings&)>& settle = {});
