@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // What one tick of the audio controller's timer shows and does.
 struct CAudioTick {
@@ -28,6 +29,8 @@ public:
   void OnPlay();
   void OnStop();
   void OnRecord();
+  // The device could not start the recording Record asked for: as before Record.
+  void OnRecordFailed();
 
   bool IsRecording() const { return m_bRecording; }
   bool HasRecorded() const { return m_bRecorded; }
@@ -45,6 +48,12 @@ public:
 
 private:
   bool m_bRecorded = false;
+  bool m_bRecordedBefore = false;
   bool m_bRecording = false;
   bool m_bBrowseEnabled = true;
 };
+
+// The file picker's filter from a resource filter ("WAV Files (*.wav)|*.wav|MP3 Files
+// (*.mp3)|*.mp3|"): each name with its patterns in brackets, ";;" between them, every pattern
+// in both letter cases ("WAV Files (*.wav *.WAV);;MP3 Files (*.mp3 *.MP3)").
+std::string FileDialogFilter(std::string_view resourceFilter);

@@ -66,6 +66,32 @@ TEST(AudioControllerState, TransportButtonsSetTheFlags) {
   state.OnPlay();
   EXPECT_FALSE(state.IsRecording());
   EXPECT_TRUE(state.IsBrowseEnabled());
+
+  // A recording the device could not start counts as none.
+  CAudioControllerState failed;
+  failed.OnRecord();
+  failed.OnRecordFailed();
+  EXPECT_FALSE(failed.HasRecorded());
+  EXPECT_FALSE(failed.IsRecording());
+  EXPECT_TRUE(failed.IsBrowseEnabled());
+  EXPECT_FALSE(failed.Result(""));
+}
+
+TEST(AudioControllerState, FileDialogFilterFromTheResourceFilter) {
+  const struct {
+    const char* m_pResource;
+    const char* m_pFilter;
+  } cases[] = {
+      {"All Supported Audio files (*.WAV, *.MP3)|*.WAV;*.MP3|WAV Files (*.wav)|*.wav|MP3 Files "
+       "(*.mp3)|*.mp3|",
+       "All Supported Audio files (*.wav *.WAV *.mp3 *.MP3);;WAV Files (*.wav *.WAV);;MP3 Files (*.mp3 "
+       "*.MP3)"},
+      {"Sounds|*.Wav", "Sounds (*.wav *.WAV)"}, // no closing bar
+      {"Anything|*|", "Anything (*)"},
+      {"", ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(FileDialogFilter(c.m_pResource), c.m_pFilter) << c.m_pResource;
 }
 
 TEST(AudioControllerState, TimerTick) {
