@@ -109,3 +109,63 @@ CJpegMarkerInfo ScanJpegMarkers(std::span<const std::uint8_t> jpeg) {
   }
   return info;
 }
+
+namespace {
+// The body of the first Exif APP1 segment in front of the first scan; empty when none.
+std::span<const std::uint8_t> FindExifSegment(std::span<const std::uint8_t> jpeg) {
+  if (jpeg.size() < 4 || jpeg[0] != 0xFF || jpeg[1] != 0xD8)
+    return {};
+  std::size_t at = 2;
+  while (at + 3 < jpeg.size() && jpeg[at] == 0xFF) {
+    const std::uint8_t marker = jpeg[at + 1];
+    if (marker == 0xFF) {
+      ++at;
+      continue;
+    }
+    at += 2;
+    if (marker == 0xD9 || marker == 0xDA)
+      break;
+    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7))
+      continue;
+    const std::size_t length = static_cast<std::size_t>(jpeg[at] << 8 | jpeg[at + 1]);
+    if (length < 2 || length > jpeg.size() - at)
+      break;
+    const std::span<const std::uint8_t> body = jpeg.subspan(at + 2, length - 2);
+    if (marker == 0xE1 && body.size() >= sizeof kExifId &&
+        std::memcmp(body.data(), kExifId, sizeof kExifId) == 0)
+      return body;
+    at += length;
+  }
+  return {};
+}
+} // namespace
+
+std::span<const std::uint8_t> FindExifThumbnail(std::span<const std::uint8_t> jpeg) {
+  const std::span<const std::uint8_t> app1 = FindExifSegment(jpeg);
+  if (app1.empty())
+    return {};
+  const std::span<const std::uint8_t> block = app1.subspan(sizeof kExifId);
+  CTiffReader tiff(block);
+  std::uint32_t ifd0 = 0, count0 = 0, ifd1 = 0, count1 = 0;
+  if (!tiff.SetByteOrder() || !tiff.Read32(4, ifd0) || !tiff.Read16(ifd0, count0) ||
+      !tiff.Read32(static_cast<std::size_t>(ifd0) + 2 + static_cast<std::size_t>(count0) * 12, ifd1) ||
+      ifd1 == 0 || !tiff.Read16(ifd1, count1))
+    return {};
+  std::uint32_t offset = 0, length = 0;
+  for (std::uint32_t i = 0; i < count1; ++i) {
+    const std::size_t entry = static_cast<std::size_t>(ifd1) + 2 + static_cast<std::size_t>(i) * 12;
+    std::uint32_t tag = 0;
+    if (!tiff.Read16(entry, tag))
+      return {};
+    if (tag == 0x0201 && !tiff.Read32(entry + 8, offset))
+      return {};
+    if (tag == 0x0202 && !tiff.Read32(entry + 8, length))
+      return {};
+  }
+  if (length < 4 || offset > block.size() || block.size() - offset < length)
+    return {};
+  const std::span<const std::uint8_t> thumbnail = block.subspan(offset, length);
+  if (thumbnail[0] != 0xFF || thumbnail[1] != 0xD8)
+    return {};
+  return thumbnail;
+}

@@ -16,3 +16,7 @@ CJpegMarkerInfo ScanJpegMarkers(std::span<const std::uint8_t> jpeg);
 // The orientation tag of an APP1 Exif segment's body (starting with "Exif\0\0"); 1 when it has
 // none or the block is damaged.
 int ReadExifOrientation(std::span<const std::uint8_t> app1);
+
+// The small JPEG picture a camera stores in the Exif segment (the JPEGInterchangeFormat of the
+// second image directory); empty when there is none or it lies outside the segment.
+std::span<const std::uint8_t> FindExifThumbnail(std::span<const std::uint8_t> jpeg);

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "explorer/Thumbnail.h"
+
+#include <cstdint>
+#include <string>
+
+// Thumbnails kept on disk between runs, one file each, named after a hash of the key. A key
+// names the picture's path, the box, the file's size and its modification time, so a changed
+// file or another thumbnail size never finds a stale entry. A file that is damaged, cut short
+// or made for another key reads as missing and is written again.
+class CThumbnailDiskCache {
+public:
+  // $XDG_CACHE_HOME/slidewright/thumbnails ($HOME/.cache/... without it).
+  static std::string DefaultFolder();
+  // The key of a picture file as it is now; "" when the file cannot be read.
+  static std::string KeyOf(const std::string& strPath, int nBox);
+  static std::string Key(const std::string& strPath, int nBox, std::uint64_t nSize, std::int64_t nModifiedNs);
+  // The cache file's name for a key ("0123456789abcdef.thumb").
+  static std::string FileName(const std::string& strKey);
+
+  // strFolder "" keeps nothing on disk.
+  explicit CThumbnailDiskCache(std::string strFolder) : m_strFolder(std::move(strFolder)) {}
+  const std::string& GetFolder() const { return m_strFolder; }
+
+  bool Read(const std::string& strKey, SThumbnail& thumb) const;
+  // Written whole under a temporary name, then renamed; false when it could not be written.
+  bool Write(const std::string& strKey, const SThumbnail& thumb) const;
+
+private:
+  std::string m_strFolder;
+};
