@@ -14,6 +14,44 @@ configure() { # folder, extra cmake arguments...
   cmake --build "$root/$folder"
 }
 
+# A sound server for the audio tests, for the whole run: PulseAudio as a daemon of this user,
+# its files in a folder of its own, with a null sink to play to and a null source to record
+# from (Qt records from a source, never from a sink's monitor). Stopped when the script ends.
+sound_dir=""
+sound_pid=""
+stop_sound_server() {
+  if [ -n "$sound_pid" ]; then
+    kill "$sound_pid" 2>/dev/null || true
+    wait "$sound_pid" 2>/dev/null || true
+  fi
+  if [ -n "$sound_dir" ]; then rm -rf "$sound_dir"; fi
+}
+trap stop_sound_server EXIT
+if command -v pulseaudio >/dev/null 2>&1 && command -v pactl >/dev/null 2>&1; then
+  sound_dir=$(mktemp -d)
+  HOME="$sound_dir" XDG_RUNTIME_DIR="$sound_dir" XDG_CONFIG_HOME="$sound_dir" \
+    pulseaudio -n --daemonize=no --exit-idle-time=-1 --disable-shm=yes --use-pid-file=no \
+    --log-target="file:$sound_dir/server.log" \
+    -L "module-native-protocol-unix socket=$sound_dir/native auth-anonymous=1" &
+  sound_pid=$!
+  export PULSE_SERVER="unix:$sound_dir/native"
+  for _ in $(seq 600); do
+    if pactl info >/dev/null 2>&1 || ! kill -0 "$sound_pid" 2>/dev/null; then break; fi
+    sleep 0.1
+  done
+  if pactl info >/dev/null 2>&1; then
+    pactl load-module module-null-sink sink_name=slidewright_null_sink >/dev/null
+    pactl load-module module-null-source source_name=slidewright_null_source >/dev/null
+    pactl set-default-sink slidewright_null_sink
+    pactl set-default-source slidewright_null_source
+    echo "== sound server for the audio tests: $PULSE_SERVER"
+  else
+    echo "the sound server did not start; the audio tests start their own" >&2
+    cat "$sound_dir/server.log" >&2 || true
+    unset PULSE_SERVER
+  fi
+fi
+
 echo "== build"
 configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 echo "== tests"
