@@ -41,6 +41,8 @@ public:
   ~CWizardDoc();
 
   void SetView(IWizardView* view) { m_pView = view; }
+  // Where the document's questions and messages go; the wizard's pages use them too.
+  IUserDialogs& Dialogs() const { return m_dialogs; }
 
   CSDAData& GetData() { return *m_pData; }
   const CSDAData& GetData() const { return *m_pData; }
