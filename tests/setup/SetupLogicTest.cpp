@@ -9,8 +9,10 @@
 #include "platform/StringTable.h"
 #include "platform/UserDialogs.h"
 #include "setup/AlbumSize.h"
+#include "setup/DroppedPictures.h"
 #include "setup/SetupProject.h"
 
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 
@@ -438,6 +440,36 @@ TEST_F(SetupStoreTest, TheOrganizersPicturesRebuildTheAlbumAsOneCommand) {
   EXPECT_GE(m_pDoc->GetData().m_movie.GetImages().GetCount(), 2);
   m_pDoc->Undo();
   EXPECT_EQ(Bytes(), before);
+}
+
+} // namespace
+
+namespace {
+
+TEST(DroppedPicturesTest, FoldersGiveTheirPicturesByNameAndFilesStayInTheirPlace) {
+  CTempDir dir;
+  std::filesystem::create_directories(dir.Path("trip/inner"));
+  for (const char* name : {"trip/b.JPG", "trip/a.jpeg", "trip/notes.txt", "trip/c.png", "trip/inner/d.jpg",
+                           "loose.bmp", "readme.md"})
+    std::ofstream(dir.Path(name)) << "x";
+  const struct {
+    const char* what;
+    std::vector<std::string> dropped;
+    std::vector<std::string> pictures;
+  } cases[] = {
+      {"a folder",
+       {dir.Path("trip")},
+       {dir.Path("trip/a.jpeg"), dir.Path("trip/b.JPG"), dir.Path("trip/c.png")}},
+      {"a file before a folder",
+       {dir.Path("loose.bmp"), dir.Path("trip")},
+       {dir.Path("loose.bmp"), dir.Path("trip/a.jpeg"), dir.Path("trip/b.JPG"), dir.Path("trip/c.png")}},
+      {"other files and missing ones", {dir.Path("readme.md"), dir.Path("gone.jpg")}, {}},
+      {"a picture twice",
+       {dir.Path("trip/c.png"), dir.Path("trip")},
+       {dir.Path("trip/c.png"), dir.Path("trip/a.jpeg"), dir.Path("trip/b.JPG")}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(DroppedPictures(c.dropped), c.pictures) << c.what;
 }
 
 } // namespace
