@@ -1,6 +1,6 @@
 #include "audio/MciWave.h"
 
-#include "model/SoundLength.h"
+#include "audio/SoundFileLength.h"
 #include "platform/MediaFiles.h"
 #include "platform/PathUtil.h"
 
@@ -13,15 +13,8 @@
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
-#include <fstream>
-#include <iterator>
-#include <vector>
 
 namespace {
-
-// Sound files longer than this are not read to measure them (a WAV file of 16-bit stereo at
-// 48000 Hz runs for almost an hour and a half in it).
-constexpr std::streamoff kMaxMeasuredBytes = std::streamoff{1} << 30;
 
 QAudioFormat RecordingFormat() {
   QAudioFormat format;
@@ -222,23 +215,9 @@ void CMciWave::StopRecording() {
 }
 
 void CMciWave::ReadLength() {
-  m_nLengthMs = 0;
-  m_bNothingToPlay = true;
-  std::ifstream in(m_strPath, std::ios::binary | std::ios::ate);
-  if (!in)
-    return;
-  const std::streamoff size = in.tellg();
-  if (size <= 0 || size > kMaxMeasuredBytes) {
-    m_bNothingToPlay = size <= 0;
-    return;
-  }
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-  in.seekg(0);
-  if (!in.read(reinterpret_cast<char*>(bytes.data()), size))
-    return;
-  m_nLengthMs = SoundLengthMs(bytes);
-  const bool wave = bytes.size() >= 4 && std::equal(bytes.begin(), bytes.begin() + 4, "RIFF");
-  m_bNothingToPlay = wave && m_nLengthMs == 0;
+  const CSoundFileLength length = MeasureSoundFile(m_strPath);
+  m_nLengthMs = length.m_nMs;
+  m_bNothingToPlay = !length.m_bExists || length.m_bEmptyWave;
 }
 
 bool CMciWave::Fail(std::string error, bool noDevice) {

@@ -139,7 +139,7 @@ TEST(AudioDevice, RecordWhilePlayingStopsThePlaybackAndRecordsIntoTheTarget) {
   QTest::mouseClick(Button(dialog, "&Record"), Qt::LeftButton);
   EXPECT_TRUE(device->IsRecording()) << device->GetError();
   EXPECT_EQ(device->GetFile(), target);
-  QTest::mouseClick(Button(dialog, "&Record"), Qt::LeftButton); // already recording: carries on
+  QTest::mouseClick(Button(dialog, "&Record"), Qt::LeftButton); // again: a new recording from the start
   EXPECT_TRUE(device->IsRecording());
   EXPECT_EQ(setup.m_dialogs.m_messages.size(), 2u); // the limits warning, each time
   ASSERT_TRUE(WaitUntil([&] { return device->GetLength() > 0; }));

@@ -6,7 +6,9 @@
 #include "audio/AudioMessages.h"
 #include "audio/AudioTime.h"
 #include "audio/RecordingFiles.h"
+#include "audio/SoundFileLength.h"
 #include "audio/WaveWriter.h"
+#include "model/SoundLength.h"
 #include "platform/MediaFiles.h"
 #include "platform/PathUtil.h"
 #include "platform/WaveFile.h"
@@ -244,4 +246,49 @@ TEST(RecordingFiles, TheProposedFileStaysOnlyWhenOkKeepsIt) {
     EXPECT_EQ(FileExists(proposed), c.m_bKept) << c.m_pCase;
   }
   EXPECT_TRUE(RemoveUnusedRecording("/nonexistent/TripSound9.wav", false, "")); // already gone
+}
+
+TEST(SoundFileLength, MeasuredFromTheHeadersOrTheFrames) {
+  CTempDir dir;
+  const auto tone = MakeTestWav(44100, 1, 44100 * 3); // 3 s; its "data" chunk starts at byte 36
+  // The same sound behind an odd-sized chunk (with its pad byte) longer than any first read.
+  std::vector<std::uint8_t> behindList(tone.begin(), tone.begin() + 36);
+  const std::uint32_t listSize = 70001;
+  for (std::uint8_t b : {'L', 'I', 'S', 'T'})
+    behindList.push_back(b);
+  for (int i = 0; i < 4; ++i)
+    behindList.push_back(static_cast<std::uint8_t>(listSize >> (8 * i)));
+  behindList.resize(behindList.size() + listSize + 1);
+  behindList.insert(behindList.end(), tone.begin() + 36, tone.end());
+  const std::vector<std::uint8_t> cutShort(tone.begin(), tone.begin() + 44 + 44100); // half a second of it
+  const auto& empty = EmptyRecordingWav();
+  std::ifstream mp3In(SLIDEWRIGHT_TEST_MP3, std::ios::binary);
+  const std::vector<std::uint8_t> mp3((std::istreambuf_iterator<char>(mp3In)),
+                                      std::istreambuf_iterator<char>());
+  ASSERT_GT(Mp3LengthMs(mp3), 0);
+
+  const struct {
+    const char* m_pName;
+    std::vector<std::uint8_t> m_bytes;
+    std::int64_t m_nMs;
+    bool m_bEmptyWave;
+  } cases[] = {
+      {"tone.wav", tone, 3000, false},
+      {"list.wav", behindList, 3000, false},
+      {"cut.wav", cutShort, 500, false}, // a "data" chunk longer than the file counts to its end
+      {"empty.wav", std::vector<std::uint8_t>(empty.begin(), empty.end()), 0, true},
+      {"chime.mp3", mp3, Mp3LengthMs(mp3), false},
+      {"nothing.mp3", {}, 0, false},
+  };
+  for (const auto& c : cases) {
+    const std::string path = dir.Path(c.m_pName);
+    WriteTestFile(path, c.m_bytes);
+    const CSoundFileLength length = MeasureSoundFile(path);
+    EXPECT_TRUE(length.m_bExists) << c.m_pName;
+    EXPECT_EQ(length.m_nMs, c.m_nMs) << c.m_pName;
+    EXPECT_EQ(length.m_nMs, SoundLengthMs(c.m_bytes)) << c.m_pName; // as the movie counts it
+    EXPECT_EQ(length.m_bEmptyWave, c.m_bEmptyWave) << c.m_pName;
+  }
+  EXPECT_FALSE(MeasureSoundFile(dir.Path("missing.wav")).m_bExists);
+  EXPECT_FALSE(MeasureSoundFile(dir.Path()).m_bExists); // a folder
 }
