@@ -122,3 +122,10 @@ void PointAtNoSoundServer(const std::string& folder) {
   ::setenv("PULSE_CLIENTCONFIG", config.c_str(), 1);
   ::setenv("PULSE_SERVER", ("unix:" + folder + "/no-server").c_str(), 1);
 }
+
+// Under the leak checker: what the sound libraries below Qt Multimedia (PulseAudio's client,
+// GLib and GStreamer) keep until the process ends is theirs, not ours.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libpulse.so\nleak:libpulsecommon\nleak:libglib-2.0.so\nleak:libgobject-2.0.so\nleak:"
+         "libgstreamer-1.0.so\n";
+}
