@@ -1,4 +1,547 @@
 #include "wizard/FlashWizardFrameInfo.h"
 
+#include "audio/AudioController.h"
+#include "audio/AudioControllerState.h"
+#include "model/SDAData.h"
+#include "model/WizardDoc.h"
+#include "platform/StringTable.h"
+#include "platform/UserDialogs.h"
+#include "scenes/SceneObjectList.h"
+#include "scenes/SceneObjects.h"
+#include "scenes/SceneStep.h"
+#include "wizard/DecimalSpinCtrl.h"
+#include "wizard/WizardPreview.h"
+#include "wizard/WizardView.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QString Q(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// A label whose buddy carries its text as accessible name.
+QLabel* Label(const char* text, QWidget* buddy, QWidget* parent) {
+  auto* label = new QLabel(QString::fromUtf8(text), parent);
+  label->setBuddy(buddy);
+  buddy->setAccessibleName(QString::fromUtf8(text).remove(QLatin1Char('&')));
+  return label;
+}
+
+QPushButton* Button(const char* text, QWidget* parent) {
+  auto* button = new QPushButton(QString::fromUtf8(text), parent);
+  button->setAccessibleName(QString::fromUtf8(text).remove(QLatin1Char('&')));
+  return button;
+}
+
+// The page's own change: the project is not shown again while it runs.
+class CBusy {
+public:
+  explicit CBusy(int& busy) : m_busy(busy) { ++m_busy; }
+  CBusy(const CBusy&) = delete;
+  CBusy& operator=(const CBusy&) = delete;
+  ~CBusy() { --m_busy; }
+
+private:
+  int& m_busy;
+};
+
+} // namespace
+
 CFlashWizardFrameInfo::CFlashWizardFrameInfo(CWizardView& view, QWidget* parent)
-    : CFlashWizardPage(view, EWizardStep::kScenes, parent) {}
+    : CFlashWizardPage(view, EWizardStep::kScenes, parent),
+      m_pStep(std::make_unique<CSceneStep>(view.Document(), view.Document().Dialogs())),
+      m_pObjectRules(
+          std::make_unique<CSceneObjects>(view.Document(), view.Document().Dialogs(), view.Clipboard())) {
+  setAcceptDrops(true);
+
+  // The page box and the page commands.
+  auto* pages = new QHBoxLayout;
+  m_pPageBox = new QComboBox(this);
+  m_pPageCount = new QLineEdit(this);
+  m_pPageCount->setReadOnly(true);
+  m_pPageCount->setMaximumWidth(60);
+  QLabel* pageLabel = Label("&Page", m_pPageBox, this);
+  QLabel* ofLabel = Label("of", m_pPageCount, this);
+  QPushButton* previous = Button("P&revious Page", this);
+  QPushButton* next = Button("Next Pag&e", this);
+  QPushButton* insert = Button("Insert &Page", this);
+  QPushButton* remove = Button("Delete Pa&ge", this);
+  QPushButton* copy = Button("&Copy Page", this);
+  QPushButton* previewPage = Button("Preview Page", this);
+  QPushButton* previewAlbum = Button("Preview Album", this);
+  for (QWidget* widget : std::initializer_list<QWidget*>{pageLabel, m_pPageBox, ofLabel, m_pPageCount,
+                                                         previous, next, insert, remove, copy})
+    pages->addWidget(widget);
+  pages->addStretch(1);
+  m_pageControls = {pageLabel, m_pPageBox, ofLabel, m_pPageCount, previous,
+                    next,      insert,     remove,  copy,         previewPage};
+  Body()->addLayout(pages);
+
+  // Sound and duration.
+  auto* grid = new QGridLayout;
+  m_pAudio = new QLineEdit(this);
+  m_pOptions = Button("&Options", this);
+  m_pSoundMenu = new QMenu(m_pOptions);
+  QAction* browse = m_pSoundMenu->addAction(QStringLiteral("&Browse..."));
+  QAction* templates = m_pSoundMenu->addAction(QStringLiteral("Browse &Templates"));
+  QAction* previewTemplates = m_pSoundMenu->addAction(QStringLiteral("&Preview Templates"));
+  QAction* record = m_pSoundMenu->addAction(QStringLiteral("&Record"));
+  QAction* deleteSound = m_pSoundMenu->addAction(QStringLiteral("&Delete"));
+  grid->addWidget(Label("Audio", m_pAudio, this), 0, 0);
+  grid->addWidget(m_pAudio, 0, 1, 1, 3);
+  grid->addWidget(m_pOptions, 0, 4);
+  m_pDuration = new CDecimalSpinCtrl(this);
+  m_pDuration->SetDecimals(2);
+  m_pDuration->SetTrim(false);
+  const int maximum = view.Document().GetSettings().GetMaxFrameDuration();
+  m_pDuration->SetRange(kMinPageDuration, maximum > 0 ? maximum : kMinPageDuration, 0.01);
+  m_pDuration->SetValue(5.0);
+  m_pDurationEdit = m_pDuration->findChild<QLineEdit*>();
+  if (m_pDurationEdit != nullptr)
+    m_pDurationEdit->setAccessibleName(QStringLiteral("Duration"));
+  m_pMatch = new QCheckBox(QStringLiteral("Match Duration to Audio"), this);
+  m_pMatch->setAccessibleName(m_pMatch->text());
+  QPushButton* setAll = Button("Set All Durations", this);
+  grid->addWidget(Label("Duration", m_pDuration, this), 1, 0);
+  grid->addWidget(m_pDuration, 1, 1);
+  grid->addWidget(new QLabel(QStringLiteral("Secs"), this), 1, 2);
+  grid->addWidget(m_pMatch, 1, 3);
+  grid->addWidget(setAll, 1, 4);
+  auto* previews = new QHBoxLayout;
+  previews->addWidget(previewPage);
+  previews->addWidget(previewAlbum);
+  previews->addStretch(1);
+  grid->addLayout(previews, 2, 0, 1, 5);
+  Body()->addLayout(grid);
+
+  // The objects of the page.
+  auto* objects = new QHBoxLayout;
+  m_pObjects = new CSceneObjectList(this);
+  objects->addWidget(m_pObjects, 1);
+  auto* objectButtons = new QVBoxLayout;
+  QPushButton* addPictures = Button("Add Pictures", this);
+  QPushButton* addText = Button("Add Te&xt", this);
+  QPushButton* modify = Button("Modi&fy", this);
+  QPushButton* deleteObject = Button("Dele&te", this);
+  QPushButton* moveUp = Button("Move Up", this);
+  QPushButton* moveDown = Button("Move Dn", this);
+  for (QPushButton* button : {addPictures, addText, modify, deleteObject, moveUp, moveDown})
+    objectButtons->addWidget(button);
+  objectButtons->addStretch(1);
+  objects->addLayout(objectButtons);
+  Body()->addLayout(objects, 1);
+
+  connect(m_pPageBox, &QComboBox::activated, this, &CFlashWizardFrameInfo::OnPageChosen);
+  connect(previous, &QPushButton::clicked, this, &CFlashWizardFrameInfo::OnPreviousPage);
+  connect(next, &QPushButton::clicked, this, &CFlashWizardFrameInfo::OnNextPage);
+  connect(insert, &QPushButton::clicked, this, &CFlashWizardFrameInfo::OnInsertPage);
+  connect(remove, &QPushButton::clicked, this, &CFlashWizardFrameInfo::OnDeletePage);
+  connect(copy, &QPushButton::clicked, this, &CFlashWizardFrameInfo::OnCopyPage);
+  connect(previewPage, &QPushButton::clicked, this, [this] { OnPreview(false); });
+  connect(previewAlbum, &QPushButton::clicked, this, [this] { OnPreview(true); });
+  connect(m_pOptions, &QPushButton::clicked, this,
+          [this] { m_pSoundMenu->exec(m_pOptions->mapToGlobal(QPoint(0, m_pOptions->height()))); });
+  connect(browse, &QAction::triggered, this, [this] { OnBrowseSound(false); });
+  connect(templates, &QAction::triggered, this, [this] { OnBrowseSound(true); });
+  connect(previewTemplates, &QAction::triggered, this, [this] { OnRecordSound(true); });
+  connect(record, &QAction::triggered, this, [this] { OnRecordSound(false); });
+  connect(deleteSound, &QAction::triggered, this, &CFlashWizardFrameInfo::OnDeleteSound);
+  connect(m_pAudio, &QLineEdit::textEdited, this, [this] {
+    if (!m_bWriting)
+      m_pStep->OnAudioEdited();
+  });
+  if (m_pDurationEdit != nullptr)
+    connect(m_pDurationEdit, &QLineEdit::textEdited, this, [this] {
+      if (!m_bWriting) {
+        m_pStep->OnDurationEdited();
+        m_bDurationTyped = true;
+      }
+    });
+  connect(m_pDuration, &CDecimalSpinCtrl::ValueChanged, this, [this] {
+    if (!m_bWriting) {
+      m_pStep->OnDurationEdited();
+      m_bDurationTyped = true;
+    }
+  });
+  connect(m_pDuration, &QAbstractSpinBox::editingFinished, this, &CFlashWizardFrameInfo::OnDurationLeft);
+  connect(m_pMatch, &QCheckBox::clicked, this, &CFlashWizardFrameInfo::OnMatchDuration);
+  connect(setAll, &QPushButton::clicked, this, &CFlashWizardFrameInfo::OnSetAllDurations);
+  connect(addPictures, &QPushButton::clicked, this, &CFlashWizardFrameInfo::OnAddPictures);
+  connect(addText, &QPushButton::clicked, this, &CFlashWizardFrameInfo::OnAddText);
+  connect(modify, &QPushButton::clicked, this, &CFlashWizardFrameInfo::OnModify);
+  connect(deleteObject, &QPushButton::clicked, this, &CFlashWizardFrameInfo::OnDeleteObject);
+  connect(moveUp, &QPushButton::clicked, this, [this] { OnMoveObject(true); });
+  connect(moveDown, &QPushButton::clicked, this, [this] { OnMoveObject(false); });
+  connect(m_pObjects, &CSceneObjectList::ModifyRequested, this, &CFlashWizardFrameInfo::OnModify);
+  connect(m_pObjects, &CSceneObjectList::DeleteRequested, this, &CFlashWizardFrameInfo::OnDeleteObject);
+  connect(m_pObjects, &CSceneObjectList::MoveRequested, this, &CFlashWizardFrameInfo::OnMoveObject);
+  connect(m_pObjects, &CSceneObjectList::CutRequested, this, &CFlashWizardFrameInfo::OnCut);
+  connect(m_pObjects, &CSceneObjectList::CopyRequested, this, &CFlashWizardFrameInfo::OnCopy);
+  connect(m_pObjects, &CSceneObjectList::PasteRequested, this, &CFlashWizardFrameInfo::OnPaste);
+  connect(m_pObjects, &CSceneObjectList::PicturesDropped, this, &CFlashWizardFrameInfo::OnPicturesDropped);
+
+  view.Document().AddObserver(this);
+  ShowProject();
+}
+
+CFlashWizardFrameInfo::~CFlashWizardFrameInfo() {
+  View().Document().RemoveObserver(this);
+}
+
+IUserDialogs& CFlashWizardFrameInfo::Dialogs() const {
+  return View().Document().Dialogs();
+}
+
+void CFlashWizardFrameInfo::ReadControls() {
+  CSceneFields& fields = m_pStep->Fields();
+  fields.m_nSelectedPage = m_pPageBox->currentIndex();
+  fields.m_strAudio = m_pAudio->text().toStdString();
+  fields.m_strDuration = m_pDuration->text().toStdString();
+  fields.m_bMatch = m_pMatch->isChecked();
+}
+
+void CFlashWizardFrameInfo::WriteControls() {
+  m_bWriting = true;
+  const CSceneFields& fields = m_pStep->Fields();
+  if (m_pPageBox->currentIndex() != fields.m_nSelectedPage && fields.m_nSelectedPage < m_pPageBox->count())
+    m_pPageBox->setCurrentIndex(fields.m_nSelectedPage);
+  m_pAudio->setText(Q(fields.m_strAudio));
+  double seconds = 0;
+  if (ReadDurationText(fields.m_strDuration, seconds))
+    m_pDuration->SetValue(seconds);
+  m_pMatch->setChecked(fields.m_bMatch);
+  m_pDuration->setEnabled(fields.m_bDurationEnabled);
+  m_bWriting = false;
+  m_bDurationTyped = false;
+}
+
+void CFlashWizardFrameInfo::FillPageBox() {
+  const bool multi = m_pStep->IsMultiPage();
+  const int count = m_pStep->PageCount();
+  m_bWriting = true;
+  int selected = m_pStep->Fields().m_nSelectedPage;
+  if (selected < 0 || selected >= count)
+    selected = 0;
+  m_pPageBox->clear();
+  for (int page = 1; page <= count; ++page)
+    m_pPageBox->addItem(QString::number(page));
+  m_pPageBox->setCurrentIndex(selected);
+  m_pPageCount->setText(QString::number(count));
+  m_pStep->Fields().m_nSelectedPage = selected;
+  m_bWriting = false;
+  for (QWidget* widget : m_pageControls)
+    widget->setVisible(multi);
+}
+
+void CFlashWizardFrameInfo::ShowRows() {
+  m_pObjects->SetRows(ObjectRows(View().Document().GetData(), m_pStep->DisplayedPage()));
+  m_pObjects->SetPasteEnabled(!View().Clipboard().IsEmpty());
+}
+
+void CFlashWizardFrameInfo::ShowProject() {
+  FillPageBox();
+  m_pStep->Reload();
+  WriteControls();
+  ShowRows();
+}
+
+void CFlashWizardFrameInfo::FocusRefused() {
+  switch (m_pStep->Focus()) {
+  case ESceneFocus::kDuration:
+    m_pDuration->selectAll();
+    m_pDuration->setFocus();
+    break;
+  case ESceneFocus::kAudio:
+    m_pAudio->selectAll();
+    m_pAudio->setFocus();
+    break;
+  case ESceneFocus::kNone:
+    break;
+  }
+}
+
+void CFlashWizardFrameInfo::OnProjectChanged(const CProjectChange&) {
+  if (m_nBusy == 0)
+    ShowProject();
+}
+
+void CFlashWizardFrameInfo::OnSetActive() {
+  CFlashWizardPage::OnSetActive();
+  // Nothing is pending when the step is entered: it shows the project as it is.
+  ShowProject();
+}
+
+int CFlashWizardFrameInfo::UpdateProject() {
+  const CBusy busy(m_nBusy);
+  ReadControls();
+  const int result = m_pStep->UpdateProject();
+  if (result == -1)
+    FocusRefused();
+  return result;
+}
+
+bool CFlashWizardFrameInfo::OnWizardBack() {
+  ReadControls();
+  if (m_pStep->LeaveBackwards())
+    return true;
+  FocusRefused();
+  return false;
+}
+
+bool CFlashWizardFrameInfo::OnWizardNext() {
+  bool leaves = false;
+  {
+    const CBusy busy(m_nBusy);
+    ReadControls();
+    leaves = m_pStep->LeaveForwards();
+  }
+  if (!leaves) {
+    FocusRefused();
+    return false;
+  }
+  return true;
+}
+
+void CFlashWizardFrameInfo::OnPageChosen(int index) {
+  {
+    const CBusy busy(m_nBusy);
+    ReadControls();
+    m_pStep->Fields().m_nSelectedPage = m_pStep->DisplayedPage();
+    if (!m_pStep->SelectPage(index))
+      FocusRefused();
+  }
+  WriteControls();
+  ShowRows();
+}
+
+void CFlashWizardFrameInfo::OnPreviousPage() {
+  {
+    const CBusy busy(m_nBusy);
+    ReadControls();
+    if (!m_pStep->PreviousPage())
+      FocusRefused();
+  }
+  WriteControls();
+  ShowRows();
+}
+
+void CFlashWizardFrameInfo::OnNextPage() {
+  {
+    const CBusy busy(m_nBusy);
+    ReadControls();
+    if (!m_pStep->NextPage())
+      FocusRefused();
+  }
+  WriteControls();
+  ShowRows();
+}
+
+void CFlashWizardFrameInfo::OnInsertPage() {
+  {
+    const CBusy busy(m_nBusy);
+    ReadControls();
+    if (!m_pStep->InsertPage())
+      return;
+  }
+  FillPageBox();
+  WriteControls();
+  ShowRows();
+}
+
+void CFlashWizardFrameInfo::OnDeletePage() {
+  {
+    const CBusy busy(m_nBusy);
+    ReadControls();
+    if (!m_pStep->DeletePage())
+      return;
+  }
+  FillPageBox();
+  WriteControls();
+  ShowRows();
+}
+
+void CFlashWizardFrameInfo::OnCopyPage() {
+  // The Copy Page dialog comes with the object dialogs.
+}
+
+void CFlashWizardFrameInfo::OnPreview(bool album) {
+  {
+    const CBusy busy(m_nBusy);
+    ReadControls();
+    if (m_pStep->ExchangePage(true) == -1) {
+      FocusRefused();
+      return;
+    }
+  }
+  IProjectPreviewer* previewer = View().Previewer();
+  if (previewer == nullptr)
+    return;
+  const int page = m_pStep->DisplayedPage();
+  if (album)
+    previewer->PreviewProject(this, -1, -1);
+  else
+    previewer->PreviewProject(this, page, page);
+}
+
+void CFlashWizardFrameInfo::OnBrowseSound(bool templates) {
+  std::string path = templates ? m_pStep->SampleSoundFolder() : m_pStep->SoundBrowseFolder();
+  const std::string title = templates ? std::string(ResourceString(kTextSelectSampleAudio)) : std::string();
+  if (!Dialogs().ChooseOpenFile(title, FileDialogFilter(ResourceString(kTextAudioFilter)), path))
+    return;
+  {
+    const CBusy busy(m_nBusy);
+    ReadControls();
+    m_pStep->ChooseSound(path);
+  }
+  WriteControls();
+}
+
+void CFlashWizardFrameInfo::OnRecordSound(bool templates) {
+  ReadControls();
+  m_pStep->Fields().m_strAudio.clear();
+  m_pAudio->clear();
+  const CWizardDoc& document = View().Document();
+  const std::string temp = QDir::tempPath().toStdString();
+  const std::string browseFolder = templates ? m_pStep->SampleSoundFolder() : std::string();
+  const std::string browseTitle =
+      templates ? std::string(ResourceString(kTextSampleAudioTitle)) : std::string();
+  std::string path;
+  if (!RunAudioController(this, Dialogs(), document.GetSettings(), temp,
+                          document.GetProjectName().m_strBareName, browseFolder, browseTitle, path))
+    return;
+  {
+    const CBusy busy(m_nBusy);
+    m_pStep->TakeRecordedSound(path, temp);
+  }
+  WriteControls();
+}
+
+void CFlashWizardFrameInfo::OnDeleteSound() {
+  {
+    const CBusy busy(m_nBusy);
+    ReadControls();
+    m_pStep->DeleteSound();
+  }
+  WriteControls();
+}
+
+void CFlashWizardFrameInfo::OnMatchDuration(bool checked) {
+  {
+    const CBusy busy(m_nBusy);
+    ReadControls();
+    m_pStep->SetMatchDuration(checked);
+  }
+  WriteControls();
+}
+
+void CFlashWizardFrameInfo::OnSetAllDurations() {
+  const CBusy busy(m_nBusy);
+  ReadControls();
+  if (!m_pStep->SetAllDurations())
+    FocusRefused();
+}
+
+void CFlashWizardFrameInfo::OnDurationLeft() {
+  if (!m_bDurationTyped || m_bWriting)
+    return;
+  m_bDurationTyped = false;
+  const CBusy busy(m_nBusy);
+  ReadControls();
+  if (!m_pStep->OnDurationLeft())
+    FocusRefused();
+}
+
+void CFlashWizardFrameInfo::OnAddPictures() {
+  // The Page Image dialog comes with the object dialogs.
+}
+
+void CFlashWizardFrameInfo::OnAddText() {
+  // The Page Text dialog comes with the object dialogs.
+}
+
+void CFlashWizardFrameInfo::OnModify() {
+  m_pObjectRules->CheckModifySelection(m_pObjects->SelectedRows());
+}
+
+void CFlashWizardFrameInfo::OnDeleteObject() {
+  {
+    const CBusy busy(m_nBusy);
+    if (!m_pObjectRules->Delete(m_pStep->DisplayedPage(), m_pObjects->SelectedRows()))
+      return;
+  }
+  ShowRows();
+}
+
+void CFlashWizardFrameInfo::OnMoveObject(bool up) {
+  int row = -1;
+  {
+    const CBusy busy(m_nBusy);
+    const int page = m_pStep->DisplayedPage();
+    row = up ? m_pObjectRules->MoveUp(page, m_pObjects->SelectedRows())
+             : m_pObjectRules->MoveDown(page, m_pObjects->SelectedRows());
+  }
+  if (row == -1)
+    return;
+  ShowRows();
+  m_pObjects->SelectRow(row);
+  m_pObjects->setFocus();
+}
+
+void CFlashWizardFrameInfo::OnCut() {
+  {
+    const CBusy busy(m_nBusy);
+    if (!m_pObjectRules->Cut(m_pStep->DisplayedPage(), m_pObjects->SelectedRows()))
+      return;
+  }
+  ShowRows();
+}
+
+void CFlashWizardFrameInfo::OnCopy() {
+  m_pObjectRules->Copy(m_pStep->DisplayedPage(), m_pObjects->SelectedRows());
+  m_pObjects->SetPasteEnabled(!View().Clipboard().IsEmpty());
+}
+
+void CFlashWizardFrameInfo::OnPaste() {
+  {
+    const CBusy busy(m_nBusy);
+    if (!m_pObjectRules->Paste(m_pStep->DisplayedPage()))
+      return;
+  }
+  ShowRows();
+}
+
+void CFlashWizardFrameInfo::OnPicturesDropped(const std::vector<std::string>& files) {
+  {
+    const CBusy busy(m_nBusy);
+    if (m_pObjectRules->DropPictures(m_pStep->DisplayedPage(), files) == 0)
+      return;
+  }
+  ShowRows();
+}
+
+void CFlashWizardFrameInfo::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasUrls() && !CSceneObjectList::PictureFiles(event->mimeData()->urls()).empty())
+    event->acceptProposedAction();
+}
+
+void CFlashWizardFrameInfo::dropEvent(QDropEvent* event) {
+  const std::vector<std::string> files = CSceneObjectList::PictureFiles(event->mimeData()->urls());
+  if (files.empty())
+    return;
+  event->acceptProposedAction();
+  OnPicturesDropped(files);
+}

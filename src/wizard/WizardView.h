@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/WizardDoc.h"
+#include "scenes/ObjectClipboard.h"
 
 #include <QWidget>
 #include <memory>
@@ -39,12 +40,12 @@ public:
   void ShowFirstStep() override;
 
   // The objects copied in step 2, owned here between pages.
-  std::vector<std::unique_ptr<CSDAObject>>& Clipboard() { return m_clipboard; }
+  CObjectClipboard& Clipboard() { return m_clipboard; }
 
 private:
   CWizardDoc& m_document;
   CFlashWizardSheet* m_pSheet = nullptr;
   CSlidewrightWelcome* m_pFirstStep = nullptr;
   IProjectPreviewer* m_pPreviewer = nullptr;
-  std::vector<std::unique_ptr<CSDAObject>> m_clipboard;
+  CObjectClipboard m_clipboard;
 };

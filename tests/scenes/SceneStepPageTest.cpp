@@ -1,0 +1,242 @@
+// Step 2 as a person uses it, on Qt's offscreen platform: walking the pages with the page box
+// and the buttons, a duration typed and refused, the page sound chosen, pages inserted and
+// deleted, the object list's keys, menu and dropped photos, and Undo showing the project again
+// down to its bytes.
+#include "ScopedEnv.h"
+#include "TempDir.h"
+#include "TestJpeg.h"
+#include "TestWav.h"
+#include "model/ProjectEdits.h"
+#include "model/ProjectFile.h"
+#include "model/SDAData.h"
+#include "model/TextLibrary.h"
+#include "model/WizardDoc.h"
+#include "platform/RegistrySettings.h"
+#include "platform/UserDialogs.h"
+#include "scenes/SceneObjectList.h"
+#include "wizard/FlashWizardFrameInfo.h"
+#include "wizard/FlashWizardSheet.h"
+#include "wizard/WizardView.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTest>
+#include <QUrl>
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace {
+
+class CPageDialogs : public IUserDialogs {
+public:
+  void ShowMessage(std::string_view, std::string_view text, EIcon) override { m_messages.emplace_back(text); }
+  EAnswer AskYesNoCancel(std::string_view, std::string_view text) override {
+    m_questions.emplace_back(text);
+    return m_answer;
+  }
+  bool ChooseSaveFile(std::string_view, std::string&) override { return false; }
+  bool ChooseOpenFile(std::string_view, std::string_view, std::string& path) override {
+    if (m_strFile.empty())
+      return false;
+    path = m_strFile;
+    return true;
+  }
+
+  std::vector<std::string> m_messages;
+  std::vector<std::string> m_questions;
+  EAnswer m_answer = EAnswer::kYes;
+  std::string m_strFile;
+};
+
+template <class T> T* Find(QWidget& parent, const char* name) {
+  for (T* widget : parent.findChildren<T*>())
+    if (widget->accessibleName() == QString::fromUtf8(name))
+      return widget;
+  ADD_FAILURE() << "no control named " << name;
+  return nullptr;
+}
+
+class SceneStepPageTest : public ::testing::Test {
+protected:
+  SceneStepPageTest() : m_config("SLIDEWRIGHT_CONFIG", m_dir.Path("settings.ini")) {
+    std::ofstream(m_dir.Path("settings.ini"))
+        << "[SOFTWARE\\Korvel\\Slidewright\\2.0]\nMaxFrameDuration=300\nMaxFrameAudioSize=5\n";
+    m_doc.ResetProject();
+    m_doc.SetModifiedFlag(false);
+    m_view.resize(900, 700);
+    m_view.show();
+    m_view.Sheet()->SetActivePage(1);
+  }
+  CFlashWizardFrameInfo& Page() { return *static_cast<CFlashWizardFrameInfo*>(m_view.Sheet()->Page(1)); }
+  QPushButton* Button(const char* name) { return Find<QPushButton>(Page(), name); }
+  QLineEdit* Box(const char* name) { return Find<QLineEdit>(Page(), name); }
+  CSceneObjectList& List() { return *Page().ObjectList(); }
+  const CSDAData& Data() { return m_doc.GetData(); }
+  std::vector<std::uint8_t> Bytes() { return WriteProjectBytes(Data()); }
+  std::vector<std::string> Rows() {
+    std::vector<std::string> rows;
+    for (int row = 0; row < List().topLevelItemCount(); ++row)
+      rows.push_back(List().topLevelItem(row)->text(1).toStdString());
+    return rows;
+  }
+  // Types into the Duration box as a person does.
+  void TypeDuration(const char* text) {
+    QLineEdit* box = Box("Duration");
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, text);
+  }
+  void AddText(int page, const char* text) {
+    CTextObject resource;
+    resource.SetText(text);
+    auto object = std::make_unique<CSDATextObject>();
+    object->m_strText = text;
+    m_doc.Execute(AddTextObject(Data(), page, resource, std::move(object)), "Add Text");
+  }
+  std::string Photo(const std::string& name) {
+    static const std::uint32_t kQuarters[4] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
+    const std::string path = m_dir.Path(name);
+    WriteTestFile(path, MakeTestJpeg(64, 48, kQuarters));
+    return path;
+  }
+
+  CTempDir m_dir;
+  CScopedEnv m_config;
+  CPageDialogs m_dialogs;
+  CWizardDoc m_doc{m_dialogs, nullptr, CRegistrySettings(m_dir.Path("settings.ini"))};
+  CWizardView m_view{m_doc};
+};
+
+} // namespace
+
+TEST_F(SceneStepPageTest, EveryControlHasAName) {
+  for (QWidget* control : Page().findChildren<QWidget*>()) {
+    if (qobject_cast<QAbstractButton*>(control) || qobject_cast<QLineEdit*>(control) ||
+        qobject_cast<QComboBox*>(control)) {
+      EXPECT_FALSE(control->accessibleName().isEmpty()) << control->metaObject()->className();
+    }
+  }
+  EXPECT_EQ(m_view.Sheet()->BackButton()->text().toStdString(), "< Step 1");
+  EXPECT_EQ(m_view.Sheet()->NextButton()->text().toStdString(), "Step 3 >");
+  EXPECT_EQ(Box("of")->text().toStdString(), "10");
+  EXPECT_EQ(Box("Duration")->text().toStdString(), "5.00");
+  EXPECT_FALSE(m_doc.IsModified());
+}
+
+TEST_F(SceneStepPageTest, WalkingThePagesStoresWhatWasTypedAndRefusesABadDuration) {
+  TypeDuration("3.456");
+  QTest::mouseClick(Button("Next Page"), Qt::LeftButton);
+  EXPECT_EQ(Find<QComboBox>(Page(), "Page")->currentIndex(), 1);
+  EXPECT_DOUBLE_EQ(Data().GetPage(0)->m_dDuration, 3.456);
+  QTest::mouseClick(Button("Previous Page"), Qt::LeftButton);
+  EXPECT_EQ(Box("Duration")->text().toStdString(), "3.46");
+
+  // A duration out of range: the message, and the page stays.
+  TypeDuration("0.05");
+  QComboBox* pages = Find<QComboBox>(Page(), "Page");
+  pages->setCurrentIndex(5);
+  emit pages->activated(5);
+  EXPECT_EQ(pages->currentIndex(), 0);
+  ASSERT_FALSE(m_dialogs.m_messages.empty());
+  EXPECT_EQ(m_dialogs.m_messages.back(),
+            "Invalid frame duration, please enter a value between 0.10 and 300.00.");
+  EXPECT_TRUE(Box("Duration")->hasFocus() || !QApplication::focusWidget());
+  EXPECT_DOUBLE_EQ(Data().GetPage(0)->m_dDuration, 3.456);
+  // Leaving backwards is refused too.
+  m_view.Sheet()->PressBack();
+  EXPECT_EQ(m_view.Sheet()->ActiveIndex(), 1);
+}
+
+TEST_F(SceneStepPageTest, InsertDeleteAndTheSoundMenuChangeTheProjectAndUndoTakesThemBack) {
+  const std::vector<std::uint8_t> before = Bytes();
+  QTest::mouseClick(Button("Insert Page"), Qt::LeftButton);
+  EXPECT_EQ(Box("of")->text().toStdString(), "11");
+  QTest::mouseClick(Button("Delete Page"), Qt::LeftButton);
+  QTest::mouseClick(Button("Delete Page"), Qt::LeftButton);
+  EXPECT_EQ(Box("of")->text().toStdString(), "9");
+
+  const std::string sound = m_dir.Path("tune.wav");
+  WriteTestFile(sound, MakeTestWav(8000, 1, 8000 * 3));
+  m_dialogs.m_strFile = sound;
+  Find<QCheckBox>(Page(), "Match Duration to Audio")->click();
+  Page().SoundMenu()->actions()[0]->trigger(); // "&Browse..."
+  EXPECT_EQ(Box("Audio")->text().toStdString(), sound);
+  EXPECT_EQ(Box("Duration")->text().toStdString(), "3.00");
+  EXPECT_FALSE(Find<QWidget>(Page(), "Duration")->isEnabled());
+  EXPECT_EQ(Data().GetPage(0)->m_strSoundFile, sound);
+
+  Page().SoundMenu()->actions()[4]->trigger(); // "&Delete"
+  EXPECT_EQ(Box("Audio")->text().toStdString(), "");
+  EXPECT_EQ(Data().GetPage(0)->m_nSoundId, -1);
+
+  while (m_doc.CanUndo())
+    m_doc.Undo();
+  EXPECT_EQ(Bytes(), before);
+  EXPECT_EQ(Box("of")->text().toStdString(), "10");
+  EXPECT_EQ(Box("Audio")->text().toStdString(), "");
+}
+
+TEST_F(SceneStepPageTest, TheObjectListsKeysAndMenuMoveCutAndPasteObjects) {
+  AddText(0, "first");
+  AddText(0, "second");
+  AddText(0, "third");
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"first", "second", "third"}));
+  EXPECT_EQ(List().topLevelItem(0)->text(0).toStdString(), "  Text");
+
+  // Paste is offered only once something was copied.
+  EXPECT_FALSE(List().ObjectMenu()->actions()[2]->isEnabled());
+  List().setFocus();
+  List().SelectRow(0);
+  QTest::keyClick(&List(), Qt::Key_Down, Qt::ControlModifier);
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"second", "first", "third"}));
+  EXPECT_EQ(List().SelectedRows(), std::vector<int>{1});
+
+  List().SelectRow(1);
+  List().topLevelItem(2)->setSelected(true);
+  QTest::keyClick(&List(), Qt::Key_X, Qt::ControlModifier);
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"second"}));
+  EXPECT_TRUE(List().ObjectMenu()->actions()[2]->isEnabled());
+
+  QTest::mouseClick(Button("Next Page"), Qt::LeftButton);
+  List().ObjectMenu()->actions()[2]->trigger(); // "Paste"
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"first", "third"}));
+  EXPECT_EQ(Data().GetPage(1)->GetObjectCount(), 2);
+
+  // Delete without a selection says so; with one it asks first.
+  List().clearSelection();
+  QTest::mouseClick(Button("Delete"), Qt::LeftButton);
+  EXPECT_EQ(m_dialogs.m_messages.back(), "Please select one of the Animation from the list to delete.");
+  List().SelectRow(0);
+  QTest::keyClick(&List(), Qt::Key_Delete);
+  EXPECT_EQ(m_dialogs.m_questions.back(), "Are you sure you want to delete the selected animation?");
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"third"}));
+
+  // Undo shows the rows again.
+  m_doc.Undo();
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"first", "third"}));
+}
+
+TEST_F(SceneStepPageTest, PhotosDroppedOnTheListBecomePictureObjectsInOneCommand) {
+  const std::vector<std::uint8_t> before = Bytes();
+  QMimeData mime;
+  mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(Photo("one.jpg"))),
+                QUrl::fromLocalFile(QString::fromStdString(Photo("two.png.jpg"))),
+                QUrl::fromLocalFile(QString::fromStdString(m_dir.Path("notes.txt")))});
+  QWidget* target = List().viewport();
+  QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &drop);
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"one.jpg", "two.png.jpg"}));
+  EXPECT_EQ(m_doc.UndoName(), "Drop Pictures");
+  m_doc.Undo();
+  EXPECT_TRUE(Rows().empty());
+  EXPECT_EQ(Bytes(), before);
+}
