@@ -53,6 +53,8 @@ private:
   void OnDeleteFont();
   void FillSaved();
   void UpdateSample();
+  // The font the lists show now.
+  CFontDlgResult ReadControls() const;
 
   CWizardDoc* m_pDoc;
   IUserDialogs& m_dialogs;
@@ -67,5 +69,6 @@ private:
   QCheckBox* m_pStrikeOut = nullptr;
   QCheckBox* m_pUnderline = nullptr;
   QLabel* m_pSample = nullptr;
+  QLabel* m_pMovieFace = nullptr; // the face the movie draws with
   QComboBox* m_pSaved = nullptr;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "objectdlg/EffectStates.h"
 #include "objectdlg/ObjectValues.h"
 #include "platform/RegistrySettings.h"
 
@@ -22,7 +23,7 @@ class QSlider;
 class CPageImageDlg : public QDialog {
   Q_OBJECT
 public:
-  CPageImageDlg(QWidget* parent, const CSDAData& data, CRegistrySettings settings, IUserDialogs& dialogs);
+  CPageImageDlg(QWidget* parent, const CSDAData& project, CRegistrySettings settings, IUserDialogs& dialogs);
   ~CPageImageDlg() override;
 
   void SetValues(const CPageImageValues& values);
@@ -39,6 +40,9 @@ private:
   // Controls -> values; false (after the message) when a box holds no valid number.
   bool ReadControls();
   void WriteControls();
+  // The object as the controls show it, for the effect preview.
+  CEffectObject PreviewObject() const;
+  void UpdatePreview();
 
   const CSDAData& m_data;
   CRegistrySettings m_settings;

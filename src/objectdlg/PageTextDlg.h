@@ -1,5 +1,6 @@
 #pragma once
 
+#include "objectdlg/EffectStates.h"
 #include "objectdlg/ObjectValues.h"
 
 #include <QDialog>
@@ -35,6 +36,9 @@ private:
   bool ReadControls();
   void WriteControls();
   void UpdateSample();
+  // The object as the controls show it, for the effect preview.
+  CEffectObject PreviewObject() const;
+  void UpdatePreview();
 
   CWizardDoc& m_doc;
   IUserDialogs& m_dialogs;

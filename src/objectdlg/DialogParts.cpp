@@ -1,0 +1,62 @@
+#include "objectdlg/DialogParts.h"
+
+#include "platform/FontMatch.h"
+#include "platform/UserDialogs.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFont>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <algorithm>
+
+QLabel* FieldLabel(const QString& text, QWidget* field) {
+  auto* label = new QLabel(text);
+  label->setBuddy(field);
+  QString name = text;
+  name.remove(QLatin1Char('&'));
+  field->setAccessibleName(name);
+  return label;
+}
+
+QComboBox* TextCombo(const std::vector<std::string>& texts, const QString& name) {
+  auto* combo = new QComboBox;
+  for (const std::string& text : texts)
+    combo->addItem(ToQ(text));
+  combo->setAccessibleName(name);
+  return combo;
+}
+
+QDialogButtonBox* OkCancelButtons(QDialog* dialog) {
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+  buttons->button(QDialogButtonBox::Ok)->setAccessibleName(QStringLiteral("OK"));
+  buttons->button(QDialogButtonBox::Cancel)->setAccessibleName(QStringLiteral("Cancel"));
+  QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+  return buttons;
+}
+
+void ShowDlgMessage(IUserDialogs& dialogs, const CDlgMessage& message) {
+  dialogs.ShowMessage(message.m_strCaption, message.m_strText, message.m_eIcon);
+}
+
+void SelectAndFocus(QLineEdit* box) {
+  box->selectAll();
+  box->setFocus(Qt::OtherFocusReason);
+}
+
+QFont MovieFont(const std::string& face, int pixelHeight, bool bold, bool italic, std::string* family) {
+  CFontMatch match;
+  std::string chosen = face;
+  if (MatchFont(face, bold, italic, match) && !match.m_strFamily.empty())
+    chosen = match.m_strFamily;
+  if (family != nullptr)
+    *family = chosen;
+  QFont font(ToQ(chosen));
+  font.setPixelSize(std::max(1, pixelHeight));
+  font.setBold(bold);
+  font.setItalic(italic);
+  return font;
+}

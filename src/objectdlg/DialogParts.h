@@ -1,0 +1,39 @@
+#pragma once
+
+#include "objectdlg/ObjectChecks.h"
+
+#include <QString>
+#include <string>
+#include <vector>
+
+class IUserDialogs;
+class QFont;
+class QComboBox;
+class QDialog;
+class QDialogButtonBox;
+class QLabel;
+class QLineEdit;
+class QWidget;
+
+// Small pieces the object dialogs share.
+inline QString ToQ(const std::string& text) {
+  return QString::fromStdString(text);
+}
+inline std::string FromQ(const QString& text) {
+  return text.toStdString();
+}
+
+// A label naming field: its buddy, and the field's accessible name (the text without '&').
+QLabel* FieldLabel(const QString& text, QWidget* field);
+// A drop list of texts, named.
+QComboBox* TextCombo(const std::vector<std::string>& texts, const QString& name);
+// OK and Cancel, wired to the dialog's accept and reject.
+QDialogButtonBox* OkCancelButtons(QDialog* dialog);
+void ShowDlgMessage(IUserDialogs& dialogs, const CDlgMessage& message);
+// Selects a box's whole text and gives it the focus.
+void SelectAndFocus(QLineEdit* box);
+
+// The font a movie's text of that face, pixel height and style is drawn with: the face the
+// font layer matches for the name (a stand-in when it is not installed). family names it.
+QFont MovieFont(const std::string& face, int pixelHeight, bool bold, bool italic,
+                std::string* family = nullptr);

@@ -1,0 +1,202 @@
+#include "objectdlg/PageTextDlg.h"
+
+#include "model/SDAData.h"
+#include "model/SDAObject.h"
+#include "model/WizardDoc.h"
+#include "objectdlg/DialogParts.h"
+#include "objectdlg/EffectPreview.h"
+#include "objectdlg/EffectsDlg.h"
+#include "objectdlg/FontDlg.h"
+#include "objectdlg/ObjectChecks.h"
+#include "platform/UserDialogs.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cstdlib>
+
+CPageTextDlg::CPageTextDlg(QWidget* parent, CWizardDoc& doc, IUserDialogs& dialogs)
+    : QDialog(parent), m_doc(doc), m_dialogs(dialogs) {
+  setWindowTitle(QStringLiteral("Page Text"));
+  setAccessibleName(QStringLiteral("Page Text"));
+  m_pText = new QLineEdit;
+  m_pText->setMaxLength(kMaxPageText);
+  m_pText->setMinimumWidth(300);
+  m_pHAlign = TextCombo(HorizontalAlignTexts(), QString());
+  m_pVAlign = TextCombo(VerticalAlignTexts(), QString());
+  m_pX = new QLineEdit;
+  m_pY = new QLineEdit;
+  m_pSample = new QLabel;
+  m_pSample->setAccessibleName(QStringLiteral("Sample"));
+  m_pSample->setMinimumSize(300, 60);
+  m_pSample->setAlignment(Qt::AlignCenter);
+  m_pSample->setAttribute(Qt::WA_TranslucentBackground);
+  auto* font = new QPushButton(QStringLiteral("&Font"));
+  auto* effects = new QPushButton(QStringLiteral("&Effects"));
+  m_pPreview = new CEffectPreview;
+
+  auto* grid = new QGridLayout;
+  int row = 0;
+  grid->addWidget(FieldLabel(QStringLiteral("&Text:"), m_pText), row, 0);
+  grid->addWidget(m_pText, row++, 1, 1, 3);
+  grid->addWidget(FieldLabel(QStringLiteral("&Horizontal Alignment:"), m_pHAlign), row, 0);
+  grid->addWidget(m_pHAlign, row, 1);
+  grid->addWidget(FieldLabel(QStringLiteral("&X Offset:"), m_pX), row, 2);
+  grid->addWidget(m_pX, row++, 3);
+  grid->addWidget(FieldLabel(QStringLiteral("&Vertical Alignment:"), m_pVAlign), row, 0);
+  grid->addWidget(m_pVAlign, row, 1);
+  grid->addWidget(FieldLabel(QStringLiteral("&Y Offset:"), m_pY), row, 2);
+  grid->addWidget(m_pY, row++, 3);
+  grid->addWidget(m_pSample, row++, 0, 1, 4);
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(font);
+  buttons->addWidget(effects);
+  buttons->addStretch(1);
+  auto* left = new QVBoxLayout;
+  left->addLayout(grid);
+  left->addLayout(buttons);
+  auto* top = new QHBoxLayout;
+  top->addLayout(left, 1);
+  top->addWidget(m_pPreview);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(top);
+  layout->addWidget(OkCancelButtons(this));
+
+  connect(font, &QPushButton::clicked, this, &CPageTextDlg::OnFont);
+  connect(effects, &QPushButton::clicked, this, &CPageTextDlg::OnEffects);
+  connect(m_pHAlign, &QComboBox::currentIndexChanged, this, &CPageTextDlg::OnAlignChanged);
+  connect(m_pVAlign, &QComboBox::currentIndexChanged, this, &CPageTextDlg::OnAlignChanged);
+  connect(m_pText, &QLineEdit::textChanged, this, [this] { UpdateSample(); });
+  for (QLineEdit* box : {m_pX, m_pY})
+    connect(box, &QLineEdit::editingFinished, this, [this] { UpdatePreview(); });
+  SetValues(m_values);
+}
+
+CPageTextDlg::~CPageTextDlg() = default;
+
+void CPageTextDlg::SetValues(const CPageTextValues& values) {
+  m_values = values;
+  WriteControls();
+}
+
+void CPageTextDlg::WriteControls() {
+  m_pText->setText(ToQ(m_values.m_strText));
+  m_pHAlign->setCurrentIndex(std::clamp(m_values.m_nHAlign, 0, 3));
+  m_pVAlign->setCurrentIndex(std::clamp(m_values.m_nVAlign, 0, 3));
+  m_pX->setText(QString::number(m_values.m_nX));
+  m_pY->setText(QString::number(m_values.m_nY));
+  OnAlignChanged();
+  UpdateSample();
+}
+
+bool CPageTextDlg::ReadControls() {
+  CDlgMessage message;
+  const std::pair<QLineEdit*, int*> offsets[] = {{m_pX, &m_values.m_nX}, {m_pY, &m_values.m_nY}};
+  for (const auto& [box, value] : offsets) {
+    if (!ParseOffset(FromQ(box->text()), *value, message)) {
+      ShowDlgMessage(m_dialogs, message);
+      SelectAndFocus(box);
+      return false;
+    }
+  }
+  m_values.m_strText = FromQ(m_pText->text());
+  m_values.m_nHAlign = m_pHAlign->currentIndex();
+  m_values.m_nVAlign = m_pVAlign->currentIndex();
+  return true;
+}
+
+void CPageTextDlg::OnAlignChanged() {
+  m_pX->setEnabled(OffsetEnabled(m_pHAlign->currentIndex()));
+  m_pY->setEnabled(OffsetEnabled(m_pVAlign->currentIndex()));
+  UpdatePreview();
+}
+
+void CPageTextDlg::UpdateSample() {
+  // The text in its font and colour, drawn with the face the movie will use.
+  m_pSample->setFont(MovieFont(m_values.m_strFont, std::abs(m_values.m_nFontHeight), m_values.m_nStyle == 1,
+                               m_values.m_nStyle == 2));
+  QPalette palette = m_pSample->palette();
+  const COLORREF colour = m_values.m_crColor;
+  palette.setColor(QPalette::WindowText,
+                   QColor(static_cast<int>(colour & 0xFF), static_cast<int>(colour >> 8 & 0xFF),
+                          static_cast<int>(colour >> 16 & 0xFF)));
+  m_pSample->setPalette(palette);
+  m_pSample->setText(m_pText->text());
+  UpdatePreview();
+}
+
+CEffectObject CPageTextDlg::PreviewObject() const {
+  CEffectObject object;
+  const CSDAData& project = m_doc.GetData();
+  object.m_nCanvasWidth = project.m_nCanvasWidth;
+  object.m_nCanvasHeight = project.m_nCanvasHeight;
+  object.m_nHAlign = m_pHAlign->currentIndex();
+  object.m_nVAlign = m_pVAlign->currentIndex();
+  object.m_nX = m_pX->text().toInt();
+  object.m_nY = m_pY->text().toInt();
+  object.m_nEffects = m_values.m_nEffects;
+  // The box the movie gives the text: measured in its face and size.
+  CSDATextObject text;
+  text.m_strText = m_pText->text().isEmpty() ? std::string("Text") : FromQ(m_pText->text());
+  text.m_strFont = m_values.m_strFont;
+  text.m_nPointSize = m_values.m_nPointSize;
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  text.MeasureBox(&project, width, height);
+  object.m_nBoxWidth = std::max(20, width);
+  object.m_nBoxHeight = std::max(20, height);
+  return object;
+}
+
+void CPageTextDlg::UpdatePreview() {
+  m_pPreview->SetObject(PreviewObject());
+}
+
+void CPageTextDlg::OnFont() {
+  CFontDlg dlg(this, &m_doc, m_dialogs);
+  CFontDlgResult font;
+  font.m_strFace = m_values.m_strFont;
+  font.m_nHeight = m_values.m_nFontHeight;
+  font.m_nWeight = m_values.m_nStyle == 1 ? kFontWeightBold : kFontWeightNormal;
+  font.m_bItalic = m_values.m_nStyle == 2;
+  font.m_nPointSize10 = m_values.m_nPointSize * 10;
+  font.m_crColor = m_values.m_crColor;
+  dlg.SetFont(font);
+  if (dlg.exec() != QDialog::Accepted)
+    return;
+  const CFontDlgResult& chosen = dlg.Font();
+  m_values.m_strFont = chosen.m_strFace;
+  m_values.m_crColor = chosen.m_crColor;
+  m_values.m_nFontHeight = chosen.m_nHeight;
+  m_values.m_nPointSize = chosen.m_nPointSize10 / 10;
+  m_values.m_nStyle = StyleFromFont(chosen.m_nWeight, chosen.m_bItalic);
+  UpdateSample();
+}
+
+void CPageTextDlg::OnEffects() {
+  CEffectsDlg dlg(this);
+  dlg.Preview()->SetObject(PreviewObject());
+  dlg.SetEffects(m_values.m_nEffects);
+  if (dlg.exec() != QDialog::Accepted)
+    return;
+  m_values.m_nEffects = dlg.Effects();
+  UpdatePreview();
+}
+
+void CPageTextDlg::accept() {
+  if (!ReadControls())
+    return;
+  CDlgMessage message;
+  if (!CheckPageText(m_values.m_strText, message)) {
+    ShowDlgMessage(m_dialogs, message);
+    m_pText->setFocus(Qt::OtherFocusReason);
+    return;
+  }
+  QDialog::accept();
+}
