@@ -139,6 +139,7 @@ bool CMciWave::Record() {
     QTimer::singleShot(0, this, [this] {
       if (!m_pRecorder)
         return;
+      m_pRecorderIo = nullptr; // a failed source has closed it: what it held is lost
       StopRecording();
       emit DeviceFailed(true, QStringLiteral("The sound device stopped recording."));
     });

@@ -2,7 +2,9 @@
 
 #include "audio/WaveWriter.h"
 
+#include <QIODevice>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -10,7 +12,6 @@
 
 class QAudioOutput;
 class QAudioSource;
-class QIODevice;
 class QMediaPlayer;
 
 // One sound file on the sound device: play it, record into it from the start, stop, and tell
@@ -86,7 +87,7 @@ private:
   QAudioOutput* m_pOutput = nullptr;
   bool m_bSourceSet = false;
   std::unique_ptr<QAudioSource> m_pRecorder;
-  QIODevice* m_pRecorderIo = nullptr;
+  QPointer<QIODevice> m_pRecorderIo; // the source's; gone when the source fails
   CWaveWriter m_writer;
   std::int64_t m_nRecordLimitMs = 0;
   std::string m_strError;

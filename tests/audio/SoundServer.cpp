@@ -40,12 +40,12 @@ bool CSoundServer::IsInstalled() {
   return !FindProgram("pulseaudio").empty() && !FindProgram("pactl").empty();
 }
 
-CSoundServer::CSoundServer() {
+CSoundServer::CSoundServer(bool own) {
   if (!IsInstalled()) {
     m_strWhy = "pulseaudio and pactl are not installed (scripts/setup.sh installs them)";
     return;
   }
-  if (ServerAnswers("")) {
+  if (!own && ServerAnswers("")) {
     m_bRunning = true;
     return;
   }
@@ -114,6 +114,17 @@ CSoundServer::~CSoundServer() {
     while (::waitpid(m_nPid, &status, 0) < 0 && errno == EINTR) {
     }
   }
+}
+
+void CSoundServer::Kill() {
+  if (m_nPid <= 0)
+    return;
+  ::kill(m_nPid, SIGKILL);
+  int status = 0;
+  while (::waitpid(m_nPid, &status, 0) < 0 && errno == EINTR) {
+  }
+  m_nPid = -1;
+  m_bRunning = false;
 }
 
 void PointAtNoSoundServer(const std::string& folder) {

@@ -13,8 +13,11 @@
 // first use of Qt Multimedia's devices in the process: Qt connects once.
 class CSoundServer {
 public:
-  CSoundServer();
+  // own: always a server of this test's own, never the one the run has.
+  explicit CSoundServer(bool own = false);
   ~CSoundServer();
+  // Ends the server of this test's own at once, as a crash would.
+  void Kill();
   CSoundServer(const CSoundServer&) = delete;
   CSoundServer& operator=(const CSoundServer&) = delete;
 
