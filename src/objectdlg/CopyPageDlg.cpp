@@ -32,6 +32,10 @@ CCopyPageDlg::CCopyPageDlg(QWidget* parent, IUserDialogs& dialogs) : QDialog(par
   SetValues(m_values);
 }
 
+CCopyPageDlg::~CCopyPageDlg() {
+  DisconnectChildren(this);
+}
+
 void CCopyPageDlg::SetValues(const CCopyPageValues& values) {
   m_values = values;
   m_values.m_bConfirmed = 0;

@@ -17,6 +17,7 @@ class CCopyPageDlg : public QDialog {
   Q_OBJECT
 public:
   CCopyPageDlg(QWidget* parent, IUserDialogs& dialogs);
+  ~CCopyPageDlg() override;
 
   void SetValues(const CCopyPageValues& values);
   const CCopyPageValues& Values() const { return m_values; }

@@ -3,12 +3,14 @@
 #include "platform/FontMatch.h"
 #include "platform/UserDialogs.h"
 
+#include <QColor>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFont>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 #include <algorithm>
 
@@ -59,4 +61,20 @@ QFont MovieFont(const std::string& face, int pixelHeight, bool bold, bool italic
   font.setBold(bold);
   font.setItalic(italic);
   return font;
+}
+
+QColor ColourOf(COLORREF colour) {
+  return QColor(static_cast<int>(colour & 0xFF), static_cast<int>(colour >> 8 & 0xFF),
+                static_cast<int>(colour >> 16 & 0xFF));
+}
+
+void SetTextColour(QWidget* widget, COLORREF colour) {
+  QPalette palette = widget->palette();
+  palette.setColor(QPalette::WindowText, ColourOf(colour));
+  widget->setPalette(palette);
+}
+
+void DisconnectChildren(QWidget* window) {
+  for (QObject* child : window->findChildren<QObject*>())
+    QObject::disconnect(child, nullptr, window, nullptr);
 }

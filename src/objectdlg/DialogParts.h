@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/ModelTypes.h"
 #include "objectdlg/ObjectChecks.h"
 
 #include <QString>
@@ -7,6 +8,7 @@
 #include <vector>
 
 class IUserDialogs;
+class QColor;
 class QFont;
 class QComboBox;
 class QDialog;
@@ -37,3 +39,11 @@ void SelectAndFocus(QLineEdit* box);
 // font layer matches for the name (a stand-in when it is not installed). family names it.
 QFont MovieFont(const std::string& face, int pixelHeight, bool bold, bool italic,
                 std::string* family = nullptr);
+
+// A project colour (0x00BBGGRR) for drawing.
+QColor ColourOf(COLORREF colour);
+// A label's text drawn in a colour.
+void SetTextColour(QWidget* widget, COLORREF colour);
+// Cuts the connections of a window's children to it: called first thing in a dialog's
+// destructor, so no signal of a child being torn down reaches the half-destroyed dialog.
+void DisconnectChildren(QWidget* window);

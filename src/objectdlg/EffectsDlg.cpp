@@ -85,6 +85,20 @@ CEffectsDlg::CEffectsDlg(QWidget* parent) : QDialog(parent) {
   SetEffects(m_nEffects);
 }
 
+CEffectsDlg::~CEffectsDlg() {
+  DisconnectChildren(this);
+}
+
+bool CEffectsDlg::Edit(QWidget* parent, const CEffectObject& object, int& word) {
+  CEffectsDlg dlg(parent);
+  dlg.Preview()->SetObject(object);
+  dlg.SetEffects(word);
+  if (dlg.exec() != QDialog::Accepted)
+    return false;
+  word = dlg.Effects();
+  return true;
+}
+
 void CEffectsDlg::SetEffects(int word) {
   m_nEffects = word;
   CSDATextObject unpacked;

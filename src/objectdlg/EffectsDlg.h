@@ -1,5 +1,7 @@
 #pragma once
 
+#include "objectdlg/EffectStates.h"
+
 #include <QDialog>
 
 class CEffectPreview;
@@ -12,10 +14,14 @@ class CEffectsDlg : public QDialog {
   Q_OBJECT
 public:
   explicit CEffectsDlg(QWidget* parent = nullptr);
+  ~CEffectsDlg() override;
+
+  // Runs the dialog on word with the preview of object; true (word changed) after OK.
+  static bool Edit(QWidget* parent, const CEffectObject& object, int& word);
 
   void SetEffects(int word);
   int Effects() const { return m_nEffects; }
-  // The preview shows the effect on a box of this size (twips) placed as the object is.
+  // The preview of the effect on the object (see CEffectPreview::SetObject).
   CEffectPreview* Preview() const { return m_pPreview; }
 
   void accept() override;

@@ -195,7 +195,9 @@ CFontDlg::CFontDlg(QWidget* parent, CWizardDoc* doc, IUserDialogs& dialogs)
   SetFont(m_result);
 }
 
-CFontDlg::~CFontDlg() = default;
+CFontDlg::~CFontDlg() {
+  DisconnectChildren(this);
+}
 
 void CFontDlg::FillFaces() {
   for (const CFontFace& face : InstalledFaces())
@@ -316,12 +318,7 @@ void CFontDlg::UpdateSample() {
   std::string family;
   m_pSample->setFont(
       MovieFont(shown.m_strFace, -shown.m_nHeight, shown.m_nWeight == 700, shown.m_bItalic, &family));
-  const COLORREF colour = shown.m_crColor;
-  QPalette palette = m_pSample->palette();
-  palette.setColor(QPalette::WindowText,
-                   QColor(static_cast<int>(colour & 0xFF), static_cast<int>(colour >> 8 & 0xFF),
-                          static_cast<int>(colour >> 16 & 0xFF)));
-  m_pSample->setPalette(palette);
+  SetTextColour(m_pSample, shown.m_crColor);
   m_pMovieFace->setText(QStringLiteral("The movie uses %1").arg(ToQ(family)));
 }
 

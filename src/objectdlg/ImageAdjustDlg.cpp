@@ -151,7 +151,9 @@ CImageAdjustDlg::CImageAdjustDlg(QWidget* parent, IUserDialogs& dialogs)
   WriteControls();
 }
 
-CImageAdjustDlg::~CImageAdjustDlg() = default;
+CImageAdjustDlg::~CImageAdjustDlg() {
+  DisconnectChildren(this);
+}
 
 void CImageAdjustDlg::SetValues(const CImageAdjustValues& values) {
   m_adjust = CImageAdjust(values);

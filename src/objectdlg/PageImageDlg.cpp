@@ -56,10 +56,6 @@ CPageImageDlg::CPageImageDlg(QWidget* parent, const CSDAData& project, CRegistry
   m_pPath = new QLineEdit;
   m_pPath->setMinimumWidth(300);
   auto* browse = new QPushButton(QStringLiteral("&Browse"));
-  m_pHAlign = TextCombo(HorizontalAlignTexts(), QString());
-  m_pVAlign = TextCombo(VerticalAlignTexts(), QString());
-  m_pX = new QLineEdit;
-  m_pY = new QLineEdit;
   m_pScaleX = new QLineEdit;
   m_pScaleY = new QLineEdit;
   m_pSliderX = ScaleSlider(QStringLiteral("Horizontal Scale Slider"));
@@ -73,14 +69,8 @@ CPageImageDlg::CPageImageDlg(QWidget* parent, const CSDAData& project, CRegistry
   grid->addWidget(FieldLabel(QStringLiteral("&Picture File:"), m_pPath), row, 0);
   grid->addWidget(m_pPath, row, 1, 1, 2);
   grid->addWidget(browse, row++, 3);
-  grid->addWidget(FieldLabel(QStringLiteral("&Horizontal Alignment:"), m_pHAlign), row, 0);
-  grid->addWidget(m_pHAlign, row, 1);
-  grid->addWidget(FieldLabel(QStringLiteral("&X Offset:"), m_pX), row, 2);
-  grid->addWidget(m_pX, row++, 3);
-  grid->addWidget(FieldLabel(QStringLiteral("&Vertical Alignment:"), m_pVAlign), row, 0);
-  grid->addWidget(m_pVAlign, row, 1);
-  grid->addWidget(FieldLabel(QStringLiteral("&Y Offset:"), m_pY), row, 2);
-  grid->addWidget(m_pY, row++, 3);
+  m_placement.AddTo(grid, row);
+  row += 2;
   grid->addWidget(FieldLabel(QStringLiteral("Hori&zontal Scale:"), m_pScaleX), row, 0);
   grid->addWidget(m_pScaleX, row, 1);
   grid->addWidget(m_pSliderX, row++, 2, 1, 2);
@@ -110,14 +100,15 @@ CPageImageDlg::CPageImageDlg(QWidget* parent, const CSDAData& project, CRegistry
           [this] { OnSlider(true, m_pSliderX->sliderPosition()); });
   connect(m_pSliderY, &QSlider::actionTriggered, this,
           [this] { OnSlider(false, m_pSliderY->sliderPosition()); });
-  connect(m_pHAlign, &QComboBox::currentIndexChanged, this, &CPageImageDlg::OnAlignChanged);
-  connect(m_pVAlign, &QComboBox::currentIndexChanged, this, &CPageImageDlg::OnAlignChanged);
-  for (QLineEdit* box : {m_pX, m_pY, m_pScaleX, m_pScaleY})
+  m_placement.OnChanged(this, [this] { UpdatePreview(); });
+  for (QLineEdit* box : {m_pScaleX, m_pScaleY})
     connect(box, &QLineEdit::editingFinished, this, [this] { UpdatePreview(); });
   SetValues(m_values);
 }
 
-CPageImageDlg::~CPageImageDlg() = default;
+CPageImageDlg::~CPageImageDlg() {
+  DisconnectChildren(this);
+}
 
 void CPageImageDlg::SetValues(const CPageImageValues& values) {
   m_values = values;
@@ -127,27 +118,18 @@ void CPageImageDlg::SetValues(const CPageImageValues& values) {
 
 void CPageImageDlg::WriteControls() {
   m_pPath->setText(ToQ(m_values.m_strPath));
-  m_pHAlign->setCurrentIndex(std::clamp(m_values.m_nHAlign, 0, 3));
-  m_pVAlign->setCurrentIndex(std::clamp(m_values.m_nVAlign, 0, 3));
-  m_pX->setText(QString::number(m_values.m_nX));
-  m_pY->setText(QString::number(m_values.m_nY));
+  m_placement.Write(m_values);
   m_pScaleX->setText(ToQ(ScaleText(m_values.m_fScaleX)));
   m_pScaleY->setText(ToQ(ScaleText(m_values.m_fScaleY)));
   m_pSliderX->setValue(SliderFromScale(m_values.m_fScaleX));
   m_pSliderY->setValue(SliderFromScale(m_values.m_fScaleY));
-  OnAlignChanged();
+  UpdatePreview();
 }
 
 bool CPageImageDlg::ReadControls() {
+  if (!m_placement.Read(m_values, m_dialogs))
+    return false;
   CDlgMessage message;
-  const std::pair<QLineEdit*, int*> offsets[] = {{m_pX, &m_values.m_nX}, {m_pY, &m_values.m_nY}};
-  for (const auto& [box, value] : offsets) {
-    if (!ParseOffset(FromQ(box->text()), *value, message)) {
-      ShowDlgMessage(m_dialogs, message);
-      SelectAndFocus(box);
-      return false;
-    }
-  }
   const std::pair<QLineEdit*, float*> scales[] = {{m_pScaleX, &m_values.m_fScaleX},
                                                   {m_pScaleY, &m_values.m_fScaleY}};
   for (const auto& [box, value] : scales) {
@@ -158,15 +140,7 @@ bool CPageImageDlg::ReadControls() {
     }
   }
   m_values.m_strPath = FromQ(m_pPath->text());
-  m_values.m_nHAlign = m_pHAlign->currentIndex();
-  m_values.m_nVAlign = m_pVAlign->currentIndex();
   return true;
-}
-
-void CPageImageDlg::OnAlignChanged() {
-  m_pX->setEnabled(OffsetEnabled(m_pHAlign->currentIndex()));
-  m_pY->setEnabled(OffsetEnabled(m_pVAlign->currentIndex()));
-  UpdatePreview();
 }
 
 void CPageImageDlg::OnSlider(bool horizontal, int position) {
@@ -198,10 +172,7 @@ CEffectObject CPageImageDlg::PreviewObject() const {
   CEffectObject object;
   object.m_nCanvasWidth = m_data.m_nCanvasWidth;
   object.m_nCanvasHeight = m_data.m_nCanvasHeight;
-  object.m_nHAlign = m_pHAlign->currentIndex();
-  object.m_nVAlign = m_pVAlign->currentIndex();
-  object.m_nX = m_pX->text().toInt();
-  object.m_nY = m_pY->text().toInt();
+  m_placement.Describe(object);
   bool ok = false;
   const float scaleX = m_pScaleX->text().toFloat(&ok);
   object.m_fScaleX = ok ? scaleX : m_values.m_fScaleX;
@@ -232,13 +203,8 @@ void CPageImageDlg::UpdatePreview() {
 }
 
 void CPageImageDlg::OnEffects() {
-  CEffectsDlg dlg(this);
-  dlg.Preview()->SetObject(PreviewObject());
-  dlg.SetEffects(m_values.m_nEffects);
-  if (dlg.exec() != QDialog::Accepted)
-    return;
-  m_values.m_nEffects = dlg.Effects();
-  UpdatePreview();
+  if (CEffectsDlg::Edit(this, PreviewObject(), m_values.m_nEffects))
+    UpdatePreview();
 }
 
 void CPageImageDlg::OnAdjustImage() {

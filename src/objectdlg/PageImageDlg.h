@@ -2,6 +2,7 @@
 
 #include "objectdlg/EffectStates.h"
 #include "objectdlg/ObjectValues.h"
+#include "objectdlg/PlacementControls.h"
 #include "platform/RegistrySettings.h"
 
 #include <QDialog>
@@ -9,7 +10,6 @@
 class CEffectPreview;
 class CSDAData;
 class IUserDialogs;
-class QComboBox;
 class QLineEdit;
 class QSlider;
 
@@ -36,7 +36,6 @@ private:
   void OnEffects();
   void OnAdjustImage();
   void OnSlider(bool horizontal, int position);
-  void OnAlignChanged();
   // Controls -> values; false (after the message) when a box holds no valid number.
   bool ReadControls();
   void WriteControls();
@@ -51,10 +50,7 @@ private:
   std::string m_strOpeningPath;
 
   QLineEdit* m_pPath = nullptr;
-  QComboBox* m_pHAlign = nullptr;
-  QComboBox* m_pVAlign = nullptr;
-  QLineEdit* m_pX = nullptr;
-  QLineEdit* m_pY = nullptr;
+  CPlacementControls m_placement;
   QLineEdit* m_pScaleX = nullptr;
   QLineEdit* m_pScaleY = nullptr;
   QSlider* m_pSliderX = nullptr;

@@ -28,10 +28,6 @@ CPageTextDlg::CPageTextDlg(QWidget* parent, CWizardDoc& doc, IUserDialogs& dialo
   m_pText = new QLineEdit;
   m_pText->setMaxLength(kMaxPageText);
   m_pText->setMinimumWidth(300);
-  m_pHAlign = TextCombo(HorizontalAlignTexts(), QString());
-  m_pVAlign = TextCombo(VerticalAlignTexts(), QString());
-  m_pX = new QLineEdit;
-  m_pY = new QLineEdit;
   m_pSample = new QLabel;
   m_pSample->setAccessibleName(QStringLiteral("Sample"));
   m_pSample->setMinimumSize(300, 60);
@@ -45,14 +41,8 @@ CPageTextDlg::CPageTextDlg(QWidget* parent, CWizardDoc& doc, IUserDialogs& dialo
   int row = 0;
   grid->addWidget(FieldLabel(QStringLiteral("&Text:"), m_pText), row, 0);
   grid->addWidget(m_pText, row++, 1, 1, 3);
-  grid->addWidget(FieldLabel(QStringLiteral("&Horizontal Alignment:"), m_pHAlign), row, 0);
-  grid->addWidget(m_pHAlign, row, 1);
-  grid->addWidget(FieldLabel(QStringLiteral("&X Offset:"), m_pX), row, 2);
-  grid->addWidget(m_pX, row++, 3);
-  grid->addWidget(FieldLabel(QStringLiteral("&Vertical Alignment:"), m_pVAlign), row, 0);
-  grid->addWidget(m_pVAlign, row, 1);
-  grid->addWidget(FieldLabel(QStringLiteral("&Y Offset:"), m_pY), row, 2);
-  grid->addWidget(m_pY, row++, 3);
+  m_placement.AddTo(grid, row);
+  row += 2;
   grid->addWidget(m_pSample, row++, 0, 1, 4);
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(font);
@@ -70,15 +60,14 @@ CPageTextDlg::CPageTextDlg(QWidget* parent, CWizardDoc& doc, IUserDialogs& dialo
 
   connect(font, &QPushButton::clicked, this, &CPageTextDlg::OnFont);
   connect(effects, &QPushButton::clicked, this, &CPageTextDlg::OnEffects);
-  connect(m_pHAlign, &QComboBox::currentIndexChanged, this, &CPageTextDlg::OnAlignChanged);
-  connect(m_pVAlign, &QComboBox::currentIndexChanged, this, &CPageTextDlg::OnAlignChanged);
+  m_placement.OnChanged(this, [this] { UpdatePreview(); });
   connect(m_pText, &QLineEdit::textChanged, this, [this] { UpdateSample(); });
-  for (QLineEdit* box : {m_pX, m_pY})
-    connect(box, &QLineEdit::editingFinished, this, [this] { UpdatePreview(); });
   SetValues(m_values);
 }
 
-CPageTextDlg::~CPageTextDlg() = default;
+CPageTextDlg::~CPageTextDlg() {
+  DisconnectChildren(this);
+}
 
 void CPageTextDlg::SetValues(const CPageTextValues& values) {
   m_values = values;
@@ -87,46 +76,22 @@ void CPageTextDlg::SetValues(const CPageTextValues& values) {
 
 void CPageTextDlg::WriteControls() {
   m_pText->setText(ToQ(m_values.m_strText));
-  m_pHAlign->setCurrentIndex(std::clamp(m_values.m_nHAlign, 0, 3));
-  m_pVAlign->setCurrentIndex(std::clamp(m_values.m_nVAlign, 0, 3));
-  m_pX->setText(QString::number(m_values.m_nX));
-  m_pY->setText(QString::number(m_values.m_nY));
-  OnAlignChanged();
+  m_placement.Write(m_values);
   UpdateSample();
 }
 
 bool CPageTextDlg::ReadControls() {
-  CDlgMessage message;
-  const std::pair<QLineEdit*, int*> offsets[] = {{m_pX, &m_values.m_nX}, {m_pY, &m_values.m_nY}};
-  for (const auto& [box, value] : offsets) {
-    if (!ParseOffset(FromQ(box->text()), *value, message)) {
-      ShowDlgMessage(m_dialogs, message);
-      SelectAndFocus(box);
-      return false;
-    }
-  }
+  if (!m_placement.Read(m_values, m_dialogs))
+    return false;
   m_values.m_strText = FromQ(m_pText->text());
-  m_values.m_nHAlign = m_pHAlign->currentIndex();
-  m_values.m_nVAlign = m_pVAlign->currentIndex();
   return true;
-}
-
-void CPageTextDlg::OnAlignChanged() {
-  m_pX->setEnabled(OffsetEnabled(m_pHAlign->currentIndex()));
-  m_pY->setEnabled(OffsetEnabled(m_pVAlign->currentIndex()));
-  UpdatePreview();
 }
 
 void CPageTextDlg::UpdateSample() {
   // The text in its font and colour, drawn with the face the movie will use.
   m_pSample->setFont(MovieFont(m_values.m_strFont, std::abs(m_values.m_nFontHeight), m_values.m_nStyle == 1,
                                m_values.m_nStyle == 2));
-  QPalette palette = m_pSample->palette();
-  const COLORREF colour = m_values.m_crColor;
-  palette.setColor(QPalette::WindowText,
-                   QColor(static_cast<int>(colour & 0xFF), static_cast<int>(colour >> 8 & 0xFF),
-                          static_cast<int>(colour >> 16 & 0xFF)));
-  m_pSample->setPalette(palette);
+  SetTextColour(m_pSample, m_values.m_crColor);
   m_pSample->setText(m_pText->text());
   UpdatePreview();
 }
@@ -136,10 +101,7 @@ CEffectObject CPageTextDlg::PreviewObject() const {
   const CSDAData& project = m_doc.GetData();
   object.m_nCanvasWidth = project.m_nCanvasWidth;
   object.m_nCanvasHeight = project.m_nCanvasHeight;
-  object.m_nHAlign = m_pHAlign->currentIndex();
-  object.m_nVAlign = m_pVAlign->currentIndex();
-  object.m_nX = m_pX->text().toInt();
-  object.m_nY = m_pY->text().toInt();
+  m_placement.Describe(object);
   object.m_nEffects = m_values.m_nEffects;
   // The box the movie gives the text: measured in its face and size.
   CSDATextObject text;
@@ -180,13 +142,8 @@ void CPageTextDlg::OnFont() {
 }
 
 void CPageTextDlg::OnEffects() {
-  CEffectsDlg dlg(this);
-  dlg.Preview()->SetObject(PreviewObject());
-  dlg.SetEffects(m_values.m_nEffects);
-  if (dlg.exec() != QDialog::Accepted)
-    return;
-  m_values.m_nEffects = dlg.Effects();
-  UpdatePreview();
+  if (CEffectsDlg::Edit(this, PreviewObject(), m_values.m_nEffects))
+    UpdatePreview();
 }
 
 void CPageTextDlg::accept() {

@@ -2,13 +2,13 @@
 
 #include "objectdlg/EffectStates.h"
 #include "objectdlg/ObjectValues.h"
+#include "objectdlg/PlacementControls.h"
 
 #include <QDialog>
 
 class CEffectPreview;
 class CWizardDoc;
 class IUserDialogs;
-class QComboBox;
 class QLabel;
 class QLineEdit;
 
@@ -32,7 +32,6 @@ public:
 private:
   void OnFont();
   void OnEffects();
-  void OnAlignChanged();
   bool ReadControls();
   void WriteControls();
   void UpdateSample();
@@ -45,10 +44,7 @@ private:
   CPageTextValues m_values;
 
   QLineEdit* m_pText = nullptr;
-  QComboBox* m_pHAlign = nullptr;
-  QComboBox* m_pVAlign = nullptr;
-  QLineEdit* m_pX = nullptr;
-  QLineEdit* m_pY = nullptr;
+  CPlacementControls m_placement;
   QLabel* m_pSample = nullptr;
   CEffectPreview* m_pPreview = nullptr;
 };
