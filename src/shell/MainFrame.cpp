@@ -1,6 +1,7 @@
 #include "shell/MainFrame.h"
 
 #include "model/WizardDoc.h"
+#include "objectdlg/UrlLinkDlg.h"
 #include "platform/ProgramPath.h"
 #include "platform/RegistrySettings.h"
 #include "platform/StringTable.h"
@@ -47,30 +48,15 @@ QIcon Icon(const char* name) {
   return QIcon(QStringLiteral(":/slidewright/icons/%1.svg").arg(QLatin1String(name)));
 }
 
-// The address and target of the movie's redirection at its end.
+// The address and target of the movie's redirection at its end, in the link dialog.
 bool AskRedirect(QWidget* parent, std::string& url, std::string& target) {
-  QDialog dialog(parent);
-  dialog.setWindowTitle(QStringLiteral("Movie Redirector URL"));
-  auto* form = new QFormLayout(&dialog);
-  auto* address = new QLineEdit(QString::fromStdString(url), &dialog);
-  address->setMinimumWidth(320);
-  address->setAccessibleName(QStringLiteral("URL:"));
-  auto* window = new QComboBox(&dialog);
-  window->setEditable(true);
-  window->addItems({QString(), QStringLiteral("_blank"), QStringLiteral("_self"), QStringLiteral("_parent"),
-                    QStringLiteral("_top")});
-  window->setCurrentText(QString::fromStdString(target));
-  window->setAccessibleName(QStringLiteral("Target:"));
-  form->addRow(QStringLiteral("&URL:"), address);
-  form->addRow(QStringLiteral("&Target:"), window);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-  form->addRow(buttons);
+  CUrlLinkDlg dialog(parent, "Movie Redirector URL");
+  dialog.SetValues({url, target});
   if (dialog.exec() != QDialog::Accepted)
     return false;
-  url = address->text().trimmed().toStdString();
-  target = window->currentText().trimmed().toStdString();
+  const CUrlLinkValues values = dialog.Values();
+  url = QString::fromStdString(values.m_strUrl).trimmed().toStdString();
+  target = QString::fromStdString(values.m_strTarget).trimmed().toStdString();
   return true;
 }
 } // namespace
