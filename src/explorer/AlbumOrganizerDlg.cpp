@@ -116,7 +116,7 @@ void CAlbumOrganizerDlg::SetTransition(int nTransition) {
 }
 
 int CAlbumOrganizerDlg::GetStyleCode() const {
-  return AlbumStyleCode(m_nStyle, m_nTransition);
+  return OrganizerStyleCode(m_nStyle, m_nTransition);
 }
 
 void CAlbumOrganizerDlg::OnStyleChanged(int nIndex) {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-int AlbumStyleCode(int nStyle, int nTransition) {
+int OrganizerStyleCode(int nStyle, int nTransition) {
   nStyle = std::clamp(nStyle, 0, static_cast<int>(kOrganizerStyles.size()) - 1);
   if (nStyle == 0)
     return std::clamp(nTransition, 0, static_cast<int>(kGenericTransitions.size()) - 1);

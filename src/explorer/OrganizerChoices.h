@@ -15,7 +15,7 @@ inline constexpr std::array<std::string_view, 5> kGenericTransitions = {
 // The style code BuildAlbum takes for a choice: the transition (0..4) for "Generic" (index 0),
 // else the style index + 4 (5 "Classy" .. 12 "Standard Album"). Out-of-range values are
 // clamped into their lists.
-int AlbumStyleCode(int nStyle, int nTransition);
+int OrganizerStyleCode(int nStyle, int nTransition);
 
 // Whether a chosen picture list asks for an album to be built: its first entry is a picture.
 bool HasChosenPictures(const std::vector<std::string>& pictures);

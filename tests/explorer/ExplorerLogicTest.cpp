@@ -15,6 +15,7 @@
 #include "explorer/ThumbnailCache.h"
 #include "explorer/ThumbnailGeometry.h"
 #include "explorer/ThumbnailSource.h"
+#include "model/AlbumStyles.h"
 #include "platform/CxImage.h"
 
 #include <condition_variable>
@@ -22,6 +23,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <optional>
 #include <sys/stat.h>
 
 namespace {
@@ -266,7 +268,8 @@ TEST(ImageDetails, SizesInKilobytesOrMegabytesAndTheWholeText) {
   EXPECT_EQ(FileSizeText(1048576), "1.00 MB");
   EXPECT_EQ(FileSizeText(0), "0.00 KB");
 
-  CScopedEnv tz("TZ", "UTC");
+  std::optional<CScopedEnv> tz;
+  tz.emplace("TZ", "UTC");
   ::tzset();
   CShellFileInfo info = Info("/photos/beach.jpg", 900000, 1700000000, 1710000000, 1720000000);
   SImageDetails details{true, 2000, 1500, 24, CxImage::kFormatJpeg};
@@ -275,6 +278,8 @@ TEST(ImageDetails, SizesInKilobytesOrMegabytesAndTheWholeText) {
       "Name:\t /photos/beach.jpg\n\nFile Size:\t 878.91 KB\nWidth:\t 2000\nHeight:\t 1500\nBit Count:\t 24\n"
       "Format:\t JPEG\n\nCreated:\t Tuesday, November 14, 2023\nAccessed: Wednesday, July 03, 2024\n"
       "Modified:\t Saturday, March 09, 2024");
+  tz.reset();
+  ::tzset();
   details.m_nFormat = 9;
   EXPECT_NE(ImageDetailsText(info, details).find("Bit Count:\t 24\n\nCreated:"), std::string::npos);
   details.m_bLoaded = false;
@@ -318,9 +323,13 @@ TEST(OrganizerChoices, StyleCodesForBuildAlbum) {
   };
   for (const SCase& c : {SCase{0, 0, 0}, SCase{0, 1, 1}, SCase{0, 4, 4}, SCase{1, 3, 5}, SCase{2, 0, 6},
                          SCase{4, 2, 8}, SCase{5, 0, 9}, SCase{8, 4, 12}, SCase{0, 9, 4}, SCase{20, 0, 12}}) {
-    EXPECT_EQ(AlbumStyleCode(c.m_nStyle, c.m_nTransition), c.m_nCode) << c.m_nStyle << "/" << c.m_nTransition;
+    EXPECT_EQ(OrganizerStyleCode(c.m_nStyle, c.m_nTransition), c.m_nCode)
+        << c.m_nStyle << "/" << c.m_nTransition;
   }
-  EXPECT_EQ(kOrganizerStyles[1], "Classy");
+  // The styles after "Generic" are the album builder's styles of those codes.
+  for (int style = 1; style < static_cast<int>(kOrganizerStyles.size()); ++style)
+    EXPECT_EQ(AlbumStyleName(OrganizerStyleCode(style, 0)),
+              kOrganizerStyles[static_cast<std::size_t>(style)]);
   EXPECT_TRUE(HasChosenPictures({"/a.jpg", ""}));
   EXPECT_FALSE(HasChosenPictures({"", "/a.jpg"}));
   EXPECT_FALSE(HasChosenPictures({}));
