@@ -27,14 +27,6 @@ QAudioFormat RecordingFormat() {
 } // namespace
 
 CMciWave::CMciWave(const std::string& path, QObject* parent) : QObject(parent) {
-  m_pPlayer = new QMediaPlayer(this);
-  connect(m_pPlayer, &QMediaPlayer::errorOccurred, this,
-          [this](QMediaPlayer::Error error, const QString& text) {
-            if (error == QMediaPlayer::NoError)
-              return;
-            m_pPlayer->stop();
-            emit DeviceFailed(false, text);
-          });
   SetFile(path);
   Open();
 }
@@ -74,7 +66,7 @@ void CMciWave::Rewind() {
 std::string CMciWave::GetMode() const {
   if (m_pRecorder)
     return "recording";
-  if (m_pPlayer->playbackState() == QMediaPlayer::PlayingState)
+  if (m_pPlayer != nullptr && m_pPlayer->playbackState() == QMediaPlayer::PlayingState)
     return "playing";
   return "stopped";
 }
@@ -101,6 +93,18 @@ bool CMciWave::Play() {
     return true; // nothing recorded yet: nothing to hear
   if (!HasOutputDevice())
     return Fail("No sound output device was found.", true);
+  // The player and its output are made at the first Play: a dialog only opened and closed
+  // starts nothing of the media framework.
+  if (m_pPlayer == nullptr) {
+    m_pPlayer = new QMediaPlayer(this);
+    connect(m_pPlayer, &QMediaPlayer::errorOccurred, this,
+            [this](QMediaPlayer::Error error, const QString& text) {
+              if (error == QMediaPlayer::NoError)
+                return;
+              m_pPlayer->stop();
+              emit DeviceFailed(false, text);
+            });
+  }
   if (m_pOutput == nullptr) {
     m_pOutput = new QAudioOutput(QMediaDevices::defaultAudioOutput(), this);
     m_pPlayer->setAudioOutput(m_pOutput);
@@ -159,7 +163,7 @@ bool CMciWave::Record() {
 void CMciWave::Stop() {
   if (m_pRecorder) {
     StopRecording();
-  } else if (m_pPlayer->playbackState() != QMediaPlayer::StoppedState) {
+  } else if (m_pPlayer != nullptr && m_pPlayer->playbackState() != QMediaPlayer::StoppedState) {
     m_pPlayer->stop();
   }
   Rewind();
