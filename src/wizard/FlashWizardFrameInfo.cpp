@@ -4,6 +4,10 @@
 #include "audio/AudioControllerState.h"
 #include "model/SDAData.h"
 #include "model/WizardDoc.h"
+#include "objectdlg/CopyPageDlg.h"
+#include "objectdlg/PageImageDlg.h"
+#include "objectdlg/PageTextDlg.h"
+#include "objectdlg/PictureConversion.h"
 #include "platform/StringTable.h"
 #include "platform/UserDialogs.h"
 #include "scenes/SceneObjectList.h"
@@ -58,6 +62,59 @@ public:
 private:
   int& m_busy;
 };
+
+CObjectLayout LayoutOf(const CPlacementValues& placement, float scaleX, float scaleY) {
+  CObjectLayout layout;
+  layout.m_nHAlign = placement.m_nHAlign;
+  layout.m_nVAlign = placement.m_nVAlign;
+  layout.m_nX = placement.m_nX;
+  layout.m_nY = placement.m_nY;
+  layout.m_fScaleX = scaleX;
+  layout.m_fScaleY = scaleY;
+  layout.m_nEffects = placement.m_nEffects;
+  return layout;
+}
+
+void SetPlacement(CPlacementValues& placement, const CObjectLayout& layout) {
+  placement.m_nHAlign = layout.m_nHAlign;
+  placement.m_nVAlign = layout.m_nVAlign;
+  placement.m_nX = layout.m_nX;
+  placement.m_nY = layout.m_nY;
+  placement.m_nEffects = layout.m_nEffects;
+}
+
+CPageTextValues TextValuesOf(const CTextChoice& choice) {
+  CPageTextValues values;
+  SetPlacement(values, choice.m_layout);
+  values.m_strText = choice.m_strText;
+  values.m_strFont = choice.m_strFont;
+  values.m_nPointSize = choice.m_nPointSize;
+  values.m_nFontHeight = choice.m_nFontHeight;
+  values.m_nStyle = choice.m_nStyle;
+  values.m_crColor = choice.m_crColor;
+  return values;
+}
+
+CTextChoice TextChoiceOf(const CPageTextValues& values) {
+  CTextChoice choice;
+  choice.m_layout = LayoutOf(values, 1.0f, 1.0f);
+  choice.m_strText = values.m_strText;
+  choice.m_strFont = values.m_strFont;
+  choice.m_nPointSize = values.m_nPointSize;
+  choice.m_nFontHeight = values.m_nFontHeight;
+  choice.m_nStyle = values.m_nStyle;
+  choice.m_crColor = values.m_crColor;
+  return choice;
+}
+
+CPictureChoice PictureChoiceOf(const CPageImageValues& values) {
+  CPictureChoice choice;
+  choice.m_strFile = values.m_strConvertedFile;
+  choice.m_nWidth = values.m_nAdjustedWidth;
+  choice.m_nHeight = values.m_nAdjustedHeight;
+  choice.m_layout = LayoutOf(values, values.m_fScaleX, values.m_fScaleY);
+  return choice;
+}
 
 } // namespace
 
@@ -375,7 +432,36 @@ void CFlashWizardFrameInfo::OnDeletePage() {
 }
 
 void CFlashWizardFrameInfo::OnCopyPage() {
-  // The Copy Page dialog comes with the object dialogs.
+  {
+    const CBusy busy(m_nBusy);
+    ReadControls();
+    if (!m_pStep->PrepareCopyPage()) {
+      FocusRefused();
+      return;
+    }
+  }
+  WriteControls();
+  ShowRows();
+  CCopyPageValues values;
+  values.m_nFirst = 1;
+  values.m_nLast = m_pStep->PageCount();
+  values.m_nFromIndex = m_pStep->DisplayedPage();
+  CCopyPageDlg dialog(this, Dialogs());
+  dialog.SetValues(values);
+  if (dialog.exec() != QDialog::Accepted || dialog.Values().m_bConfirmed != 1)
+    return;
+  values = dialog.Values();
+  bool number = false;
+  const int from = QString::fromStdString(values.m_strFrom).trimmed().toInt(&number);
+  {
+    const CBusy busy(m_nBusy);
+    if (!m_pStep->CopyPage(number ? from : m_pStep->DisplayedPage() + 1, values.m_nTo,
+                           values.m_bCopyEffects != 0, values.m_bContinue != 0))
+      return;
+  }
+  FillPageBox();
+  WriteControls();
+  ShowRows();
 }
 
 void CFlashWizardFrameInfo::OnPreview(bool album) {
@@ -466,15 +552,74 @@ void CFlashWizardFrameInfo::OnDurationLeft() {
 }
 
 void CFlashWizardFrameInfo::OnAddPictures() {
-  // The Page Image dialog comes with the object dialogs.
+  CWizardDoc& document = View().Document();
+  CPageImageDlg dialog(this, document.GetData(), document.GetSettings(), Dialogs());
+  dialog.SetValues(CPageImageValues{});
+  if (dialog.exec() != QDialog::Accepted)
+    return;
+  const CPageImageValues values = dialog.Values();
+  if (values.m_strConvertedFile.empty())
+    return;
+  {
+    const CBusy busy(m_nBusy);
+    m_pObjectRules->AddPicture(m_pStep->DisplayedPage(), PictureChoiceOf(values));
+  }
+  RemoveConvertedPicture(values.m_strConvertedFile);
+  ShowRows();
 }
 
 void CFlashWizardFrameInfo::OnAddText() {
-  // The Page Text dialog comes with the object dialogs.
+  CPageTextDlg dialog(this, View().Document(), Dialogs());
+  dialog.SetValues(TextValuesOf(NewTextChoice()));
+  if (dialog.exec() != QDialog::Accepted)
+    return;
+  {
+    const CBusy busy(m_nBusy);
+    m_pObjectRules->AddText(m_pStep->DisplayedPage(), TextChoiceOf(dialog.Values()));
+  }
+  ShowRows();
 }
 
 void CFlashWizardFrameInfo::OnModify() {
-  m_pObjectRules->CheckModifySelection(m_pObjects->SelectedRows());
+  const std::vector<int> selected = m_pObjects->SelectedRows();
+  if (!m_pObjectRules->CheckModifySelection(selected))
+    return;
+  CWizardDoc& document = View().Document();
+  const int page = m_pStep->DisplayedPage();
+  const int row = selected.front();
+  const CSDAFrame* frame = document.GetData().GetPage(page);
+  const CSDAObject* object = frame != nullptr ? frame->GetObject(row) : nullptr;
+  if (object == nullptr)
+    return;
+  if (object->m_nKind == CSDAObject::kText) {
+    CPageTextDlg dialog(this, document, Dialogs());
+    dialog.SetValues(TextValuesOf(::TextChoiceOf(static_cast<const CSDATextObject&>(*object))));
+    if (dialog.exec() != QDialog::Accepted)
+      return;
+    const CBusy busy(m_nBusy);
+    m_pObjectRules->ModifyText(page, row, TextChoiceOf(dialog.Values()));
+  } else {
+    const auto& picture = static_cast<const CSDABitmapObject&>(*object);
+    CPageImageValues values;
+    SetPlacement(values, ::LayoutOf(picture));
+    values.m_strPath = picture.m_strFileName;
+    values.m_fScaleX = picture.m_fScaleX;
+    values.m_fScaleY = picture.m_fScaleY;
+    values.m_pObject = &picture;
+    CPageImageDlg dialog(this, document.GetData(), document.GetSettings(), Dialogs());
+    dialog.SetValues(values);
+    if (dialog.exec() != QDialog::Accepted)
+      return;
+    values = dialog.Values();
+    {
+      const CBusy busy(m_nBusy);
+      m_pObjectRules->ModifyPicture(page, row, PictureChoiceOf(values));
+    }
+    if (!values.m_strConvertedFile.empty())
+      RemoveConvertedPicture(values.m_strConvertedFile);
+  }
+  ShowRows();
+  m_pObjects->SelectRow(row);
 }
 
 void CFlashWizardFrameInfo::OnDeleteObject() {

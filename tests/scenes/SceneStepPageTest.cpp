@@ -20,15 +20,19 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -60,6 +64,19 @@ template <class T> T* Find(QWidget& parent, const char* name) {
       return widget;
   ADD_FAILURE() << "no control named " << name;
   return nullptr;
+}
+
+// Does what the person does in the next dialog that opens, once it shows.
+void OnNextDialog(std::function<void(QDialog&)> action) {
+  auto* timer = new QTimer;
+  QObject::connect(timer, &QTimer::timeout, [timer, action] {
+    if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+      timer->stop();
+      timer->deleteLater();
+      action(*dialog);
+    }
+  });
+  timer->start(10);
 }
 
 class SceneStepPageTest : public ::testing::Test {
@@ -238,5 +255,52 @@ TEST_F(SceneStepPageTest, PhotosDroppedOnTheListBecomePictureObjectsInOneCommand
   EXPECT_EQ(m_doc.UndoName(), "Drop Pictures");
   m_doc.Undo();
   EXPECT_TRUE(Rows().empty());
+  EXPECT_EQ(Bytes(), before);
+}
+
+TEST_F(SceneStepPageTest, TheObjectDialogsAddAndModifyTextsAndCopyPageCopiesBeyondTheEnd) {
+  const std::vector<std::uint8_t> before = Bytes();
+  OnNextDialog([](QDialog& dialog) {
+    QLineEdit* text = Find<QLineEdit>(dialog, "Text:");
+    ASSERT_NE(text, nullptr);
+    text->setText("Hello there");
+    dialog.accept();
+  });
+  QTest::mouseClick(Button("Add Text"), Qt::LeftButton);
+  EXPECT_EQ(Rows(), std::vector<std::string>{"Hello there"});
+  const auto& added = static_cast<const CSDATextObject&>(*Data().GetPage(0)->GetObject(0));
+  EXPECT_EQ(added.m_strFont, "Times New Roman");
+  EXPECT_EQ(added.m_nPointSize, 19);
+
+  // Modify without a row says so; a double-click on the row opens the dialog on it.
+  List().clearSelection();
+  QTest::mouseClick(Button("Modify"), Qt::LeftButton);
+  EXPECT_EQ(m_dialogs.m_messages.back(), "Please select one of the Animation from the list to modify.");
+  OnNextDialog([](QDialog& dialog) {
+    QLineEdit* text = Find<QLineEdit>(dialog, "Text:");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text().toStdString(), "Hello there");
+    text->setText("Goodbye");
+    dialog.accept();
+  });
+  List().SelectRow(0);
+  emit List().itemDoubleClicked(List().topLevelItem(0), 1);
+  EXPECT_EQ(Rows(), std::vector<std::string>{"Goodbye"});
+
+  // Page 1 copied to page 13 of 10: two empty pages, then the copy.
+  OnNextDialog([](QDialog& dialog) {
+    QLineEdit* to = Find<QLineEdit>(dialog, "TO:");
+    ASSERT_NE(to, nullptr);
+    to->setText("13");
+    dialog.accept();
+  });
+  QTest::mouseClick(Button("Copy Page"), Qt::LeftButton);
+  EXPECT_EQ(Box("of")->text().toStdString(), "13");
+  EXPECT_EQ(Find<QComboBox>(Page(), "Page")->currentIndex(), 12);
+  EXPECT_EQ(Rows(), std::vector<std::string>{"Goodbye"});
+  EXPECT_EQ(Data().GetPage(11)->GetObjectCount(), 0);
+
+  while (m_doc.CanUndo())
+    m_doc.Undo();
   EXPECT_EQ(Bytes(), before);
 }
