@@ -35,6 +35,11 @@ IUserDialogs::EAnswer CQtUserDialogs::AskYesNoCancel(std::string_view caption, s
   return EAnswer::kCancel;
 }
 
+bool CQtUserDialogs::AskOkCancel(std::string_view caption, std::string_view text) {
+  return QMessageBox::question(m_pParent, Q(caption), Q(text), QMessageBox::Ok | QMessageBox::Cancel,
+                               QMessageBox::Ok) == QMessageBox::Ok;
+}
+
 bool CQtUserDialogs::ChooseSaveFile(std::string_view title, std::string& path) {
   const QString chosen = QFileDialog::getSaveFileName(m_pParent, Q(title), QString::fromStdString(path),
                                                       QStringLiteral("Korvel Slidewright Files (*.sdw)"));

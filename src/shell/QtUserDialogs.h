@@ -13,6 +13,7 @@ public:
 
   void ShowMessage(std::string_view caption, std::string_view text, EIcon icon) override;
   EAnswer AskYesNoCancel(std::string_view caption, std::string_view text) override;
+  bool AskOkCancel(std::string_view caption, std::string_view text) override;
   bool ChooseSaveFile(std::string_view title, std::string& path) override;
   bool ChooseOpenFile(std::string_view title, std::string_view filter, std::string& path) override;
   bool ChooseFolder(std::string_view title, std::string& folder) override;
