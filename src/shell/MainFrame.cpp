@@ -195,6 +195,33 @@ void CMainFrame::CreateMenus() {
   QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
   edit->addAction(m_pUndo);
   edit->addAction(m_pRedo);
+  // Cut, Copy and Paste of step 2's objects (its object list also takes their keys itself).
+  edit->addSeparator();
+  const struct {
+    const char* text;
+    QKeySequence::StandardKey key;
+    void (CFlashWizardFrameInfo::*command)();
+  } objectCommands[] = {{"Cu&t", QKeySequence::Cut, &CFlashWizardFrameInfo::OnCut},
+                        {"&Copy", QKeySequence::Copy, &CFlashWizardFrameInfo::OnCopy},
+                        {"&Paste", QKeySequence::Paste, &CFlashWizardFrameInfo::OnPaste}};
+  std::vector<QAction*> objectActions;
+  for (const auto& entry : objectCommands) {
+    QAction* action = edit->addAction(QString::fromUtf8(entry.text));
+    action->setShortcut(entry.key);
+    action->setShortcutContext(Qt::WidgetShortcut); // shown in the menu; the keys stay the focus's
+    connect(action, &QAction::triggered, this, [this, command = entry.command] {
+      if (auto* scenes = qobject_cast<CFlashWizardFrameInfo*>(m_pView->ActivePage()))
+        (scenes->*command)();
+    });
+    objectActions.push_back(action);
+  }
+  connect(edit, &QMenu::aboutToShow, this, [this, objectActions] {
+    auto* scenes = qobject_cast<CFlashWizardFrameInfo*>(m_pView->ActivePage());
+    for (QAction* action : objectActions)
+      action->setEnabled(scenes != nullptr);
+    if (scenes != nullptr)
+      objectActions.back()->setEnabled(!m_pView->Clipboard().IsEmpty());
+  });
   edit->addSeparator();
   edit->addAction(m_pLoopMovie);
   edit->addAction(m_pRedirector);
