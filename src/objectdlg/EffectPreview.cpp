@@ -3,17 +3,44 @@
 #include "objectdlg/ObjectChecks.h"
 
 #include <QPainter>
-#include <QPainterPath>
+#include <QTimer>
 #include <algorithm>
 
-CEffectPreview::CEffectPreview(QWidget* parent) : QWidget(parent) {
+namespace {
+
+// The play: 48 ticks of 40 ms through the effect, then 12 ticks at its end.
+constexpr int kTickMs = 40;
+constexpr int kPlayTicks = 48;
+constexpr int kRestTicks = 12;
+
+} // namespace
+
+CEffectPreview::CEffectPreview(QWidget* parent) : QWidget(parent), m_pTimer(new QTimer(this)) {
   setAccessibleName(QStringLiteral("Effect Preview"));
   setMinimumSize(160, 120);
   m_states = ComputeEffectStates(m_object);
+  m_pTimer->setInterval(kTickMs);
+  connect(m_pTimer, &QTimer::timeout, this, &CEffectPreview::Step);
+}
+
+void CEffectPreview::showEvent(QShowEvent* /*event*/) {
+  m_pTimer->start();
+}
+
+void CEffectPreview::hideEvent(QHideEvent* /*event*/) {
+  m_pTimer->stop();
+}
+
+void CEffectPreview::Step() {
+  m_nTick = (m_nTick + 1) % (kPlayTicks + kRestTicks);
+  m_dPhase = std::min(1.0, static_cast<double>(m_nTick) / kPlayTicks);
+  update();
 }
 
 void CEffectPreview::SetObject(const CEffectObject& object) {
   m_object = object;
+  m_nTick = 0;
+  m_dPhase = 0;
   m_states = ComputeEffectStates(m_object);
   setAccessibleDescription(QString::fromStdString(DescribeEffects(m_object.m_nEffects)));
   update();
@@ -65,6 +92,7 @@ void CEffectPreview::paintEvent(QPaintEvent* /*event*/) {
 
   DrawState(painter, m_states.m_start, scale, QColor(128, 128, 128), Qt::DashLine);
   DrawState(painter, m_states.m_end, scale, QColor(30, 90, 200), Qt::SolidLine);
+  DrawState(painter, InterpolateEffectState(m_states, m_dPhase), scale, QColor(230, 140, 20), Qt::SolidLine);
 
   // The way from the start to the end, and the turn when the object spins.
   const QPointF from(m_states.m_start.m_dCentreX * scale, m_states.m_start.m_dCentreY * scale);

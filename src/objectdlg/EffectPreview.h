@@ -4,8 +4,11 @@
 
 #include <QWidget>
 
+class QTimer;
+
 // A small canvas showing where an object's effect starts (dashed) and ends (solid): its box
-// at the start and end size, turned by the spin and as opaque as the fade leaves it.
+// at the start and end size, turned by the spin and as opaque as the fade leaves it; while
+// shown, a third box plays the effect from start to end over and over.
 class CEffectPreview : public QWidget {
   Q_OBJECT
 public:
@@ -18,10 +21,20 @@ public:
 
   QSize sizeHint() const override { return {184, 138}; }
 
+  // How far the playing box is through the effect (0..1).
+  double Phase() const { return m_dPhase; }
+
 protected:
   void paintEvent(QPaintEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
 
 private:
+  void Step();
+
   CEffectObject m_object;
   CEffectStates m_states;
+  QTimer* m_pTimer;
+  int m_nTick = 0;
+  double m_dPhase = 0;
 };

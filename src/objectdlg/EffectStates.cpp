@@ -5,6 +5,7 @@
 #include "model/SDAData.h"
 #include "model/SDAObject.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -59,4 +60,19 @@ CEffectStates ComputeEffectStates(const CEffectObject& object) {
   states.m_start = StateOf(timeline.m_instances.GetAt(0)->m_state, object.m_nBoxWidth, object.m_nBoxHeight);
   states.m_end = StateOf(timeline.m_instances.GetAt(1)->m_state, object.m_nBoxWidth, object.m_nBoxHeight);
   return states;
+}
+
+CEffectState InterpolateEffectState(const CEffectStates& states, double t) {
+  const double f = std::clamp(t, 0.0, 1.0);
+  const auto mix = [f](double a, double b) { return a + (b - a) * f; };
+  const CEffectState& a = states.m_start;
+  const CEffectState& b = states.m_end;
+  CEffectState state;
+  state.m_dCentreX = mix(a.m_dCentreX, b.m_dCentreX);
+  state.m_dCentreY = mix(a.m_dCentreY, b.m_dCentreY);
+  state.m_dWidth = mix(a.m_dWidth, b.m_dWidth);
+  state.m_dHeight = mix(a.m_dHeight, b.m_dHeight);
+  state.m_dRotation = mix(a.m_dRotation, b.m_dRotation);
+  state.m_dAlpha = mix(a.m_dAlpha, b.m_dAlpha);
+  return state;
 }

@@ -34,3 +34,7 @@ struct CEffectStates {
 
 // Where the object's effect starts and ends, as the movie animates it.
 CEffectStates ComputeEffectStates(const CEffectObject& object);
+
+// The state a fraction t (0 start .. 1 end) of the way through the effect: every value moves
+// evenly from start to end, as the movie's tween moves it frame by frame.
+CEffectState InterpolateEffectState(const CEffectStates& states, double t);

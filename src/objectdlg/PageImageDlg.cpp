@@ -308,7 +308,6 @@ void CPageImageDlg::accept() {
     SelectAndFocus(m_pPath);
     return;
   }
-  RemoveConvertedPicture(m_values.m_strConvertedFile); // one chosen before, not taken
   m_values.m_strConvertedFile = converted.m_strFile;
   ClampAdjustedSize(converted.m_size, m_values.m_nAdjustedWidth, m_values.m_nAdjustedHeight);
   QDialog::accept();

@@ -444,6 +444,18 @@ TEST(EffectPreview, StatesFollowTheMoviesEffects) {
   const CEffectStates scaled = ComputeEffectStates(object);
   EXPECT_NEAR(scaled.m_end.m_dCentreX - scaled.m_end.m_dWidth / 2, 100, 20);
   EXPECT_EQ(DescribeEffects(10549), "Smaller to Bigger, Move Up, Spin Clockwise, Fade In");
+
+  // The played box moves evenly from the start to the end, and stays within them.
+  object.m_fScaleX = 1.0f;
+  object.m_nEffects = 1 | 1 << 2 | 1 << 4 | 2 << 7 | 1 << 9 | 1 << 11 | 1 << 13; // everything at once
+  const CEffectStates all = ComputeEffectStates(object);
+  const CEffectState half = InterpolateEffectState(all, 0.5);
+  EXPECT_DOUBLE_EQ(half.m_dCentreX, (all.m_start.m_dCentreX + all.m_end.m_dCentreX) / 2);
+  EXPECT_DOUBLE_EQ(half.m_dWidth, 1000);
+  EXPECT_DOUBLE_EQ(half.m_dRotation, 180);
+  EXPECT_DOUBLE_EQ(half.m_dAlpha, 0.5);
+  EXPECT_DOUBLE_EQ(InterpolateEffectState(all, -1).m_dCentreX, all.m_start.m_dCentreX);
+  EXPECT_DOUBLE_EQ(InterpolateEffectState(all, 2).m_dRotation, 360);
   EXPECT_EQ(DescribeEffects(516), "No effect");
 }
 
