@@ -4,6 +4,7 @@
 #include "SoundServer.h"
 #include "TempDir.h"
 #include "TestWav.h"
+#include "audio/AudioController.h"
 #include "audio/AudioControllerDlg.h"
 #include "audio/MciWave.h"
 #include "platform/PathUtil.h"
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -173,6 +175,39 @@ TEST(AudioDevice, PlaysAnMp3File) {
   dialog.accept();
   EXPECT_TRUE(dialog.GetResult());
   EXPECT_EQ(dialog.GetTarget(), SLIDEWRIGHT_TEST_MP3);
+}
+
+TEST(AudioDevice, RunAudioControllerKeepsARecordingOnOkAndRemovesItOnCancel) {
+  REQUIRE_SOUND_SERVER();
+  for (const bool ok : {true, false}) {
+    CRecorderSetup setup(1);
+    std::string proposed;
+    bool recorded = false;
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [&, timer] {
+      auto* dialog = qobject_cast<CAudioControllerDlg*>(QApplication::activeModalWidget());
+      if (dialog == nullptr)
+        return;
+      timer->stop();
+      timer->deleteLater();
+      proposed = dialog->GetTarget();
+      QTest::mouseClick(Button(*dialog, "&Record"), Qt::LeftButton);
+      recorded = WaitUntil([&] { return dialog->Device()->IsStopped(); }); // stopped at the limit
+      QTest::mouseClick(Button(*dialog, ok ? "&OK" : "&Cancel"), Qt::LeftButton);
+    });
+    timer->start();
+    std::string path = "earlier.wav";
+    const bool accepted = RunAudioController(nullptr, setup.m_dialogs, setup.m_settings, setup.m_dir.Path(),
+                                             "Trip", "", "", path);
+    ASSERT_TRUE(recorded) << (ok ? "OK" : "Cancel");
+    EXPECT_EQ(accepted, ok);
+    EXPECT_EQ(path, ok ? proposed : "earlier.wav");
+    EXPECT_EQ(FileExists(proposed), ok);
+    if (ok) {
+      EXPECT_EQ(std::filesystem::file_size(proposed), 58u + 44100 * 2); // one second
+    }
+  }
 }
 
 int main(int argc, char** argv) {
