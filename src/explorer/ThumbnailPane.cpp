@@ -63,6 +63,11 @@ CThumbnailPane::CThumbnailPane(EMode mode, CThumbnailSource& source, int nClient
   m_dragRunner = [this](QMimeData* mime, Qt::DropActions actions) {
     auto* drag = new QDrag(this);
     drag->setMimeData(mime);
+    if (m_nDragSource >= 0) {
+      const QRect cell = CellRect(m_nDragSource);
+      drag->setPixmap(viewport()->grab(cell));
+      drag->setHotSpot(m_pressPoint - cell.topLeft());
+    }
     return drag->exec(actions, m_mode == kAlbum ? Qt::MoveAction : Qt::CopyAction);
   };
 }

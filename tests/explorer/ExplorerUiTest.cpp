@@ -191,8 +191,16 @@ TEST(ImageExplorer, DraggingCopiesFromTheDirectoryAndMovesWithinTheAlbum) {
   EXPECT_EQ(PicturesOf(album.Cells()).size(), 0u);
 
   // Directory pictures land after the last album picture wherever the empty cells are hit.
+  // A press on a picture and a move start the drag.
   DragTo(dir, album, album.CellRect(static_cast<int>(album.Cells().size()) - 1).center());
-  dir.StartDrag(0);
+  const QPoint press = dir.CellRect(0).center();
+  QTest::mousePress(dir.viewport(), Qt::LeftButton, {}, press);
+  EXPECT_EQ(dir.Selected(), 0);
+  QTest::mouseMove(dir.viewport(), press + QPoint(QApplication::startDragDistance() + 5, 0));
+  QTest::mouseRelease(dir.viewport(), Qt::LeftButton, {},
+                      press + QPoint(QApplication::startDragDistance() + 5, 0));
+  EXPECT_EQ(PicturesOf(album.Cells()), (std::vector<std::string>{a}));
+  EXPECT_EQ(dir.Selected(), -1) << "a copied cell is no longer selected";
   DragTo(dir, album, RightHalf(album, 0));
   dir.StartDrag(2);
   DragTo(dir, album, LeftHalf(album, 1));
