@@ -1,0 +1,258 @@
+// Step 1 as a person uses it, on Qt's offscreen platform: the size combo and its boxes, the
+// checks when a box is left, the store on Next with its refusals, the background colour and
+// picture, and a name on every control.
+#include "ScopedEnv.h"
+#include "TempDir.h"
+#include "TestJpeg.h"
+#include "TestWav.h"
+#include "model/ImageLibrary.h"
+#include "model/ProjectEdits.h"
+#include "model/WizardDoc.h"
+#include "platform/RegistrySettings.h"
+#include "platform/StringTable.h"
+#include "platform/UserDialogs.h"
+#include "setup/AlbumSize.h"
+#include "wizard/FlashWizardSheet.h"
+#include "wizard/SlidewrightWelcome.h"
+#include "wizard/WizardView.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr std::uint32_t kQuarters[4] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
+
+// Answers the pickers as the test says and keeps the messages.
+class CPageDialogs : public IUserDialogs {
+public:
+  void ShowMessage(std::string_view, std::string_view text, EIcon) override { m_messages.emplace_back(text); }
+  EAnswer AskYesNoCancel(std::string_view, std::string_view) override { return EAnswer::kNo; }
+  bool ChooseSaveFile(std::string_view, std::string&) override { return false; }
+  bool ChooseOpenFile(std::string_view, std::string_view, std::string& path) override {
+    if (m_strFile.empty())
+      return false;
+    path = m_strFile;
+    return true;
+  }
+  bool ChooseColour(std::uint32_t& colour) override {
+    colour = m_nColour;
+    return true;
+  }
+
+  std::vector<std::string> m_messages;
+  std::string m_strFile;
+  std::uint32_t m_nColour = 0x0000FF;
+};
+
+template <class T> T* Find(QWidget& parent, const char* name) {
+  for (T* widget : parent.findChildren<T*>())
+    if (widget->accessibleName() == QString::fromUtf8(name))
+      return widget;
+  ADD_FAILURE() << "no control named " << name;
+  return nullptr;
+}
+
+// Answers the next modal dialog as answer says, once it is up.
+void WhenDialogOpens(std::function<void(QDialog&)> answer) {
+  auto* timer = new QTimer;
+  timer->setInterval(10);
+  QObject::connect(timer, &QTimer::timeout, timer, [timer, answer] {
+    if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+      timer->stop();
+      timer->deleteLater();
+      answer(*dialog);
+    }
+  });
+  timer->start();
+}
+
+// Types into a box and leaves it, as a person does.
+void TypeAndLeave(QLineEdit* box, const QString& text) {
+  box->setFocus();
+  box->selectAll();
+  box->setText(text);
+  emit box->editingFinished();
+}
+
+class SetupPageTest : public ::testing::Test {
+protected:
+  SetupPageTest() : m_config("SLIDEWRIGHT_CONFIG", m_dir.Path("settings.ini")) {
+    m_doc.ResetProject();
+    m_doc.SetModifiedFlag(false);
+    m_view.resize(800, 600);
+    m_view.show();
+    m_view.ShowFirstStep();
+  }
+  QWidget& Page() { return *m_view.FirstStep(); }
+  QLineEdit* Box(const char* name) { return Find<QLineEdit>(Page(), name); }
+  const CSDAData& Data() { return m_doc.GetData(); }
+  std::string Photo(const std::string& name, int width, int height) {
+    const std::string path = m_dir.Path(name);
+    WriteTestFile(path, MakeTestJpeg(width, height, kQuarters));
+    return path;
+  }
+
+  CTempDir m_dir;
+  CScopedEnv m_config;
+  CPageDialogs m_dialogs;
+  CWizardDoc m_doc{m_dialogs, nullptr, CRegistrySettings(m_dir.Path("settings.ini"))};
+  CWizardView m_view{m_doc};
+};
+
+TEST_F(SetupPageTest, EveryControlHasAName) {
+  for (QWidget* control : Page().findChildren<QWidget*>()) {
+    if (qobject_cast<QAbstractButton*>(control) || qobject_cast<QLineEdit*>(control) ||
+        qobject_cast<QComboBox*>(control)) {
+      EXPECT_FALSE(control->accessibleName().isEmpty()) << control->metaObject()->className();
+    }
+  }
+}
+
+TEST_F(SetupPageTest, TheSizeComboFollowsTheCanvasAndItsPresetsChangeIt) {
+  QComboBox* size = Find<QComboBox>(Page(), "Album Size");
+  ASSERT_NE(size, nullptr);
+  EXPECT_EQ(size->currentText().toStdString(), "Medium");
+  EXPECT_FALSE(Box("Width")->isEnabled());
+
+  // A size of no preset, from outside the page (the canvas edited elsewhere).
+  m_doc.Execute(SetCanvas(Data(), 461, 345), "Album Size");
+  EXPECT_EQ(size->currentText().toStdString(), "Defined");
+  EXPECT_TRUE(Box("Width")->isEnabled());
+  EXPECT_EQ(Box("Width")->text().toStdString(), "461");
+
+  size->setCurrentIndex(kAlbumLarge);
+  emit size->activated(kAlbumLarge);
+  EXPECT_EQ(Box("Width")->text().toStdString(), "640");
+  EXPECT_EQ(Box("Height")->text().toStdString(), "480");
+  EXPECT_FALSE(Box("Height")->isEnabled());
+  EXPECT_EQ(Data().m_nCanvasWidth, 640);
+  EXPECT_EQ(Data().m_nCanvasHeight, 480);
+  m_doc.Undo();
+  EXPECT_EQ(Data().m_nCanvasWidth, 461);
+}
+
+TEST_F(SetupPageTest, ASizeBoxIsCheckedWhenLeft) {
+  QComboBox* size = Find<QComboBox>(Page(), "Album Size");
+  size->setCurrentIndex(kAlbumDefined);
+  emit size->activated(kAlbumDefined);
+  ASSERT_TRUE(Box("Height")->isEnabled());
+  for (const char* bad : {"0", "1201", ""}) {
+    TypeAndLeave(Box("Height"), QString::fromUtf8(bad));
+    ASSERT_FALSE(m_dialogs.m_messages.empty());
+    EXPECT_EQ(m_dialogs.m_messages.back(), "Invalid canvas height, please enter a value between 1 and 1200.");
+    EXPECT_EQ(Data().m_nCanvasHeight, 345);
+  }
+  EXPECT_FALSE(m_doc.IsModified());
+  TypeAndLeave(Box("Width"), QStringLiteral("500"));
+  EXPECT_EQ(Data().m_nCanvasWidth, 500);
+  EXPECT_EQ(m_doc.UndoName(), "Album Size");
+}
+
+TEST_F(SetupPageTest, NextStoresThePageOrStaysWithTheReason) {
+  CFlashWizardSheet& sheet = *m_view.Sheet();
+  sheet.PressNext();
+  EXPECT_EQ(sheet.ActiveIndex(), 0);
+  ASSERT_EQ(m_dialogs.m_messages.size(), 1u);
+  EXPECT_EQ(m_dialogs.m_messages.back(), ResourceString(19));
+  EXPECT_EQ(m_view.focusWidget(), Box("Album Name"));
+
+  Box("Album Name")->setText(QStringLiteral("trip:2"));
+  sheet.PressNext();
+  EXPECT_EQ(sheet.ActiveIndex(), 0);
+  EXPECT_EQ(m_dialogs.m_messages.back(), ResourceString(32));
+
+  // A picture typed in and a sound chosen are imported when the page is stored.
+  Box("Album Name")->setText(QString::fromStdString(m_dir.Path("Trip.sdw")));
+  Box("Album Title")->setText(QStringLiteral("Our Trip"));
+  Find<QRadioButton>(Page(), "Image")->click();
+  Box("Background Image")->setText(QString::fromStdString(Photo("sky.jpg", 320, 240)));
+  WriteTestFile(m_dir.Path("song.wav"), MakeTestWav(22050, 1, 11025));
+  m_dialogs.m_strFile = m_dir.Path("song.wav");
+  Find<QPushButton>(Page(), "Browse Audio")->click();
+  EXPECT_EQ(Box("Audio:")->text().toStdString(), m_dir.Path("song.wav"));
+  Find<QComboBox>(Page(), "Control Panel Style")->setCurrentIndex(1);
+  sheet.PressNext();
+  EXPECT_EQ(sheet.ActiveIndex(), 1);
+  EXPECT_EQ(Data().m_strAlbumName, "Trip");
+  EXPECT_EQ(Data().m_strAlbumTitle, "Our Trip");
+  EXPECT_EQ(Data().m_strBgPictureFile, "sky.jpg");
+  EXPECT_EQ(Data().m_nBgPictureWidth, 320);
+  EXPECT_EQ(Data().m_strBgSoundFile, "song.wav");
+  EXPECT_EQ(Data().m_nPanelStyle, 1);
+  EXPECT_EQ(m_doc.UndoName(), "Album Setup");
+
+  // Back on step 1 the boxes show what was stored.
+  m_view.ShowFirstStep();
+  EXPECT_EQ(Box("Album Name")->text().toStdString(), "Trip.sdw");
+  EXPECT_EQ(Box("Background Image")->text().toStdString(), "sky.jpg");
+  EXPECT_TRUE(Find<QRadioButton>(Page(), "Image")->isChecked());
+}
+
+TEST_F(SetupPageTest, ColourAndPictureChoicesAreCommands) {
+  m_dialogs.m_strFile = Photo("beach.jpg", 200, 100);
+  Find<QRadioButton>(Page(), "Image")->click();
+  // The picture's size is offered for adjusting; cancelled, the picture keeps its own.
+  std::string adjustTitle;
+  WhenDialogOpens([&](QDialog& adjust) {
+    adjustTitle = adjust.windowTitle().toStdString();
+    adjust.reject();
+  });
+  Find<QPushButton>(Page(), "Browse Image")->click();
+  EXPECT_FALSE(adjustTitle.empty());
+  EXPECT_EQ(Data().m_nBgPictureWidth, 200);
+  EXPECT_EQ(Data().m_nBgPictureHeight, 100);
+  EXPECT_EQ(Box("Background Image")->text().toStdString(), "beach.jpg");
+  EXPECT_EQ(Data().m_bBgIsPicture, 1);
+  EXPECT_EQ(Data().m_movie.GetImages().GetCount(), 1);
+  EXPECT_EQ(m_doc.UndoName(), "Background Picture");
+
+  // Color gives the picture up.
+  Find<QRadioButton>(Page(), "Color")->click();
+  EXPECT_TRUE(Box("Background Image")->text().isEmpty());
+  EXPECT_FALSE(Box("Background Image")->isEnabled());
+  EXPECT_EQ(Data().m_movie.GetImages().GetCount(), 0);
+  EXPECT_EQ(Data().m_bBgIsPicture, 0);
+
+  Find<QPushButton>(Page(), "Choose Color")->click();
+  EXPECT_EQ(Data().m_crBackground, 0x0000FFu);
+  m_doc.Undo();
+  m_doc.Undo();
+  EXPECT_EQ(Data().m_bBgIsPicture, 1);
+  EXPECT_TRUE(Find<QRadioButton>(Page(), "Image")->isChecked());
+  EXPECT_EQ(Box("Background Image")->text().toStdString(), "beach.jpg");
+}
+
+TEST_F(SetupPageTest, CheckBoxesChangeTheAlbumAtOnce) {
+  const struct {
+    const char* name;
+    std::function<int(const CSDAData&)> value;
+  } boxes[] = {
+      {"Loop Movie", [](const CSDAData& d) { return d.m_bLoopMovie; }},
+      {"Add Control Panel", [](const CSDAData& d) { return d.m_bControlPanel; }},
+  };
+  for (const auto& box : boxes) {
+    SCOPED_TRACE(box.name);
+    const int before = box.value(Data());
+    Find<QCheckBox>(Page(), box.name)->click();
+    EXPECT_EQ(box.value(Data()), 1 - before);
+    EXPECT_EQ(m_doc.UndoName(), box.name);
+    m_doc.Undo();
+    EXPECT_EQ(box.value(Data()), before);
+    EXPECT_EQ(Find<QCheckBox>(Page(), box.name)->isChecked(), before == 1);
+  }
+  // Without a background sound its loop box changes nothing.
+  Find<QCheckBox>(Page(), "Loop Background Audio")->click();
+  EXPECT_FALSE(m_doc.CanUndo());
+}
+
+} // namespace
