@@ -272,6 +272,8 @@ void CFontDlg::SetFont(const CFontDlgResult& font) {
 CFontStyle CFontDlg::CurrentStyle() const {
   CFontStyle style;
   style.m_strFont = CurrentText(m_pFaces);
+  if (style.m_strFont.empty()) // a face typed that is not installed
+    style.m_strFont = FromQ(m_pFaceEdit->text());
   style.m_strStyle = CurrentText(m_pStyles);
   style.m_strSize = CurrentText(m_pSizes);
   style.m_strColor = FromQ(m_pColour->currentText());

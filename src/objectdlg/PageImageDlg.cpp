@@ -94,8 +94,7 @@ CPageImageDlg::CPageImageDlg(QWidget* parent, const CSDAData& project, CRegistry
   connect(browse, &QPushButton::clicked, this, &CPageImageDlg::OnBrowse);
   connect(effects, &QPushButton::clicked, this, &CPageImageDlg::OnEffects);
   connect(adjust, &QPushButton::clicked, this, &CPageImageDlg::OnAdjustImage);
-  connect(m_pSliderX, &QSlider::sliderMoved, this, [this](int position) { OnSlider(true, position); });
-  connect(m_pSliderY, &QSlider::sliderMoved, this, [this](int position) { OnSlider(false, position); });
+  // Every move of a slider, by mouse or key, before its value is set.
   connect(m_pSliderX, &QSlider::actionTriggered, this,
           [this] { OnSlider(true, m_pSliderX->sliderPosition()); });
   connect(m_pSliderY, &QSlider::actionTriggered, this,
