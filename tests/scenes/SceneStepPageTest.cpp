@@ -16,6 +16,7 @@
 #include "scenes/SceneObjectList.h"
 #include "wizard/FlashWizardFrameInfo.h"
 #include "wizard/FlashWizardSheet.h"
+#include "wizard/WizardPreview.h"
 #include "wizard/WizardView.h"
 
 #include <QAbstractButton>
@@ -205,6 +206,7 @@ TEST_F(SceneStepPageTest, TheObjectListsKeysAndMenuMoveCutAndPasteObjects) {
   AddText(0, "third");
   EXPECT_EQ(Rows(), (std::vector<std::string>{"first", "second", "third"}));
   EXPECT_EQ(List().topLevelItem(0)->text(0).toStdString(), "  Text");
+  EXPECT_FALSE(List().topLevelItem(0)->icon(0).isNull());
 
   // Paste is offered only once something was copied.
   EXPECT_FALSE(List().ObjectMenu()->actions()[2]->isEnabled());
@@ -303,4 +305,31 @@ TEST_F(SceneStepPageTest, TheObjectDialogsAddAndModifyTextsAndCopyPageCopiesBeyo
   while (m_doc.CanUndo())
     m_doc.Undo();
   EXPECT_EQ(Bytes(), before);
+}
+
+TEST_F(SceneStepPageTest, PreviewsStoreThePageFirstAndNextAsksToSaveAChangedAlbum) {
+  struct CPreviews : IProjectPreviewer {
+    void PreviewProject(QWidget*, int first, int last) override { m_ranges.emplace_back(first, last); }
+    std::vector<std::pair<int, int>> m_ranges;
+  } previews;
+  m_view.SetPreviewer(&previews);
+  QTest::mouseClick(Button("Next Page"), Qt::LeftButton);
+  TypeDuration("2.5");
+  QTest::mouseClick(Button("Preview Page"), Qt::LeftButton);
+  EXPECT_DOUBLE_EQ(Data().GetPage(1)->m_dDuration, 2.5);
+  QTest::mouseClick(Button("Preview Album"), Qt::LeftButton);
+  // A bad duration: no preview.
+  TypeDuration("0");
+  QTest::mouseClick(Button("Preview Page"), Qt::LeftButton);
+  EXPECT_EQ(previews.m_ranges, (std::vector<std::pair<int, int>>{{1, 1}, {-1, -1}}));
+  m_view.SetPreviewer(nullptr);
+
+  TypeDuration("4");
+  m_dialogs.m_answer = IUserDialogs::EAnswer::kCancel;
+  EXPECT_FALSE(Page().OnWizardNext());
+  ASSERT_EQ(m_dialogs.m_questions.size(), 1u);
+  EXPECT_DOUBLE_EQ(Data().GetPage(1)->m_dDuration, 4.0);
+  m_dialogs.m_answer = IUserDialogs::EAnswer::kNo;
+  EXPECT_TRUE(Page().OnWizardNext());
+  EXPECT_EQ(m_dialogs.m_questions.size(), 2u);
 }
