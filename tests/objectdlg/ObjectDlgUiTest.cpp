@@ -637,6 +637,36 @@ TEST(PageImageDialog, AdjustImageOpensOnTheProjectPictureOrRefuses) {
   });
   Click(&dlg, "Adjust Image");
   EXPECT_EQ(dlg.Values().m_nAdjustedWidth, 230);
+
+  // A new picture from a file: its own size, on "Defined" with the size held when there is one.
+  struct Case {
+    int adjustedWidth, adjustedHeight;
+    const char* choice;
+    const char* width;
+  };
+  const Case cases[] = {{-1, -1, "Original Size", "200"}, {100, 75, "Defined", "100"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.choice);
+    CPageImageDlg adding(nullptr, project.m_doc.GetData(), project.Settings(), project.m_dialogs);
+    CPageImageValues values;
+    values.m_strPath = project.m_dir.Path("photo.jpg");
+    values.m_nAdjustedWidth = c.adjustedWidth;
+    values.m_nAdjustedHeight = c.adjustedHeight;
+    adding.SetValues(values);
+    adding.show();
+    std::string shown;
+    bool chosen = false;
+    OnDialog("Image Adjustment", [&](QDialog& adjust) {
+      shown = Control<QLineEdit>(&adjust, "New Width")->text().toStdString();
+      chosen = Control<QRadioButton>(&adjust, c.choice)->isChecked();
+      EXPECT_EQ(Control<QLineEdit>(&adjust, "Original Width")->text().toStdString(), "200");
+      Click(&adjust, "OK");
+    });
+    Click(&adding, "Adjust Image");
+    EXPECT_TRUE(chosen);
+    EXPECT_EQ(shown, c.width);
+    EXPECT_EQ(std::to_string(adding.Values().m_nAdjustedWidth), c.width);
+  }
 }
 
 TEST(PageTextDialog, TextFontAndEffectAsOneCommandThatUndoes) {
