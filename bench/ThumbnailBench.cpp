@@ -6,6 +6,8 @@
 // previous run left (warm, memory empty), then the time `vipsthumbnail --size 160` takes for
 // the same photos in the same run, and the ratio cold / vipsthumbnail.
 //
+// Also the time the folder's listing takes (what the directory pane shows at once).
+//
 // Two sets of photos: "plain" (no Exif thumbnail: every thumbnail comes from a scaled decode)
 // and "camera" (each with the 160 x 120 Exif thumbnail cameras write).
 //
@@ -13,6 +15,7 @@
 //
 //   slidewright_bench_thumbnails [--photos N] [--keep]
 #include "ExifFixture.h"
+#include "explorer/FileInfoList.h"
 #include "explorer/ThumbnailSource.h"
 
 #include <algorithm>
@@ -194,6 +197,11 @@ int main(int argc, char** argv) {
       break;
     }
     ReadAll(paths);
+    // The listing a pane shows at once, before any thumbnail.
+    const auto listStart = Clock::now();
+    const std::size_t listed = ListPictureFolder(work + "/" + set, kSortName).size();
+    std::printf("%-6s listing of the folder (%zu pictures, by name): %.1f ms\n", set, listed,
+                Ms(Clock::now() - listStart));
     const std::string cache = work + "/" + set + "-cache";
     const SRun cold = RunSource(paths, cache);
     const SRun warm = RunSource(paths, cache);
