@@ -288,6 +288,7 @@ void CFlashWizardFrameInfo::WriteControls() {
 
 void CFlashWizardFrameInfo::FillPageBox() {
   const bool multi = m_pStep->IsMultiPage();
+  m_bShownMultiPage = multi;
   const int count = m_pStep->PageCount();
   m_bWriting = true;
   int selected = m_pStep->Fields().m_nSelectedPage;
@@ -331,8 +332,14 @@ void CFlashWizardFrameInfo::FocusRefused() {
   }
 }
 
-void CFlashWizardFrameInfo::OnProjectChanged(const CProjectChange&) {
-  if (m_nBusy == 0)
+void CFlashWizardFrameInfo::OnProjectChanged(const CProjectChange& change) {
+  if (m_nBusy != 0)
+    return;
+  // Album-wide settings (loop, control panel, links) leave what is being typed here alone;
+  // only a change of the album's page mode shows the step again.
+  const bool pages = change.Has(CProjectChange::kPages) || change.Has(CProjectChange::kPage) ||
+                     change.Has(CProjectChange::kObjects) || change.Has(CProjectChange::kResources);
+  if (pages || m_pStep->IsMultiPage() != m_bShownMultiPage)
     ShowProject();
 }
 

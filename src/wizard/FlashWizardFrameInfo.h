@@ -89,6 +89,7 @@ private:
   int m_nBusy = 0;         // the page's own changes under way: the project is not shown again
   bool m_bWriting = false; // controls being written: no typing recorded
   bool m_bDurationTyped = false;
+  bool m_bShownMultiPage = true; // the page controls are shown
 
   QComboBox* m_pPageBox = nullptr;
   QLineEdit* m_pPageCount = nullptr;

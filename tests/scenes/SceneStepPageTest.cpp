@@ -166,6 +166,17 @@ TEST_F(SceneStepPageTest, WalkingThePagesStoresWhatWasTypedAndRefusesABadDuratio
             "Invalid frame duration, please enter a value between 0.10 and 300.00.");
   EXPECT_TRUE(Box("Duration")->hasFocus() || !QApplication::focusWidget());
   EXPECT_DOUBLE_EQ(Data().GetPage(0)->m_dDuration, 3.456);
+  // An album-wide change from the menus leaves what is typed alone.
+  TypeDuration("6.5");
+  m_doc.Execute(EditAlbum(Data(), [](CAlbumSettings& s) { s.m_bLoopMovie = 1; }), "Loop Movie");
+  EXPECT_EQ(Box("Duration")->text().toStdString(), "6.5");
+  // One page only: the page controls go.
+  m_doc.Execute(EditAlbum(Data(), [](CAlbumSettings& s) { s.m_bMultiPage = 0; }), "Single Page");
+  EXPECT_FALSE(Button("Next Page")->isVisibleTo(&Page()));
+  EXPECT_TRUE(Button("Preview Album")->isVisibleTo(&Page()));
+  m_doc.Undo();
+  EXPECT_TRUE(Button("Next Page")->isVisibleTo(&Page()));
+  TypeDuration("0.05");
   // Leaving backwards is refused too.
   m_view.Sheet()->PressBack();
   EXPECT_EQ(m_view.Sheet()->ActiveIndex(), 1);
