@@ -288,6 +288,20 @@ TEST(ImageExplorer, ContextMenuAndDeleteKey) {
     EXPECT_TRUE(FindAction(*menu, "Ascending")->isChecked());
     EXPECT_EQ(FindAction(*album.CreateContextMenu(QPoint(5, 50)), "File &Name"), nullptr);
   }
+  // "Image Details" of the cell under the click, in a message box.
+  std::string details;
+  WhenModalOpens([&](QWidget* modal) {
+    if (auto* box = qobject_cast<QMessageBox*>(modal))
+      details = box->text().toStdString();
+    modal->close();
+  });
+  Trigger(album, album.CellRect(2).center(), "Image Details");
+  EXPECT_EQ(details, album.DetailsText(2));
+  EXPECT_EQ(details.rfind("Name:\t " + b + "\n", 0), 0u) << details;
+  EXPECT_FALSE(album.CreateContextMenu(album.CellRect(5).center())->actions().isEmpty());
+  EXPECT_FALSE(FindAction(*album.CreateContextMenu(album.CellRect(5).center()), "Image Details")->isEnabled())
+      << "an empty cell has no details";
+
   Trigger(album, album.CellRect(1).center(), "Remove");
   EXPECT_EQ(PicturesOf(album.Cells()), (std::vector<std::string>{c, b, c}));
 
