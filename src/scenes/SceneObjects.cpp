@@ -513,39 +513,59 @@ bool CSceneObjects::Paste(int page) {
 
 int CSceneObjects::DropPictures(int page, const std::vector<std::string>& files) {
   const CSDAData& data = m_document.GetData();
-  if (data.GetPage(page) == nullptr || files.empty())
+  if (data.GetPage(page) == nullptr)
     return 0;
-  int added = 0;
-  std::vector<CEditStep> steps;
   const CWaitCursor wait(m_dialogs);
+  const CImageLibrary& images = data.m_movie.GetImages();
+  // The pictures are read first: what is no picture is left out before anything changes. A
+  // file of a name the album or this drop already has shares that picture.
+  struct CDropped {
+    int m_nId = -1;
+    int m_nWidth = 0; // the size it is shown at before fitting
+    int m_nHeight = 0;
+    std::string m_strName;
+  };
+  std::vector<CDropped> dropped;
+  std::vector<CEditStep> steps;
+  int nextId = NextResourceId(data);
   for (const std::string& file : files) {
-    steps.push_back([page, file, &added](const CSDAData& d) -> EditPtr {
-      EditPtr add = AddPictureObject(d, page, file);
-      if (!add)
-        return nullptr;
-      ++added;
-      return add;
-    });
+    CDropped entry;
+    entry.m_strName = PathFileName(file);
+    entry.m_nId = images.FindIdByFileName(file);
+    for (const CDropped& before : dropped)
+      if (entry.m_nId == -1 && EqualsNoCase(before.m_strName, entry.m_strName))
+        entry = before;
+    if (entry.m_nId != -1 && entry.m_nWidth == 0) {
+      entry.m_nWidth = images.GetTargetWidth(entry.m_nId);
+      entry.m_nHeight = images.GetTargetHeight(entry.m_nId);
+    } else if (entry.m_nId == -1) {
+      std::shared_ptr<CImageData> image(ReadPictureFile(file, nextId).release());
+      if (!image)
+        continue;
+      entry.m_nId = nextId++;
+      entry.m_nWidth = image->m_nWidth;
+      entry.m_nHeight = image->m_nHeight;
+      // Added in drop order, each takes the next id as predicted.
+      steps.push_back(
+          [image](const CSDAData& d) { return AddImage(d, std::make_unique<CImageData>(*image)); });
+    }
+    dropped.push_back(entry);
+  }
+  if (dropped.empty())
+    return 0;
+  for (const CDropped& entry : dropped) {
+    auto object = std::make_shared<CSDABitmapObject>();
+    object->m_nResourceId = entry.m_nId;
+    object->m_strFileName = entry.m_strName;
+    object->m_nImageKind = CSDABitmapObject::kImageJpeg;
     // Shrunk to fit the canvas, as the album styles fit photos.
-    steps.push_back([page, file](const CSDAData& d) -> EditPtr {
-      const CSDAFrame* p = d.GetPage(page);
-      const int row = p->GetObjectCount() - 1;
-      const CSDAObject* last = p->GetObject(row);
-      if (last == nullptr || last->m_nKind != CSDAObject::kPicture ||
-          !EqualsNoCase(static_cast<const CSDABitmapObject&>(*last).m_strFileName, PathFileName(file)))
-        return nullptr;
-      const CImageLibrary& images = d.m_movie.GetImages();
-      int width = 0, height = 0;
-      FitPicture(images.GetTargetWidth(last->m_nResourceId), images.GetTargetHeight(last->m_nResourceId),
-                 d.m_nCanvasWidth, d.m_nCanvasHeight, kFitStyle, 1.0f, width, height);
-      std::unique_ptr<CSDAObject> sized = last->Clone();
-      static_cast<CSDABitmapObject&>(*sized).m_nDisplayWidth = width;
-      static_cast<CSDABitmapObject&>(*sized).m_nDisplayHeight = height;
-      return ReplaceObject(d, page, row, std::move(sized));
-    });
+    int width = 0, height = 0;
+    FitPicture(entry.m_nWidth, entry.m_nHeight, data.m_nCanvasWidth, data.m_nCanvasHeight, kFitStyle, 1.0f,
+               width, height);
+    object->m_nDisplayWidth = width;
+    object->m_nDisplayHeight = height;
+    steps.push_back([page, object](const CSDAData& d) { return InsertObject(d, page, -1, object->Clone()); });
   }
   m_document.Execute(SequentialEdit(ObjectChange(page), std::move(steps)), "Drop Pictures");
-  if (added == 0)
-    m_document.Undo();
-  return added;
+  return static_cast<int>(dropped.size());
 }

@@ -204,9 +204,11 @@ TEST(SceneObjects, ReplacingASharedPictureAsksWhetherToReplaceItEverywhere) {
 TEST(SceneObjects, DroppedPhotosBecomePicturesFittedToTheCanvasInOneCommand) {
   CObjects o;
   const std::vector<std::string> files = {o.Photo("big.jpg", 920, 690), o.Photo("small.jpg", 40, 30),
-                                          o.Sound("not a photo.wav", 100)};
-  EXPECT_EQ(o.m_objects.DropPictures(0, files), 2);
-  EXPECT_EQ(o.Descriptions(0), (std::vector<std::string>{"big.jpg", "small.jpg"}));
+                                          o.Sound("not a photo.wav", 100), o.m_dir.Path("big.jpg")};
+  EXPECT_EQ(o.m_objects.DropPictures(0, files), 3);
+  EXPECT_EQ(o.Descriptions(0), (std::vector<std::string>{"big.jpg", "small.jpg", "big.jpg"}));
+  EXPECT_EQ(o.Page(0).GetObject(2)->m_nResourceId, o.Page(0).GetObject(0)->m_nResourceId);
+  EXPECT_EQ(o.Data().m_movie.GetImages().GetCount(), 2);
   const auto& big = static_cast<const CSDABitmapObject&>(*o.Page(0).GetObject(0));
   EXPECT_EQ(big.m_nDisplayWidth, 460);
   EXPECT_EQ(big.m_nDisplayHeight, 345);
@@ -215,6 +217,10 @@ TEST(SceneObjects, DroppedPhotosBecomePicturesFittedToTheCanvasInOneCommand) {
   o.m_doc.Undo();
   EXPECT_EQ(o.Page(0).GetObjectCount(), 0);
   EXPECT_EQ(o.Data().m_movie.GetImages().GetCount(), 0);
+  // Nothing but files that are no picture: nothing to undo.
+  EXPECT_EQ(o.m_objects.DropPictures(0, {o.m_dir.Path("not a photo.wav")}), 0);
+  EXPECT_FALSE(o.m_doc.CanUndo());
+  EXPECT_TRUE(o.m_doc.CanRedo());
 }
 
 TEST(SceneObjects, EveryChangeUndoneGivesTheProjectsBytesBack) {
