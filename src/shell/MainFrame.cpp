@@ -80,6 +80,21 @@ CMainFrame::CMainFrame(CSlidewrightApp& app) : m_app(app) {
       statusBar()->showMessage(text);
   });
   connect(m_pView->Sheet(), &CFlashWizardSheet::PageChanged, this, [this] { RefreshEditMenu(); });
+  // Steps 3 and 4: their messages, the file commands while they work, the pages they open.
+  for (int i = 0; i < m_pView->Sheet()->PageCount(); ++i) {
+    if (auto* publish = qobject_cast<CFlashWizardPublish*>(m_pView->Sheet()->Page(i))) {
+      publish->SetDialogs(&app.Dialogs());
+      connect(publish, &CFlashWizardPublish::ToggleFileCommands, &app, &CSlidewrightApp::ToggleFileCommands);
+      connect(publish, &CFlashWizardPublish::OpenWebPage, this,
+              [this](const QString& page) { m_app.OpenWebPage(page.toStdString()); });
+    }
+    if (auto* done = qobject_cast<CFlashWizardDone*>(m_pView->Sheet()->Page(i))) {
+      done->SetDialogs(&app.Dialogs());
+      connect(done, &CFlashWizardDone::OpenWebPage, this,
+              [this](const QString& address) { m_app.OpenWebPage(address.toStdString()); });
+      connect(done, &CFlashWizardDone::ProjectReplaced, &app, &CSlidewrightApp::DocumentChanged);
+    }
+  }
   setWindowTitle(Q(ResourceString(57344)));
   app.Document().AddObserver(this);
   RefreshDocument();

@@ -128,6 +128,9 @@ TEST(DesktopWizard, EachStepSetsTheSheetsButtonsAndCancelGoesBackToStepOne) {
     SCOPED_TRACE("step " + std::to_string(i + 1));
     const Step& s = steps[i];
     ASSERT_EQ(sheet.ActiveIndex(), i);
+    if (i == 2) { // step 3 measures its movie first; Back and Next wait for it
+      ASSERT_TRUE(WaitUntil([&sheet] { return sheet.WizardButtons() != 0; }));
+    }
     EXPECT_EQ(sheet.BackButton()->isVisible(), s.backVisible);
     EXPECT_EQ(sheet.CancelButton()->isVisible(), s.cancelVisible);
     if (s.backVisible) {

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QDialog>
+
+class QRadioButton;
+
+// Where a publication goes: the hosting service (0, chosen first) or a folder on this computer (1).
+class CPublishDestinationDlg : public QDialog {
+  Q_OBJECT
+public:
+  enum EDestination : int { kService = 0, kFolder = 1 };
+
+  explicit CPublishDestinationDlg(QWidget* parent = nullptr);
+
+  int Destination() const;
+  void SetDestination(int destination);
+  QRadioButton* ServiceButton() const { return m_pService; }
+  QRadioButton* FolderButton() const { return m_pFolder; }
+
+private:
+  QRadioButton* m_pService = nullptr;
+  QRadioButton* m_pFolder = nullptr;
+};
