@@ -460,8 +460,10 @@ bool CSceneStep::LeaveForwards() {
     return false;
   if (!m_document.IsModified())
     return true;
-  const IUserDialogs::EAnswer answer =
-      m_dialogs.AskYesNoCancel(ResourceString(57344), FormatText(kSaveQuestion, {data.m_strProjectPath}));
+  const IUserDialogs::EAnswer answer = m_dialogs.AskYesNoCancel(
+      ResourceString(57344),
+      FormatText(kSaveQuestion,
+                 {data.m_strProjectPath.empty() ? m_document.GetTitle() : data.m_strProjectPath}));
   if (answer == IUserDialogs::EAnswer::kCancel)
     return false;
   if (answer == IUserDialogs::EAnswer::kYes)

@@ -337,7 +337,8 @@ TEST(ScenePages, LeavingForwardsAsksToSaveAChangedAlbum) {
     s.m_step.OnDurationEdited();
     s.m_dialogs.m_answer = c.answer;
     EXPECT_EQ(s.m_step.LeaveForwards(), c.leaves);
-    EXPECT_EQ(s.m_dialogs.m_questions.size(), 1u);
+    ASSERT_EQ(s.m_dialogs.m_questions.size(), 1u);
+    EXPECT_NE(s.m_dialogs.m_questions[0].find("The album Untitled has changes"), std::string::npos);
     EXPECT_DOUBLE_EQ(s.Page(0).m_dDuration, 6.0);
   }
 }
