@@ -2,14 +2,17 @@
 
 #include "platform/CxImage.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <functional>
 #include <sys/stat.h>
 #include <thread>
+#include <tuple>
 #include <turbojpeg.h>
 #include <unistd.h>
 
@@ -229,4 +232,35 @@ bool CThumbnailDiskCache::Write(const std::string& strKey, const SThumbnail& thu
     return false;
   }
   return true;
+}
+
+void CThumbnailDiskCache::Prune(std::uint64_t nMaxBytes) const {
+  if (m_strFolder.empty())
+    return;
+  DIR* dir = ::opendir(m_strFolder.c_str());
+  if (dir == nullptr)
+    return;
+  std::vector<std::tuple<std::int64_t, std::uint64_t, std::string>> files; // written, size, path
+  std::uint64_t total = 0;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name.size() != 22 || name.compare(16, 6, ".thumb") != 0)
+      continue;
+    const std::string path = m_strFolder + "/" + name;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+      continue;
+    const std::int64_t written =
+        static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    files.emplace_back(written, static_cast<std::uint64_t>(st.st_size), path);
+    total += static_cast<std::uint64_t>(st.st_size);
+  }
+  ::closedir(dir);
+  std::sort(files.begin(), files.end());
+  for (const auto& [written, size, path] : files) {
+    if (total <= nMaxBytes)
+      break;
+    if (::unlink(path.c_str()) == 0)
+      total -= size;
+  }
 }

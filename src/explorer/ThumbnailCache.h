@@ -27,6 +27,11 @@ public:
   // Written whole under a temporary name, then renamed; false when it could not be written.
   bool Write(const std::string& strKey, const SThumbnail& thumb) const;
 
+  // Removes the least recently written cache files until the folder's cache files take at most
+  // nMaxBytes; a read refreshes nothing, so pictures viewed long ago go first. Other files are
+  // left alone.
+  void Prune(std::uint64_t nMaxBytes) const;
+
 private:
   std::string m_strFolder;
 };

@@ -12,8 +12,9 @@ std::size_t Cost(const SThumbnail& thumb) {
 } // namespace
 
 CThumbnailSource::CThumbnailSource(std::string strCacheFolder, FDone done, int nThreads,
-                                   std::size_t nMemoryBudget)
-    : m_disk(std::move(strCacheFolder)), m_done(std::move(done)), m_nMemoryBudget(nMemoryBudget) {
+                                   std::size_t nMemoryBudget, std::uint64_t nDiskBudget)
+    : m_disk(std::move(strCacheFolder)), m_nDiskBudget(nDiskBudget), m_done(std::move(done)),
+      m_nMemoryBudget(nMemoryBudget) {
   if (nThreads <= 0)
     nThreads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   for (int i = 0; i < nThreads; ++i)
@@ -102,6 +103,8 @@ void CThumbnailSource::Remember(const std::string& strMemoryKey, const ThumbPtr&
 }
 
 void CThumbnailSource::Work() {
+  if (!m_bPruned.exchange(true)) // one worker keeps the disk cache within its budget
+    m_disk.Prune(m_nDiskBudget);
   SJob job;
   while (TakeJob(job)) {
     const std::string key = CThumbnailDiskCache::KeyOf(job.m_strPath, job.m_nBox);

@@ -3,7 +3,9 @@
 #include "explorer/Thumbnail.h"
 #include "explorer/ThumbnailCache.h"
 
+#include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <list>
@@ -25,9 +27,12 @@ public:
   using ThumbPtr = std::shared_ptr<const SThumbnail>;
   using FDone = std::function<void(const std::string& strPath, int nBox, const ThumbPtr& thumb)>;
 
+  // The disk cache is kept within this many bytes (pruned once, on a worker, at the start).
+  static constexpr std::uint64_t kDiskBudget = 512ull << 20;
+
   // strCacheFolder "" keeps nothing on disk; nThreads 0 uses one per core.
   CThumbnailSource(std::string strCacheFolder, FDone done, int nThreads = 0,
-                   std::size_t nMemoryBudget = 192u << 20);
+                   std::size_t nMemoryBudget = 192u << 20, std::uint64_t nDiskBudget = kDiskBudget);
   // Waits for the thumbnails being made; drops those waiting.
   ~CThumbnailSource();
   CThumbnailSource(const CThumbnailSource&) = delete;
@@ -50,6 +55,8 @@ private:
   void Remember(const std::string& strMemoryKey, const ThumbPtr& thumb);
 
   CThumbnailDiskCache m_disk;
+  std::uint64_t m_nDiskBudget;
+  std::atomic<bool> m_bPruned{false};
   FDone m_done;
   std::size_t m_nMemoryBudget;
 

@@ -20,6 +20,7 @@
 
 #include <condition_variable>
 #include <ctime>
+#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <mutex>
@@ -444,6 +445,31 @@ TEST(ThumbnailCache, KeysFollowTheFileAndDamagedEntriesReadAsMissing) {
     WriteFile(file, bad);
     EXPECT_FALSE(cache.Read(key, read));
   }
+}
+
+TEST(ThumbnailCache, PruningRemovesTheOldestEntriesDownToTheBudget) {
+  CTempDir dir;
+  const CThumbnailDiskCache cache(dir.Path());
+  std::vector<std::string> files;
+  for (int i = 0; i < 4; ++i) {
+    files.push_back(dir.Path(CThumbnailDiskCache::FileName("key" + std::to_string(i))));
+    WriteFile(files.back(), TestBytes(1000, 1));
+    const timespec times[2] = {{1000000 + i, 0}, {1000000 + i, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, files.back().c_str(), times, 0), 0);
+  }
+  WriteFile(dir.Path("other.file"), TestBytes(5000, 1));
+  cache.Prune(4000);
+  EXPECT_EQ(std::count_if(files.begin(), files.end(),
+                          [](const std::string& f) { return std::filesystem::exists(f); }),
+            4);
+  cache.Prune(2500);
+  EXPECT_FALSE(std::filesystem::exists(files[0]));
+  EXPECT_FALSE(std::filesystem::exists(files[1]));
+  EXPECT_TRUE(std::filesystem::exists(files[2]));
+  EXPECT_TRUE(std::filesystem::exists(files[3]));
+  EXPECT_TRUE(std::filesystem::exists(dir.Path("other.file")));
+  CThumbnailDiskCache("").Prune(0);
+  CThumbnailDiskCache(dir.Path("missing")).Prune(0);
 }
 
 // Collects what a source delivers.
