@@ -24,8 +24,8 @@
 namespace {
 
 // The installed faces, read once per run.
-const std::vector<CFontFace>& InstalledFaces() {
-  static const std::vector<CFontFace> faces = ListFontFaces();
+const std::vector<CInstalledFace>& InstalledFaces() {
+  static const std::vector<CInstalledFace> faces = ListFontFaces();
   return faces;
 }
 
@@ -200,7 +200,7 @@ CFontDlg::~CFontDlg() {
 }
 
 void CFontDlg::FillFaces() {
-  for (const CFontFace& face : InstalledFaces())
+  for (const CInstalledFace& face : InstalledFaces())
     m_pFaces->addItem(ToQ(face.m_strFamily));
 }
 
@@ -222,7 +222,7 @@ void CFontDlg::OnFaceChanged() {
     m_pSizes->addItem(ToQ(text));
   m_pScript->clear();
   std::vector<std::string> scripts = {"Western"};
-  for (const CFontFace& installed : InstalledFaces()) {
+  for (const CInstalledFace& installed : InstalledFaces()) {
     if (installed.m_strFamily == face)
       scripts = installed.m_scripts;
   }

@@ -35,8 +35,8 @@ struct CFcDeleter {
 
 } // namespace
 
-std::vector<CFontFace> ListFontFaces() {
-  std::vector<CFontFace> faces;
+std::vector<CInstalledFace> ListFontFaces() {
+  std::vector<CInstalledFace> faces;
   if (FcInit() == FcFalse)
     return faces;
   std::unique_ptr<FcPattern, CFcDeleter> pattern(FcPatternCreate());
@@ -46,7 +46,7 @@ std::vector<CFontFace> ListFontFaces() {
   std::unique_ptr<FcFontSet, CFcDeleter> set(FcFontList(nullptr, pattern.get(), objects.get()));
   if (!set)
     return faces;
-  std::map<std::string, CFontFace> byName; // folded name -> face
+  std::map<std::string, CInstalledFace> byName; // folded name -> face
   for (int i = 0; i < set->nfont; ++i) {
     FcChar8* family = nullptr;
     FcChar8* format = nullptr;
@@ -59,7 +59,7 @@ std::vector<CFontFace> ListFontFaces() {
         continue;
     }
     const std::string name = reinterpret_cast<const char*>(family);
-    CFontFace& face = byName[Folded(name)];
+    CInstalledFace& face = byName[Folded(name)];
     if (face.m_strFamily.empty())
       face.m_strFamily = name;
     FcLangSet* languages = nullptr;

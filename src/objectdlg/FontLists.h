@@ -10,12 +10,12 @@
 // the scripts, all as the texts a saved font configuration keeps.
 
 // One installed family with outlines (TrueType or OpenType), and the scripts it covers.
-struct CFontFace {
+struct CInstalledFace {
   std::string m_strFamily;
   std::vector<std::string> m_scripts; // script names as ScriptTexts() gives them
 };
 // The installed outline families through fontconfig, sorted without regard to case, each once.
-std::vector<CFontFace> ListFontFaces();
+std::vector<CInstalledFace> ListFontFaces();
 
 // The styles a movie's text can have: "Regular", "Italic", "Bold", "Bold Italic" (a face
 // without its own bold or italic is made bolder or slanted).

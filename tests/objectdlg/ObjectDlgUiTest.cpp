@@ -672,7 +672,7 @@ TEST(PageImageDialog, AdjustImageOpensOnTheProjectPictureOrRefuses) {
 TEST(PageTextDialog, TextFontAndEffectAsOneCommandThatUndoes) {
   CProject project;
   const std::vector<std::uint8_t> before = project.Bytes();
-  const std::vector<CFontFace> faces = ListFontFaces();
+  const std::vector<CInstalledFace> faces = ListFontFaces();
   ASSERT_FALSE(faces.empty());
   const std::string face = faces.front().m_strFamily;
 
@@ -726,7 +726,7 @@ TEST(PageTextDialog, TextFontAndEffectAsOneCommandThatUndoes) {
 TEST(FontDialog, SavedConfigurationsAreSavedAppliedAndDeletedAsCommands) {
   CProject project;
   const std::vector<std::uint8_t> before = project.Bytes();
-  const std::vector<CFontFace> faces = ListFontFaces();
+  const std::vector<CInstalledFace> faces = ListFontFaces();
   ASSERT_FALSE(faces.empty());
 
   CFontDlg dlg(nullptr, &project.m_doc, project.m_dialogs);
