@@ -345,6 +345,11 @@ void CFlashWizardFrameInfo::OnProjectChanged(const CProjectChange& change) {
 
 void CFlashWizardFrameInfo::OnSetActive() {
   CFlashWizardPage::OnSetActive();
+  // The longest duration may have changed in the preferences meanwhile.
+  const int maximum = View().Document().GetSettings().GetMaxFrameDuration();
+  m_bWriting = true;
+  m_pDuration->SetRange(kMinPageDuration, maximum > 0 ? maximum : kMinPageDuration, 0.01);
+  m_bWriting = false;
   // Nothing is pending when the step is entered: it shows the project as it is.
   ShowProject();
 }
