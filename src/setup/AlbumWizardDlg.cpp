@@ -71,6 +71,7 @@ CAlbumWizardDlg::CAlbumWizardDlg(IUserDialogs& dialogs, const CRegistrySettings&
   layout->addLayout(form);
 
   m_pShowAtStart = new QCheckBox(QStringLiteral("Display the wizard at start up"), this);
+  m_pShowAtStart->setAccessibleName(m_pShowAtStart->text());
   m_pShowAtStart->setChecked(true);
   layout->addWidget(m_pShowAtStart);
   layout->addStretch(1);

@@ -109,12 +109,14 @@ std::string AlbumNameOf(std::string_view projectPath) {
   return name;
 }
 
-CSetupOutcome StoreSetup(CWizardDoc& document, const CSetupValues& values, IUserDialogs& dialogs) {
+CSetupOutcome StoreSetup(CWizardDoc& document, const CSetupValues& values, IUserDialogs& dialogs,
+                         ESetupName name) {
   const CSDAData& data = document.GetData();
   const CRegistrySettings& settings = document.GetSettings();
   const std::string saveCaption = SaveProjectCaption();
 
-  if (values.m_strAlbumName.empty())
+  const bool unnamed = values.m_strAlbumName.empty();
+  if (unnamed && name == ESetupName::kNameRequired)
     return Refuse(dialogs, ESetupField::kAlbumName, saveCaption, ResourceString(19));
   const CCanvasCheck width = CheckCanvasWidth(values.m_strWidth, settings.GetMaxCanvasWidth());
   if (!width.m_bValid)
@@ -127,7 +129,7 @@ CSetupOutcome StoreSetup(CWizardDoc& document, const CSetupValues& values, IUser
 
   CSetupOutcome outcome;
   outcome.m_bProjectFileExisted = IsFile(data.m_strProjectPath) || IsFile(values.m_strAlbumName);
-  switch (CheckProjectPath(values.m_strAlbumName)) {
+  switch (unnamed ? kProjectPathValid : CheckProjectPath(values.m_strAlbumName)) {
   case kProjectPathInvalidName:
     return Refuse(dialogs, ESetupField::kAlbumName, saveCaption, ResourceString(32));
   case kProjectPathNotAbsolute:

@@ -56,7 +56,10 @@ struct CSetupOutcome {
 // size and flags, the background picture typed in (imported, brought within 1625 x 1079), the
 // colour chosen (the picture released when nothing else uses it), the background sound
 // imported or removed. Nothing changes when the boxes show the project as it is.
-CSetupOutcome StoreSetup(CWizardDoc& document, const CSetupValues& values, IUserDialogs& dialogs);
+// A save stores the page without a name (kNameOptional): the file chosen names the project.
+enum class ESetupName { kNameRequired, kNameOptional };
+CSetupOutcome StoreSetup(CWizardDoc& document, const CSetupValues& values, IUserDialogs& dialogs,
+                         ESetupName name = ESetupName::kNameRequired);
 
 // An album-wide value changed at once by a control (a check box, the size when its box loses
 // focus): one command named name, none when the value is already so.

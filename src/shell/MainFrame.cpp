@@ -1,19 +1,26 @@
 #include "shell/MainFrame.h"
 
+#include "model/ProjectFile.h"
+#include "model/SDAFrame.h"
 #include "model/WizardDoc.h"
 #include "objectdlg/UrlLinkDlg.h"
 #include "platform/ProgramPath.h"
 #include "platform/RegistrySettings.h"
 #include "platform/StringTable.h"
+#include "platform/UserDialogs.h"
+#include "setup/AlbumWizardDlg.h"
+#include "setup/DroppedPictures.h"
 #include "shell/AboutBoxes.h"
 #include "shell/AppProfile.h"
 #include "shell/DesktopLinks.h"
 #include "shell/FlashPreviewDlg.h"
 #include "shell/OptionsSheet.h"
 #include "shell/PreviewController.h"
+#include "shell/PreviewMovie.h"
 #include "shell/ProjectCommands.h"
 #include "shell/SlidewrightApp.h"
 #include "wizard/FlashWizardSheet.h"
+#include "wizard/SlidewrightWelcome.h"
 #include "wizard/WizardSteps.h"
 #include "wizard/WizardView.h"
 
@@ -23,6 +30,8 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QIcon>
@@ -30,8 +39,12 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
+#include <QPointer>
 #include <QStatusBar>
+#include <QThread>
 #include <QToolBar>
+#include <QUrl>
 
 namespace {
 constexpr char kWindowTitle[] = "Korvel Slidewright";
@@ -80,6 +93,26 @@ CMainFrame::CMainFrame(CSlidewrightApp& app) : m_app(app) {
       statusBar()->showMessage(text);
   });
   connect(m_pView->Sheet(), &CFlashWizardSheet::PageChanged, this, [this] { RefreshEditMenu(); });
+  // Step 1's album menu.
+  connect(m_pView->FirstStep(), &CSlidewrightWelcome::AlbumCommand, this, [this](int command) {
+    switch (command) {
+    case CSlidewrightWelcome::kNewAlbum:
+      OnNewProject();
+      break;
+    case CSlidewrightWelcome::kPreviewAlbums:
+    case CSlidewrightWelcome::kPreviewTemplates: {
+      const std::string before = m_app.Document().GetPathName();
+      m_app.FileOpen();
+      if (m_app.Document().GetPathName() != before)
+        m_app.PreviewCurrentProject();
+      break;
+    }
+    default:
+      m_app.FileOpen();
+      break;
+    }
+  });
+  setAcceptDrops(true);
   // Steps 3 and 4: their messages, the file commands while they work, the pages they open.
   for (int i = 0; i < m_pView->Sheet()->PageCount(); ++i) {
     if (auto* publish = qobject_cast<CFlashWizardPublish*>(m_pView->Sheet()->Page(i))) {
@@ -164,7 +197,7 @@ void CMainFrame::CreateActions() {
   m_pPreview = make("Preview Current Project", "Play the whole album in the preview window");
   m_pPreview->setIcon(Icon("preview"));
 
-  connect(m_pNew, &QAction::triggered, &m_app, &CSlidewrightApp::FileNew);
+  connect(m_pNew, &QAction::triggered, this, [this] { OnNewProject(); });
   connect(m_pOpen, &QAction::triggered, &m_app, &CSlidewrightApp::FileOpen);
   connect(m_pSave, &QAction::triggered, &m_app, &CSlidewrightApp::FileSave);
   connect(m_pSaveAs, &QAction::triggered, &m_app, &CSlidewrightApp::FileSaveAs);
@@ -433,4 +466,130 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
   if (CFlashPreviewDlg* preview = m_app.Preview().Window())
     preview->close();
   event->accept();
+}
+
+namespace {
+// Plays an album made apart from the open project (the quick album wizard's) in a preview
+// window owned by owner, made on a worker thread; the owner's window is reused.
+void PreviewApart(QWidget* owner, std::unique_ptr<CSDAData> album, const CRegistrySettings& settings,
+                  IUserDialogs& dialogs) {
+  struct CMade {
+    bool m_bMade = false;
+    std::vector<std::uint8_t> m_movie;
+  };
+  auto made = std::make_shared<CMade>();
+  const std::vector<std::uint8_t> bytes = WriteProjectBytes(*album);
+  const CPreviewCanvas canvas = PreviewCanvasOf(*album);
+  const std::string name = album->m_strAlbumName;
+  QThread* worker = QThread::create([made, bytes, settings] {
+    made->m_bMade = MakePreviewMovie(bytes, settings, -1, -1, {}, made->m_movie);
+  });
+  QPointer<QWidget> guard(owner);
+  QObject::connect(worker, &QThread::finished, worker, [worker, made, guard, canvas, name, &dialogs] {
+    worker->deleteLater();
+    if (!guard)
+      return;
+    const QString caption = QString::fromStdString(FormatText(ResourceString(64), {name}));
+    if (!made->m_bMade) {
+      dialogs.ShowMessage(FormatText(ResourceString(25), {"Preview"}),
+                          "The preview of the album could not be made.", IUserDialogs::EIcon::kError);
+      return;
+    }
+    const QByteArray movie(reinterpret_cast<const char*>(made->m_movie.data()),
+                           static_cast<qsizetype>(made->m_movie.size()));
+    CFlashPreviewDlg* window = guard->findChild<CFlashPreviewDlg*>();
+    if (window != nullptr) {
+      window->StopMovie();
+      window->Reload(movie, canvas.m_nWidth, canvas.m_nHeight);
+    } else {
+      window = CFlashPreviewDlg::Create(movie, canvas.m_nWidth, canvas.m_nHeight, guard);
+    }
+    if (window != nullptr) {
+      window->setWindowTitle(caption);
+      window->raise();
+    }
+  });
+  worker->start();
+}
+
+// The album is still the empty one a new project starts with.
+bool IsEmptyAlbum(const CWizardDoc& document) {
+  if (document.IsModified() || !document.GetPathName().empty())
+    return false;
+  const CSDAData& album = document.GetData();
+  for (int i = 0; i < album.GetPageCount(); ++i)
+    if (!album.GetPage(i)->m_objects.empty())
+      return false;
+  return true;
+}
+
+std::vector<std::string> LocalPaths(const QMimeData* mime) {
+  std::vector<std::string> paths;
+  if (mime == nullptr || !mime->hasUrls())
+    return paths;
+  for (const QUrl& url : mime->urls())
+    if (url.isLocalFile())
+      paths.push_back(url.toLocalFile().toStdString());
+  return paths;
+}
+} // namespace
+
+void CMainFrame::OnNewProject(const std::vector<std::string>& pictures) {
+  CWizardDoc& document = m_app.Document();
+  if (!m_app.FileCommandsEnabled())
+    return;
+  m_app.FileNew();
+  if (document.IsModified())
+    return; // the save question was cancelled, or the save failed
+  CRegistrySettings settings = document.GetSettings();
+  const bool showAtStart = settings.GetShowWizard() != 0;
+  if (!showAtStart && pictures.empty())
+    return;
+  CAlbumWizardDlg wizard(
+      m_app.Dialogs(), settings,
+      [this, &settings](QWidget* owner, std::unique_ptr<CSDAData> album) {
+        PreviewApart(owner, std::move(album), settings, m_app.Dialogs());
+      },
+      pictures, this);
+  wizard.SetShowAtStart(showAtStart);
+  const bool made = wizard.exec() == QDialog::Accepted;
+  settings.SetShowWizard(wizard.ShowAtStart() ? 1 : 0);
+  if (!made) {
+    m_pView->ShowFirstStep();
+    return;
+  }
+  const CQuickAlbum album = wizard.Result();
+  ApplyQuickAlbum(document, album, m_app.Dialogs());
+  m_pView->ShowFirstStep();
+  RefreshDocument();
+  if (album.m_bPublish) {
+    // Step 1 stores itself and step 2 opens; step 2, finding nothing unsaved, goes on to the
+    // publish step without asking to save; the album counts as unsaved again after.
+    CFlashWizardSheet* sheet = m_pView->Sheet();
+    sheet->PressNext();
+    document.SetModifiedFlag(false);
+    sheet->PressNext();
+    document.SetModifiedFlag(true);
+    RefreshDocument();
+  }
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
+  if (IsEmptyAlbum(m_app.Document()) && m_app.FileCommandsEnabled() &&
+      !DroppedPictures(LocalPaths(event->mimeData())).empty())
+    event->acceptProposedAction();
+  else
+    QMainWindow::dragEnterEvent(event);
+}
+
+void CMainFrame::dropEvent(QDropEvent* event) {
+  const std::vector<std::string> pictures = DroppedPictures(LocalPaths(event->mimeData()));
+  if (pictures.empty() || !IsEmptyAlbum(m_app.Document())) {
+    QMainWindow::dropEvent(event);
+    return;
+  }
+  event->acceptProposedAction();
+  // The wizard is modal: it opens once the drop is over.
+  QMetaObject::invokeMethod(
+      this, [this, pictures] { OnNewProject(pictures); }, Qt::QueuedConnection);
 }

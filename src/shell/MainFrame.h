@@ -4,6 +4,7 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <string>
 #include <vector>
 
 class CSlidewrightApp;
@@ -37,6 +38,10 @@ public:
   // The window's caption: the document's title, a dash and "Korvel Slidewright".
   static QString CaptionFor(const std::string& documentTitle);
 
+  // File New: a new project, then (when the setting "ShowWizard" asks for it, or when photos
+  // are given) the quick album wizard makes its album, with those photos already chosen.
+  void OnNewProject(const std::vector<std::string>& pictures = {});
+
   // The commands of the window.
   void ToggleLoopMovie();
   void ToggleControlPanel();
@@ -58,6 +63,9 @@ public:
 
 protected:
   void closeEvent(QCloseEvent* event) override;
+  // Photos or a folder dropped on the empty main window open the quick album wizard with them.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
 private:
   void CreateActions();

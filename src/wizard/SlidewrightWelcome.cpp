@@ -283,10 +283,19 @@ CSetupValues CSlidewrightWelcome::ReadControls() const {
 }
 
 int CSlidewrightWelcome::UpdateProject() {
+  return Store(false);
+}
+
+bool CSlidewrightWelcome::OnWizardNext() {
+  return Store(true) != -1;
+}
+
+int CSlidewrightWelcome::Store(bool nameRequired) {
   CSetupOutcome outcome;
   {
     const CEditing editing(m_bShowing);
-    outcome = StoreSetup(View().Document(), ReadControls(), Dialogs());
+    outcome = StoreSetup(View().Document(), ReadControls(), Dialogs(),
+                         nameRequired ? ESetupName::kNameRequired : ESetupName::kNameOptional);
   }
   if (outcome.m_nResult == -1) {
     QLineEdit* box = nullptr;
@@ -320,7 +329,7 @@ int CSlidewrightWelcome::UpdateProject() {
 }
 
 void CSlidewrightWelcome::PreviewProject() {
-  if (UpdateProject() == -1)
+  if (Store(true) == -1)
     return;
   const CSDAData& album = View().Document().GetData();
   if (album.m_strAlbumName.empty()) {

@@ -37,7 +37,10 @@ public:
   void PreviewProject();
 
   void OnSetActive() override;
+  // Stores the page for a save: the file chosen names a project that has no name yet.
   int UpdateProject() override;
+  // Next and the preview need the album's name.
+  bool OnWizardNext() override;
 
   void OnProjectChanged(const CProjectChange& change) override;
 
@@ -47,6 +50,7 @@ signals:
 private:
   IUserDialogs& Dialogs();
   CSetupValues ReadControls() const;
+  int Store(bool nameRequired);
   void ShowProject();
   void EnableBackground(bool picture);
   void EnableSize(bool defined);

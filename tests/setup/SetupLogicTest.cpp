@@ -320,6 +320,17 @@ TEST_F(SetupStoreTest, UnchangedBoxesMakeNoCommand) {
   EXPECT_EQ(m_dialogs.m_messages.size(), 0u);
 }
 
+TEST_F(SetupStoreTest, ASaveStoresThePageOfAnAlbumWithoutAName) {
+  CSetupValues values = SetupValuesOf(m_pDoc->GetData());
+  values.m_strAlbumTitle = "Our Trip";
+  ASSERT_EQ(StoreSetup(*m_pDoc, values, m_dialogs, ESetupName::kNameOptional).m_nResult, 1);
+  EXPECT_EQ(m_pDoc->GetData().m_strAlbumTitle, "Our Trip");
+  EXPECT_TRUE(m_dialogs.m_messages.empty());
+  // Other faults still refuse.
+  values.m_strWidth = "0";
+  EXPECT_EQ(StoreSetup(*m_pDoc, values, m_dialogs, ESetupName::kNameOptional).m_field, ESetupField::kWidth);
+}
+
 TEST_F(SetupStoreTest, ABrowsedPictureTakesTheAdjustedSizeOrItsFittedOne) {
   const std::string beach = Photo("beach.jpg", 4000, 3000);
   std::string askedName;

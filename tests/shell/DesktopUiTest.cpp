@@ -124,6 +124,10 @@ TEST(DesktopWizard, EachStepSetsTheSheetsButtonsAndCancelGoesBackToStepOne) {
       {true, true, "< Step 2", "Step 4 >", true, true, false},
       {true, true, "< Step 3", "Finish", true, false, true},
   };
+  // Step 1 goes on only with the album's name.
+  for (QLineEdit* box : run.Frame().findChildren<QLineEdit*>())
+    if (box->accessibleName() == QStringLiteral("Album Name"))
+      box->setText(QStringLiteral("Trip"));
   for (int i = 0; i < 4; ++i) {
     SCOPED_TRACE("step " + std::to_string(i + 1));
     const Step& s = steps[i];
@@ -246,6 +250,7 @@ TEST(DesktopFileCommands, SaveAsAndOpenGoThroughThePickers) {
   run.Action("Loop Movie").trigger();
   run.Action("Save As...").trigger();
   EXPECT_EQ(run.Frame().windowTitle().toStdString(), "Holiday.sdw - Korvel Slidewright");
+  CRegistrySettings().SetShowWizard(0); // New without the quick album wizard
   run.Action("New").trigger();
   EXPECT_EQ(run.Frame().windowTitle().toStdString(), "Untitled - Korvel Slidewright");
   EXPECT_EQ(run.m_app.Document().GetData().m_bLoopMovie, 0);

@@ -1,0 +1,176 @@
+// File New and photos dropped on the empty main window, with the quick album wizard: its
+// answers become the new album, Publish goes on to the publish step, Cancel leaves the new
+// empty album, and the start-up box is kept as the setting.
+#include "DesktopFixture.h"
+#include "TestJpeg.h"
+#include "TestWav.h"
+#include "model/SDAData.h"
+#include "model/SDAFrame.h"
+#include "platform/RegistrySettings.h"
+#include "platform/StringTable.h"
+#include "setup/AlbumWizardDlg.h"
+#include "shell/MainFrame.h"
+#include "shell/SlidewrightApp.h"
+#include "wizard/FlashWizardSheet.h"
+#include "wizard/WizardView.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDropEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTimer>
+#include <QUrl>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr std::uint32_t kQuarters[4] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
+
+template <class T> T* Find(QWidget& parent, const char* name) {
+  for (T* widget : parent.findChildren<T*>())
+    if (widget->accessibleName() == QString::fromUtf8(name))
+      return widget;
+  ADD_FAILURE() << "no control named " << name;
+  return nullptr;
+}
+
+// Answers the quick album wizard once it is up.
+void WhenWizardOpens(std::function<void(CAlbumWizardDlg&)> answer) {
+  auto* timer = new QTimer;
+  timer->setInterval(10);
+  QObject::connect(timer, &QTimer::timeout, timer, [timer, answer] {
+    if (auto* wizard = qobject_cast<CAlbumWizardDlg*>(QApplication::activeModalWidget())) {
+      timer->stop();
+      timer->deleteLater();
+      answer(*wizard);
+    }
+  });
+  timer->start();
+}
+
+struct CNewAlbumApp {
+  CDesktopEnvironment m_env;
+  CTestDialogs m_dialogs;
+  CSlidewrightApp m_app{m_dialogs};
+  std::string m_strFolder;
+
+  CNewAlbumApp() {
+    m_strFolder = m_env.m_dir.Path("photos");
+    std::filesystem::create_directories(m_strFolder);
+    for (const char* name : {"c.jpg", "a.jpg", "b.jpg"})
+      WriteTestFile(m_strFolder + "/" + name, MakeTestJpeg(160, 120, kQuarters));
+    m_app.Start("");
+  }
+  CWizardDoc& Document() { return m_app.Document(); }
+  int ActiveStep() { return m_app.Frame().View()->Sheet()->ActiveIndex(); }
+  // The folder dropped on the main window, as a file manager drops it.
+  void DropFolder() {
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(m_strFolder))});
+    const QPoint at = m_app.Frame().rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&m_app.Frame(), &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&m_app.Frame(), &drop);
+  }
+  int PictureObjects() {
+    int count = 0;
+    const CSDAData& album = Document().GetData();
+    for (int i = 0; i < album.GetPageCount(); ++i)
+      count += static_cast<int>(album.GetPage(i)->m_objects.size());
+    return count;
+  }
+};
+
+TEST(NewAlbum, DroppedPhotosBecomeTheAlbumOfTheWizardsStyle) {
+  CNewAlbumApp run;
+  bool answered = false;
+  std::string photos;
+  WhenWizardOpens([&](CAlbumWizardDlg& wizard) {
+    photos = Find<QLabel>(wizard, "Photos")->text().toStdString();
+    Find<QLineEdit>(wizard, "Album Name")->setText(QStringLiteral("Holiday"));
+    Find<QComboBox>(wizard, "Album Style")->setCurrentIndex(0); // Classy
+    Find<QPushButton>(wizard, "OK")->click();
+    answered = true;
+  });
+  run.DropFolder();
+  ASSERT_TRUE(WaitUntil([&] { return answered && QApplication::activeModalWidget() == nullptr; }));
+  QApplication::processEvents();
+  EXPECT_EQ(photos, "3 photos in " + run.m_strFolder + "/");
+  const CSDAData& album = run.Document().GetData();
+  EXPECT_EQ(album.m_strAlbumTitle, "Holiday");
+  EXPECT_EQ(album.m_strProjectPath, "Holiday");
+  EXPECT_EQ(album.m_strImageFolder, run.m_strFolder + "/");
+  EXPECT_EQ(run.Document().GetPictureList(),
+            (std::vector<std::string>{run.m_strFolder + "/a.jpg", run.m_strFolder + "/b.jpg",
+                                      run.m_strFolder + "/c.jpg"}));
+  EXPECT_GE(run.PictureObjects(), 3);
+  EXPECT_TRUE(run.Document().IsModified());
+  EXPECT_EQ(run.ActiveStep(), 0);
+  EXPECT_EQ(Find<QLineEdit>(*run.m_app.Frame().View(), "Album Name")->text().toStdString(), "Holiday");
+  EXPECT_EQ(CRegistrySettings().GetShowWizard(), 1);
+
+  // The album is no longer empty: another drop opens nothing.
+  QMimeData mime;
+  mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(run.m_strFolder))});
+  QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&run.m_app.Frame(), &enter);
+  EXPECT_FALSE(enter.isAccepted());
+}
+
+TEST(NewAlbum, PublishGoesOnToThePublishStepWithoutTheSaveQuestion) {
+  CNewAlbumApp run;
+  bool answered = false;
+  WhenWizardOpens([&](CAlbumWizardDlg& wizard) {
+    // Without a name Publish says so and the wizard stays.
+    wizard.Publish();
+    EXPECT_EQ(run.m_dialogs.m_messages.size(), 1u);
+    EXPECT_TRUE(wizard.isVisible());
+    Find<QLineEdit>(wizard, "Album Name")->setText(QStringLiteral("Graduation Day"));
+    Find<QPushButton>(wizard, "Publish")->click();
+    answered = true;
+  });
+  run.DropFolder();
+  ASSERT_TRUE(WaitUntil([&] { return answered && QApplication::activeModalWidget() == nullptr; }));
+  QApplication::processEvents();
+  ASSERT_EQ(run.m_dialogs.m_messages.size(), 1u);
+  EXPECT_NE(run.m_dialogs.m_messages[0].find(ResourceString(61673)), std::string::npos);
+  EXPECT_EQ(run.ActiveStep(), 2);
+  EXPECT_TRUE(run.m_dialogs.m_questions.empty());
+  EXPECT_TRUE(run.Document().IsModified());
+  EXPECT_EQ(run.Document().GetData().m_strAlbumName, "Graduation Day");
+}
+
+TEST(NewAlbum, NewShowsTheWizardAsTheSettingSaysAndCancelKeepsTheEmptyAlbum) {
+  CNewAlbumApp run;
+  bool answered = false;
+  WhenWizardOpens([&](CAlbumWizardDlg& wizard) {
+    Find<QCheckBox>(wizard, "Display the wizard at start up")->setChecked(false);
+    Find<QPushButton>(wizard, "Cancel")->click();
+    answered = true;
+  });
+  run.m_app.Frame().FindAction(QStringLiteral("New"))->trigger();
+  ASSERT_TRUE(answered);
+  EXPECT_EQ(CRegistrySettings().GetShowWizard(), 0);
+  EXPECT_EQ(run.PictureObjects(), 0);
+  EXPECT_FALSE(run.Document().IsModified());
+  EXPECT_EQ(run.ActiveStep(), 0);
+
+  // Switched off, New makes the empty album at once.
+  run.Document().SetModifiedFlag(true);
+  run.m_dialogs.m_answer = IUserDialogs::EAnswer::kNo;
+  run.m_app.Frame().FindAction(QStringLiteral("New"))->trigger();
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_FALSE(run.Document().IsModified());
+  ASSERT_EQ(run.m_dialogs.m_questions.size(), 1u);
+}
+
+} // namespace
