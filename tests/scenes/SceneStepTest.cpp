@@ -342,3 +342,13 @@ TEST(ScenePages, LeavingForwardsAsksToSaveAChangedAlbum) {
     EXPECT_DOUBLE_EQ(s.Page(0).m_dDuration, 6.0);
   }
 }
+
+TEST(ScenePage, TheSoundPickersStartInTheProjectsSoundFolderOrAmongTheSamples) {
+  CStep s;
+  CRegistrySettings(s.m_dir.Path("settings.ini")).WriteString("AudioTemplateFolder", "/opt/samples");
+  EXPECT_EQ(s.m_step.SampleSoundFolder(), "/opt/samples/SoundFX");
+  EXPECT_EQ(s.m_step.SoundBrowseFolder(), "/opt/samples/SoundFX");
+  s.Data().m_strSoundFolder = "/home/ann/sounds";
+  EXPECT_EQ(s.m_step.SoundBrowseFolder(), "/home/ann/sounds");
+  EXPECT_EQ(s.m_step.SampleSoundFolder(), "/opt/samples/SoundFX");
+}
