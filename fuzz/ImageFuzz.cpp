@@ -1,4 +1,5 @@
-// Feeds arbitrary bytes to the picture decoders (JPEG with its EXIF segments, PNG, BMP, GIF)
+// Feeds arbitrary bytes to the picture decoders (JPEG with its EXIF and colour profile
+// segments, PNG, BMP, GIF, TIFF, ICO, WebP, HEIF)
 // and checks what a valid picture looks like; then shrinks and re-encodes it as the movie
 // path does.
 #include "FuzzCheck.h"

@@ -1,9 +1,11 @@
 #include "CxImage.h"
 
 #include "BmpDecoder.h"
+#include "ColourProfile.h"
 #include "FileIo.h"
 #include "ImageResample.h"
 #include "JpegMarkers.h"
+#include "PictureDecoders.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -51,9 +53,34 @@ int DetectFormat(std::span<const std::uint8_t> bytes) {
     return CxImage::kFormatBmp;
   if (StartsWith(bytes, {'I', 'I', 42, 0}) || StartsWith(bytes, {'M', 'M', 0, 42}))
     return CxImage::kFormatTiff;
-  if (StartsWith(bytes, {0, 0, 1, 0}))
+  if (StartsWith(bytes, {0, 0, 1, 0}) || StartsWith(bytes, {0, 0, 2, 0}))
     return CxImage::kFormatIcon;
+  if (IsWebpFile(bytes))
+    return CxImage::kFormatWebp;
+  if (IsHeifFile(bytes))
+    return CxImage::kFormatHeif;
   return CxImage::kFormatUnknown;
+}
+
+// Kinds of picture we know by their first bytes but do not read: JPEG XL (bare and in its
+// container) and layered documents.
+bool IsKnownUnsupported(std::span<const std::uint8_t> bytes) {
+  return StartsWith(bytes, {0xFF, 0x0A}) ||
+         StartsWith(bytes, {0, 0, 0, 0x0C, 'J', 'X', 'L', ' ', 0x0D, 0x0A, 0x87, 0x0A}) ||
+         StartsWith(bytes, {'8', 'B', 'P', 'S'});
+}
+
+int LoadErrorOf(EDecodeResult result) {
+  switch (result) {
+  case kDecodeOk:
+    return CxImage::kLoadOk;
+  case kDecodeTooLarge:
+    return CxImage::kLoadTooLarge;
+  case kDecodeUnsupported:
+    return CxImage::kLoadUnsupported;
+  default:
+    return CxImage::kLoadDamaged;
+  }
 }
 
 // Bits per pixel as the file stores them (the decoders all hand out 8-bit channels).
@@ -114,6 +141,10 @@ const char* CxImage::GetFormatName(int format) {
     return "ICO";
   case kFormatTiff:
     return "TIFF";
+  case kFormatWebp:
+    return "WebP";
+  case kFormatHeif:
+    return "HEIF";
   default:
     return "unknown";
   }
@@ -162,8 +193,24 @@ bool CxImage::LoadMemory(std::span<const std::uint8_t> bytes, int fitWidth, int 
     loaded = true;
     break;
   }
+  case kFormatTiff:
+  case kFormatIcon:
+  case kFormatWebp:
+  case kFormatHeif: {
+    CDecodedPicture picture;
+    const EDecodeResult result = m_nFormat == kFormatTiff   ? DecodeTiff(bytes, kMaxPixels, picture)
+                                 : m_nFormat == kFormatIcon ? DecodeIco(bytes, kMaxPixels, picture)
+                                 : m_nFormat == kFormatWebp ? DecodeWebp(bytes, kMaxPixels, picture)
+                                                            : DecodeHeif(bytes, kMaxPixels, picture);
+    if (result != kDecodeOk)
+      return Fail(LoadErrorOf(result));
+    // A profile that cannot be read leaves the colours as stored.
+    ConvertToSrgb(picture.m_pixels, picture.m_icc);
+    loaded = Adopt(std::move(picture.m_pixels), picture.m_nWidth, picture.m_nHeight, picture.m_nBpp);
+    break;
+  }
   default:
-    return Fail(kLoadNotPicture);
+    return Fail(IsKnownUnsupported(bytes) ? kLoadUnsupported : kLoadNotPicture);
   }
   if (loaded)
     m_nLoadError = kLoadOk;
@@ -211,6 +258,8 @@ bool CxImage::LoadJpeg(std::span<const std::uint8_t> bytes, int fitWidth, int fi
   }
   if (cmyk)
     CmykToRgb(pixels, count, markers.m_bInvertedCmyk);
+  else if (colourspace != TJCS_GRAY)
+    ConvertToSrgb(pixels, ReadJpegIccProfile(bytes));
   OrientRgb(pixels, decodedWidth, decodedHeight, markers.m_nOrientation);
 
   m_pixels = std::move(pixels);
@@ -268,11 +317,24 @@ bool CxImage::LoadOther(std::span<const std::uint8_t> bytes, int format) {
     std::memcpy(pixels.data(), decoded, count * 3);
   }
   stbi_image_free(decoded);
+  if (format == kFormatPng && channels >= 3)
+    ConvertToSrgb(pixels, ReadPngIccProfile(bytes));
 
   m_pixels = std::move(pixels);
   m_nWidth = m_nSourceWidth = width;
   m_nHeight = m_nSourceHeight = height;
   m_nBpp = SourceBpp(bytes, format);
+  return true;
+}
+
+bool CxImage::Adopt(std::vector<std::uint8_t>&& pixels, int width, int height, int bpp) {
+  if (width <= 0 || height <= 0 ||
+      pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3)
+    return Fail(kLoadDamaged);
+  m_pixels = std::move(pixels);
+  m_nWidth = m_nSourceWidth = width;
+  m_nHeight = m_nSourceHeight = height;
+  m_nBpp = bpp;
   return true;
 }
 

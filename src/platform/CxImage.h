@@ -19,18 +19,31 @@ public:
     kFormatJpeg = 2,
     kFormatPng = 3,
     kFormatIcon = 4,
-    kFormatTiff = 5
+    kFormatTiff = 5,
+    kFormatWebp = 6,
+    kFormatHeif = 7 // HEIF: HEIC from phones, and AVIF where a decoder for it is installed
   };
   // Pictures larger than this many pixels are refused as invalid.
   static constexpr std::int64_t kMaxPixels = 100'000'000;
   // Why the last load failed, for messages.
-  enum ELoadError { kLoadOk = 0, kLoadCannotOpen, kLoadNotPicture, kLoadTooLarge, kLoadDamaged };
+  // kLoadUnsupported: a kind of picture that is known but not read (JPEG XL, layered
+  // documents, a HEIF of a coding no installed decoder reads, a JPEG that is not 8-bit).
+  enum ELoadError {
+    kLoadOk = 0,
+    kLoadCannotOpen,
+    kLoadNotPicture,
+    kLoadTooLarge,
+    kLoadDamaged,
+    kLoadUnsupported
+  };
 
   CxImage() = default;
   // Decodes the file; an object that is not valid when it cannot be decoded.
   explicit CxImage(const std::string& path);
 
-  // Decode from a file or from bytes. When the caller will shrink the picture to at most
+  // Decode from a file or from bytes: JPEG, PNG, GIF, BMP, TIFF, ICO, WebP and HEIF (of an
+  // animated picture, its first frame). A colour profile the file carries is applied, so the
+  // pixels are sRGB. When the caller will shrink the picture to at most
   // (fitWidth, fitHeight), a JPEG may be decoded at 1/2, 1/4 or 1/8 of its size, never below
   // that box; 0 means the full size. False, and the object invalid, when not a picture.
   bool LoadFile(const std::string& path, int fitWidth = 0, int fitHeight = 0);
@@ -64,6 +77,8 @@ public:
 private:
   bool LoadJpeg(std::span<const std::uint8_t> bytes, int fitWidth, int fitHeight);
   bool LoadOther(std::span<const std::uint8_t> bytes, int format);
+  // Takes over decoded 8-bit RGB pixels as the loaded picture.
+  bool Adopt(std::vector<std::uint8_t>&& pixels, int width, int height, int bpp);
   bool Fail(int error);
 
   std::vector<std::uint8_t> m_pixels;

@@ -110,11 +110,11 @@ CJpegMarkerInfo ScanJpegMarkers(std::span<const std::uint8_t> jpeg) {
   return info;
 }
 
-namespace {
-// The body of the first Exif APP1 segment in front of the first scan; empty when none.
-std::span<const std::uint8_t> FindExifSegment(std::span<const std::uint8_t> jpeg) {
+void VisitJpegSegments(
+    std::span<const std::uint8_t> jpeg,
+    const std::function<bool(std::uint8_t marker, std::span<const std::uint8_t> body)>& visit) {
   if (jpeg.size() < 4 || jpeg[0] != 0xFF || jpeg[1] != 0xD8)
-    return {};
+    return;
   std::size_t at = 2;
   while (at + 3 < jpeg.size() && jpeg[at] == 0xFF) {
     const std::uint8_t marker = jpeg[at + 1];
@@ -130,13 +130,25 @@ std::span<const std::uint8_t> FindExifSegment(std::span<const std::uint8_t> jpeg
     const std::size_t length = static_cast<std::size_t>(jpeg[at] << 8 | jpeg[at + 1]);
     if (length < 2 || length > jpeg.size() - at)
       break;
-    const std::span<const std::uint8_t> body = jpeg.subspan(at + 2, length - 2);
-    if (marker == 0xE1 && body.size() >= sizeof kExifId &&
-        std::memcmp(body.data(), kExifId, sizeof kExifId) == 0)
-      return body;
+    if (!visit(marker, jpeg.subspan(at + 2, length - 2)))
+      break;
     at += length;
   }
-  return {};
+}
+
+namespace {
+// The body of the first Exif APP1 segment in front of the first scan; empty when none.
+std::span<const std::uint8_t> FindExifSegment(std::span<const std::uint8_t> jpeg) {
+  std::span<const std::uint8_t> found;
+  VisitJpegSegments(jpeg, [&found](std::uint8_t marker, std::span<const std::uint8_t> body) {
+    if (marker == 0xE1 && body.size() >= sizeof kExifId &&
+        std::memcmp(body.data(), kExifId, sizeof kExifId) == 0) {
+      found = body;
+      return false;
+    }
+    return true;
+  });
+  return found;
 }
 } // namespace
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 
 // What the segments in front of a JPEG's first scan say about how to show the picture.
@@ -20,3 +21,9 @@ int ReadExifOrientation(std::span<const std::uint8_t> app1);
 // The small JPEG picture a camera stores in the Exif segment (the JPEGInterchangeFormat of the
 // second image directory); empty when there is none or it lies outside the segment.
 std::span<const std::uint8_t> FindExifThumbnail(std::span<const std::uint8_t> jpeg);
+
+// Calls visit with each segment's marker and body in front of the first scan, in file order,
+// until visit returns false or a segment does not fit in the bytes.
+void VisitJpegSegments(
+    std::span<const std::uint8_t> jpeg,
+    const std::function<bool(std::uint8_t marker, std::span<const std::uint8_t> body)>& visit);

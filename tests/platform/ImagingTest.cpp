@@ -474,8 +474,8 @@ TEST(CxImageFormats, BadInputLeavesAnInvalidObject) {
       {"png cut short", Bytes(png.begin(), png.begin() + 40), CxImage::kLoadDamaged},
       {"gif cut short", Bytes(gif.begin(), gif.begin() + 30), CxImage::kLoadDamaged},
       {"bmp header only", Bytes{'B', 'M', 0, 0, 0, 0}, CxImage::kLoadDamaged},
-      {"tiff", {'I', 'I', 42, 0, 8, 0, 0, 0}, CxImage::kLoadNotPicture},
-      {"icon", {0, 0, 1, 0, 1, 0, 16, 16}, CxImage::kLoadNotPicture},
+      {"tiff header only", {'I', 'I', 42, 0, 8, 0, 0, 0}, CxImage::kLoadDamaged},
+      {"icon directory only", {0, 0, 1, 0, 1, 0, 16, 16}, CxImage::kLoadDamaged},
   };
   for (const Case& c : cases) {
     CxImage image;
