@@ -8,6 +8,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
@@ -15,6 +16,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QUrl>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -189,4 +191,14 @@ void CSceneObjectList::dropEvent(QDropEvent* event) {
   }
   event->acceptProposedAction();
   emit PicturesDropped(files);
+}
+
+void ReadDroppedPicturesLater(QObject* context, const std::vector<std::string>& files,
+                              std::function<void(const std::vector<CDroppedPicture>&)> done) {
+  auto* watcher = new QFutureWatcher<std::vector<CDroppedPicture>>(context);
+  QObject::connect(watcher, &QFutureWatcherBase::finished, context, [watcher, done = std::move(done)] {
+    watcher->deleteLater();
+    done(watcher->result());
+  });
+  watcher->setFuture(QtConcurrent::run([files] { return ReadDroppedPictures(files); }));
 }

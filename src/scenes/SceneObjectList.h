@@ -3,6 +3,7 @@
 #include "scenes/SceneObjects.h"
 
 #include <QTreeWidget>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -55,3 +56,8 @@ private:
   QAction* m_pPaste = nullptr;
   bool m_bPasteEnabled = false;
 };
+
+// Reads dropped photos on a worker thread and hands them to done on context's thread; done is
+// not called when context is destroyed first.
+void ReadDroppedPicturesLater(QObject* context, const std::vector<std::string>& files,
+                              std::function<void(const std::vector<CDroppedPicture>&)> done);

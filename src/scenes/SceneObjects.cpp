@@ -511,14 +511,29 @@ bool CSceneObjects::Paste(int page) {
   return true;
 }
 
+std::vector<CDroppedPicture> ReadDroppedPictures(const std::vector<std::string>& files) {
+  std::vector<CDroppedPicture> pictures;
+  for (const std::string& file : files)
+    pictures.push_back({file, std::shared_ptr<const CImageData>(ReadPictureFile(file, -1).release())});
+  return pictures;
+}
+
 int CSceneObjects::DropPictures(int page, const std::vector<std::string>& files) {
+  std::vector<CDroppedPicture> pictures;
+  {
+    const CWaitCursor wait(m_dialogs);
+    pictures = ReadDroppedPictures(files);
+  }
+  return DropPictures(page, pictures);
+}
+
+int CSceneObjects::DropPictures(int page, const std::vector<CDroppedPicture>& pictures) {
   const CSDAData& data = m_document.GetData();
   if (data.GetPage(page) == nullptr)
     return 0;
-  const CWaitCursor wait(m_dialogs);
   const CImageLibrary& images = data.m_movie.GetImages();
-  // The pictures are read first: what is no picture is left out before anything changes. A
-  // file of a name the album or this drop already has shares that picture.
+  // What is no picture is left out before anything changes. A file of a name the album or
+  // this drop already has shares that picture.
   struct CDropped {
     int m_nId = -1;
     int m_nWidth = 0; // the size it is shown at before fitting
@@ -528,10 +543,12 @@ int CSceneObjects::DropPictures(int page, const std::vector<std::string>& files)
   std::vector<CDropped> dropped;
   std::vector<CEditStep> steps;
   int nextId = NextResourceId(data);
-  for (const std::string& file : files) {
+  for (const CDroppedPicture& picture : pictures) {
+    if (!picture.m_image)
+      continue;
     CDropped entry;
-    entry.m_strName = PathFileName(file);
-    entry.m_nId = images.FindIdByFileName(file);
+    entry.m_strName = PathFileName(picture.m_strPath);
+    entry.m_nId = images.FindIdByFileName(picture.m_strPath);
     for (const CDropped& before : dropped)
       if (entry.m_nId == -1 && EqualsNoCase(before.m_strName, entry.m_strName))
         entry = before;
@@ -539,13 +556,11 @@ int CSceneObjects::DropPictures(int page, const std::vector<std::string>& files)
       entry.m_nWidth = images.GetTargetWidth(entry.m_nId);
       entry.m_nHeight = images.GetTargetHeight(entry.m_nId);
     } else if (entry.m_nId == -1) {
-      std::shared_ptr<CImageData> image(ReadPictureFile(file, nextId).release());
-      if (!image)
-        continue;
       entry.m_nId = nextId++;
-      entry.m_nWidth = image->m_nWidth;
-      entry.m_nHeight = image->m_nHeight;
+      entry.m_nWidth = picture.m_image->m_nWidth;
+      entry.m_nHeight = picture.m_image->m_nHeight;
       // Added in drop order, each takes the next id as predicted.
+      std::shared_ptr<const CImageData> image = picture.m_image;
       steps.push_back(
           [image](const CSDAData& d) { return AddImage(d, std::make_unique<CImageData>(*image)); });
     }

@@ -2,9 +2,11 @@
 
 #include "model/ModelTypes.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
+class CImageData;
 class CObjectClipboard;
 class CSDAObject;
 class CSDATextObject;
@@ -62,6 +64,14 @@ CTextChoice NewTextChoice();
 CTextChoice TextChoiceOf(const CSDATextObject& text);
 int TextStyleOf(bool bold, bool italic);
 
+// A dropped file read as a picture (null when it is none), ready for DropPictures.
+struct CDroppedPicture {
+  std::string m_strPath;
+  std::shared_ptr<const CImageData> m_image;
+};
+// Reads the files; touches no project, so it may run off the user-interface thread.
+std::vector<CDroppedPicture> ReadDroppedPictures(const std::vector<std::string>& files);
+
 // The rules of step 2's object list on the displayed page: adding, modifying, deleting,
 // moving, cutting, copying and pasting objects, and photos dropped onto it. Each change is
 // one command of the document. Rows are counted from 0 in object order; a selection lists
@@ -98,6 +108,8 @@ public:
   // Each picture file becomes a picture object at the end of the page, shrunk to fit the
   // canvas; files that are no picture are left out. How many were added (one command).
   int DropPictures(int page, const std::vector<std::string>& files);
+  // The same with the files read beforehand (ReadDroppedPictures, on any thread).
+  int DropPictures(int page, const std::vector<CDroppedPicture>& pictures);
 
 private:
   CWizardDoc& m_document;

@@ -682,12 +682,22 @@ void CFlashWizardFrameInfo::OnPaste() {
 }
 
 void CFlashWizardFrameInfo::OnPicturesDropped(const std::vector<std::string>& files) {
-  {
-    const CBusy busy(m_nBusy);
-    if (m_pObjectRules->DropPictures(m_pStep->DisplayedPage(), files) == 0)
-      return;
-  }
-  ShowRows();
+  // The photos are read on a worker; the page shown at the drop takes them as one command.
+  const int page = m_pStep->DisplayedPage();
+  if (m_nReading++ == 0)
+    m_pObjects->setCursor(Qt::BusyCursor);
+  ReadDroppedPicturesLater(this, files, [this, page](const std::vector<CDroppedPicture>& pictures) {
+    if (--m_nReading == 0)
+      m_pObjects->unsetCursor();
+    {
+      const CBusy busy(m_nBusy);
+      if (m_pObjectRules->DropPictures(page, pictures) == 0)
+        return;
+    }
+    if (page == m_pStep->DisplayedPage())
+      ShowRows();
+    emit PicturesAdded();
+  });
 }
 
 void CFlashWizardFrameInfo::dragEnterEvent(QDragEnterEvent* event) {

@@ -67,6 +67,10 @@ public:
   void OnPaste();
   void OnPicturesDropped(const std::vector<std::string>& files);
 
+signals:
+  // Dropped photos were read and added to the page.
+  void PicturesAdded();
+
 protected:
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
@@ -89,6 +93,7 @@ private:
   int m_nBusy = 0;         // the page's own changes under way: the project is not shown again
   bool m_bWriting = false; // controls being written: no typing recorded
   bool m_bDurationTyped = false;
+  int m_nReading = 0;            // drops whose photos are being read
   bool m_bShownMultiPage = true; // the page controls are shown
 
   QComboBox* m_pPageBox = nullptr;

@@ -29,6 +29,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -263,7 +264,10 @@ TEST_F(SceneStepPageTest, PhotosDroppedOnTheListBecomePictureObjectsInOneCommand
   QApplication::sendEvent(target, &enter);
   EXPECT_TRUE(enter.isAccepted());
   QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QSignalSpy added(&Page(), &CFlashWizardFrameInfo::PicturesAdded);
   QApplication::sendEvent(target, &drop);
+  // Read on a worker; the limit only ends a run that would otherwise hang.
+  ASSERT_TRUE(added.wait(120000));
   EXPECT_EQ(Rows(), (std::vector<std::string>{"one.jpg", "two.png.jpg"}));
   EXPECT_EQ(m_doc.UndoName(), "Drop Pictures");
   m_doc.Undo();
