@@ -95,15 +95,13 @@ CSceneObjectList::CSceneObjectList(QWidget* parent) : QTreeWidget(parent) {
 }
 
 void CSceneObjectList::SetRows(const std::vector<CObjectRow>& rows) {
-  if (m_pictureIcon.isNull()) {
-    m_pictureIcon = PictureIcon();
-    m_textIcon = TextIcon();
-  }
+  static const QIcon kPicture = PictureIcon();
+  static const QIcon kText = TextIcon();
   clear();
   for (const CObjectRow& row : rows) {
     auto* item = new QTreeWidgetItem(this);
     item->setText(0, QString::fromStdString(row.m_strType));
-    item->setIcon(0, row.m_nKind == CSDAObject::kText ? m_textIcon : m_pictureIcon);
+    item->setIcon(0, row.m_nKind == CSDAObject::kText ? kText : kPicture);
     item->setText(1, QString::fromStdString(row.m_strDescription));
     item->setData(0, Qt::UserRole, row.m_nKind);
   }
