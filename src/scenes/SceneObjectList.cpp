@@ -95,13 +95,15 @@ CSceneObjectList::CSceneObjectList(QWidget* parent) : QTreeWidget(parent) {
 }
 
 void CSceneObjectList::SetRows(const std::vector<CObjectRow>& rows) {
-  static const QIcon kPicture = PictureIcon();
-  static const QIcon kText = TextIcon();
+  if (m_pictureIcon.isNull()) {
+    m_pictureIcon = PictureIcon();
+    m_textIcon = TextIcon();
+  }
   clear();
   for (const CObjectRow& row : rows) {
     auto* item = new QTreeWidgetItem(this);
     item->setText(0, QString::fromStdString(row.m_strType));
-    item->setIcon(0, row.m_nKind == CSDAObject::kText ? kText : kPicture);
+    item->setIcon(0, row.m_nKind == CSDAObject::kText ? m_textIcon : m_pictureIcon);
     item->setText(1, QString::fromStdString(row.m_strDescription));
     item->setData(0, Qt::UserRole, row.m_nKind);
   }

@@ -55,6 +55,8 @@ private:
   QAction* m_pCopy = nullptr;
   QAction* m_pPaste = nullptr;
   bool m_bPasteEnabled = false;
+  QIcon m_pictureIcon; // drawn when first needed
+  QIcon m_textIcon;
 };
 
 // Reads dropped photos on a worker thread and hands them to done on context's thread; done is
