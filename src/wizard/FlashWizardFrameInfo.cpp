@@ -311,6 +311,12 @@ void CFlashWizardFrameInfo::ShowRows() {
 }
 
 void CFlashWizardFrameInfo::ShowProject() {
+  // Another album (new or opened) starts at its first page.
+  const CSDAData* shown = &View().Document().GetData();
+  if (shown != m_pShownData) {
+    m_pShownData = shown;
+    m_pStep->Forget();
+  }
   FillPageBox();
   m_pStep->Reload();
   WriteControls();

@@ -8,6 +8,7 @@
 #include <vector>
 
 class CDecimalSpinCtrl;
+class CSDAData;
 class CSceneObjectList;
 class CSceneObjects;
 class CSceneStep;
@@ -93,8 +94,9 @@ private:
   int m_nBusy = 0;         // the page's own changes under way: the project is not shown again
   bool m_bWriting = false; // controls being written: no typing recorded
   bool m_bDurationTyped = false;
-  int m_nReading = 0;            // drops whose photos are being read
-  bool m_bShownMultiPage = true; // the page controls are shown
+  int m_nReading = 0;                     // drops whose photos are being read
+  bool m_bShownMultiPage = true;          // the page controls are shown
+  const CSDAData* m_pShownData = nullptr; // the album shown
 
   QComboBox* m_pPageBox = nullptr;
   QLineEdit* m_pPageCount = nullptr;

@@ -210,6 +210,14 @@ TEST_F(SceneStepPageTest, InsertDeleteAndTheSoundMenuChangeTheProjectAndUndoTake
   EXPECT_EQ(Bytes(), before);
   EXPECT_EQ(Box("of")->text().toStdString(), "10");
   EXPECT_EQ(Box("Audio")->text().toStdString(), "");
+
+  // A new album starts at its first page.
+  QComboBox* pages = Find<QComboBox>(Page(), "Page");
+  pages->setCurrentIndex(6);
+  emit pages->activated(6);
+  EXPECT_EQ(pages->currentIndex(), 6);
+  m_doc.ResetProject();
+  EXPECT_EQ(pages->currentIndex(), 0);
 }
 
 TEST_F(SceneStepPageTest, TheObjectListsKeysAndMenuMoveCutAndPasteObjects) {
