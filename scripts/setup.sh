@@ -19,6 +19,7 @@ packages=(
   libcpp-httplib-dev libboost-dev libsodium-dev libsqlite3-dev libssl-dev openssl
   mate-backgrounds
   qtkeychain-qt6-dev
+  gnome-keyring dbus
   qt6-multimedia-dev pulseaudio pulseaudio-utils gstreamer1.0-plugins-base gstreamer1.0-plugins-good
 )
 
