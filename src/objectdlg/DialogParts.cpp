@@ -1,5 +1,6 @@
 #include "objectdlg/DialogParts.h"
 
+#include "platform/CxImage.h"
 #include "platform/FontMatch.h"
 #include "platform/UserDialogs.h"
 
@@ -8,6 +9,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFont>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
@@ -77,4 +79,13 @@ void SetTextColour(QWidget* widget, COLORREF colour) {
 void DisconnectChildren(QWidget* window) {
   for (QObject* child : window->findChildren<QObject*>())
     QObject::disconnect(child, nullptr, window, nullptr);
+}
+
+QImage ToQImage(const CxImage& picture) {
+  if (!picture.IsValid())
+    return {};
+  const auto& pixels = picture.GetPixels();
+  return QImage(pixels.data(), picture.GetWidth(), picture.GetHeight(), picture.GetWidth() * 3,
+                QImage::Format_RGB888)
+      .copy();
 }

@@ -8,7 +8,9 @@
 #include <vector>
 
 class IUserDialogs;
+class CxImage;
 class QColor;
+class QImage;
 class QFont;
 class QComboBox;
 class QDialog;
@@ -47,3 +49,6 @@ void SetTextColour(QWidget* widget, COLORREF colour);
 // Cuts the connections of a window's children to it: called first thing in a dialog's
 // destructor, so no signal of a child being torn down reaches the half-destroyed dialog.
 void DisconnectChildren(QWidget* window);
+
+// A decoded picture as an image to draw (null when the picture is not valid).
+QImage ToQImage(const CxImage& picture);

@@ -46,6 +46,25 @@ void CEffectPreview::SetObject(const CEffectObject& object) {
   update();
 }
 
+void CEffectPreview::SetPicture(const QImage& picture) {
+  m_content = picture;
+  update();
+}
+
+void CEffectPreview::SetText(const QString& text, const QFont& font, const QColor& colour) {
+  // The text at its size on the canvas, on a clear ground.
+  const int width = std::max(1, m_object.m_nBoxWidth / 20);
+  const int height = std::max(1, m_object.m_nBoxHeight / 20);
+  QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  painter.setFont(font);
+  painter.setPen(colour);
+  painter.drawText(image.rect(), Qt::AlignCenter, text);
+  painter.end();
+  SetPicture(image);
+}
+
 void CEffectPreview::SetEffects(int word) {
   m_object.m_nEffects = word;
   SetObject(m_object);
@@ -53,9 +72,10 @@ void CEffectPreview::SetEffects(int word) {
 
 namespace {
 
-// One state's box on the preview: centred, sized, turned; drawn as opaque as its alpha.
+// One state's box on the preview: centred, sized, turned; its content drawn as opaque as its
+// alpha (times strength), a mirrored scale mirroring it.
 void DrawState(QPainter& painter, const CEffectState& state, double scale, const QColor& colour,
-               Qt::PenStyle style) {
+               Qt::PenStyle style, const QImage& content, double strength) {
   painter.save();
   painter.translate(state.m_dCentreX * scale, state.m_dCentreY * scale);
   painter.rotate(state.m_dRotation);
@@ -66,6 +86,14 @@ void DrawState(QPainter& painter, const CEffectState& state, double scale, const
   painter.setBrush(fill);
   painter.setPen(QPen(colour, 1.5, style));
   const QRectF box(-width / 2, -height / 2, width, height);
+  if (!content.isNull() && width >= 1 && height >= 1) {
+    painter.save();
+    painter.scale(state.m_dWidth < 0 ? -1 : 1, state.m_dHeight < 0 ? -1 : 1);
+    painter.setOpacity(std::clamp(state.m_dAlpha, 0.0, 1.0) * strength);
+    painter.drawImage(box, content);
+    painter.restore();
+    painter.setBrush(Qt::NoBrush);
+  }
   if (width < 1 && height < 1) // shrunk to nothing: a dot
     painter.drawEllipse(QPointF(0, 0), 2.0, 2.0);
   else
@@ -90,9 +118,10 @@ void CEffectPreview::paintEvent(QPaintEvent* /*event*/) {
   painter.drawRect(QRectF(0, 0, canvasWidth * scale, canvasHeight * scale));
   painter.setClipRect(QRectF(0, 0, canvasWidth * scale, canvasHeight * scale));
 
-  DrawState(painter, m_states.m_start, scale, QColor(128, 128, 128), Qt::DashLine);
-  DrawState(painter, m_states.m_end, scale, QColor(30, 90, 200), Qt::SolidLine);
-  DrawState(painter, InterpolateEffectState(m_states, m_dPhase), scale, QColor(230, 140, 20), Qt::SolidLine);
+  DrawState(painter, m_states.m_start, scale, QColor(128, 128, 128), Qt::DashLine, m_content, 0.3);
+  DrawState(painter, m_states.m_end, scale, QColor(30, 90, 200), Qt::SolidLine, m_content, 0.3);
+  DrawState(painter, InterpolateEffectState(m_states, m_dPhase), scale, QColor(230, 140, 20), Qt::SolidLine,
+            m_content, 1.0);
 
   // The way from the start to the end, and the turn when the object spins.
   const QPointF from(m_states.m_start.m_dCentreX * scale, m_states.m_start.m_dCentreY * scale);

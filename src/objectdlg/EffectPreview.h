@@ -2,6 +2,7 @@
 
 #include "objectdlg/EffectStates.h"
 
+#include <QImage>
 #include <QWidget>
 
 class QTimer;
@@ -18,6 +19,11 @@ public:
   const CEffectObject& Object() const { return m_object; }
   void SetEffects(int word);
   const CEffectStates& States() const { return m_states; }
+  // What the boxes show: a picture, or a text drawn in its font and colour (the box's size at
+  // the canvas's scale); nothing set draws plain boxes.
+  void SetPicture(const QImage& picture);
+  void SetText(const QString& text, const QFont& font, const QColor& colour);
+  const QImage& Content() const { return m_content; }
 
   QSize sizeHint() const override { return {184, 138}; }
 
@@ -34,6 +40,7 @@ private:
 
   CEffectObject m_object;
   CEffectStates m_states;
+  QImage m_content; // drawn in each box
   QTimer* m_pTimer;
   int m_nTick = 0;
   double m_dPhase = 0;

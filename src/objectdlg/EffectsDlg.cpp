@@ -89,9 +89,10 @@ CEffectsDlg::~CEffectsDlg() {
   DisconnectChildren(this);
 }
 
-bool CEffectsDlg::Edit(QWidget* parent, const CEffectObject& object, int& word) {
+bool CEffectsDlg::Edit(QWidget* parent, const CEffectObject& object, const QImage& content, int& word) {
   CEffectsDlg dlg(parent);
   dlg.Preview()->SetObject(object);
+  dlg.Preview()->SetPicture(content);
   dlg.SetEffects(word);
   if (dlg.exec() != QDialog::Accepted)
     return false;

@@ -7,6 +7,7 @@
 class CEffectPreview;
 class QButtonGroup;
 class QComboBox;
+class QImage;
 
 // "Effects": the animation of a page object as an effect word (CSDAObject::PackEffects
 // layout). The reference and distance combos keep their choice whatever radio is chosen.
@@ -16,8 +17,9 @@ public:
   explicit CEffectsDlg(QWidget* parent = nullptr);
   ~CEffectsDlg() override;
 
-  // Runs the dialog on word with the preview of object; true (word changed) after OK.
-  static bool Edit(QWidget* parent, const CEffectObject& object, int& word);
+  // Runs the dialog on word with the preview of object showing content; true (word changed)
+  // after OK.
+  static bool Edit(QWidget* parent, const CEffectObject& object, const QImage& content, int& word);
 
   void SetEffects(int word);
   int Effects() const { return m_nEffects; }

@@ -60,10 +60,7 @@ private:
     if (picture == nullptr || !picture->IsValid())
       return nullptr;
     if (m_pImageOf != picture) {
-      const auto& pixels = picture->GetPixels();
-      m_image = QImage(pixels.data(), picture->GetWidth(), picture->GetHeight(), picture->GetWidth() * 3,
-                       QImage::Format_RGB888)
-                    .copy();
+      m_image = ToQImage(*picture);
       m_pImageOf = picture;
     }
     return &m_image;

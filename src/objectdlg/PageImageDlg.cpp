@@ -100,7 +100,7 @@ CPageImageDlg::CPageImageDlg(QWidget* parent, const CSDAData& project, CRegistry
   connect(m_pSliderY, &QSlider::actionTriggered, this,
           [this] { OnSlider(false, m_pSliderY->sliderPosition()); });
   m_placement.OnChanged(this, [this] { UpdatePreview(); });
-  for (QLineEdit* box : {m_pScaleX, m_pScaleY})
+  for (QLineEdit* box : {m_pPath, m_pScaleX, m_pScaleY})
     connect(box, &QLineEdit::editingFinished, this, [this] { UpdatePreview(); });
   SetValues(m_values);
 }
@@ -199,10 +199,29 @@ CEffectObject CPageImageDlg::PreviewObject() const {
 
 void CPageImageDlg::UpdatePreview() {
   m_pPreview->SetObject(PreviewObject());
+  UpdatePreviewPicture();
+}
+
+void CPageImageDlg::UpdatePreviewPicture() {
+  const std::string path = FromQ(m_pPath->text());
+  if (path == m_strPreviewPicture)
+    return;
+  m_strPreviewPicture = path;
+  // A small decode is enough for the preview's boxes.
+  constexpr int kPreviewSize = 192;
+  CxImage picture;
+  if (IsFullPath(path)) {
+    if (FileExists(path))
+      picture.LoadFile(path, kPreviewSize, kPreviewSize);
+  } else if (m_values.m_pObject != nullptr) {
+    if (const CImageData* entry = m_data.m_movie.GetImages().Find(m_values.m_pObject->m_nResourceId))
+      picture.LoadMemory(entry->GetJpeg(), kPreviewSize, kPreviewSize);
+  }
+  m_pPreview->SetPicture(ToQImage(picture));
 }
 
 void CPageImageDlg::OnEffects() {
-  if (CEffectsDlg::Edit(this, PreviewObject(), m_values.m_nEffects))
+  if (CEffectsDlg::Edit(this, PreviewObject(), m_pPreview->Content(), m_values.m_nEffects))
     UpdatePreview();
 }
 

@@ -42,12 +42,15 @@ private:
   // The object as the controls show it, for the effect preview.
   CEffectObject PreviewObject() const;
   void UpdatePreview();
+  // The preview shows the picture the path box names (a file, or the object's own picture).
+  void UpdatePreviewPicture();
 
   const CSDAData& m_data;
   CRegistrySettings m_settings;
   IUserDialogs& m_dialogs;
   CPageImageValues m_values;
   std::string m_strOpeningPath;
+  std::string m_strPreviewPicture; // the path the preview's picture is of
 
   QLineEdit* m_pPath = nullptr;
   CPlacementControls m_placement;

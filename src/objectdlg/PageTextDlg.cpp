@@ -10,8 +10,10 @@
 #include "objectdlg/ObjectChecks.h"
 #include "platform/UserDialogs.h"
 
+#include <QColor>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFont>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -118,6 +120,10 @@ CEffectObject CPageTextDlg::PreviewObject() const {
 
 void CPageTextDlg::UpdatePreview() {
   m_pPreview->SetObject(PreviewObject());
+  m_pPreview->SetText(m_pText->text(),
+                      MovieFont(m_values.m_strFont, std::abs(m_values.m_nFontHeight), m_values.m_nStyle == 1,
+                                m_values.m_nStyle == 2),
+                      ColourOf(m_values.m_crColor));
 }
 
 void CPageTextDlg::OnFont() {
@@ -142,7 +148,7 @@ void CPageTextDlg::OnFont() {
 }
 
 void CPageTextDlg::OnEffects() {
-  if (CEffectsDlg::Edit(this, PreviewObject(), m_values.m_nEffects))
+  if (CEffectsDlg::Edit(this, PreviewObject(), m_pPreview->Content(), m_values.m_nEffects))
     UpdatePreview();
 }
 

@@ -488,6 +488,16 @@ TEST(PageImageDialog, ModifyingPlacementScaleAndEffectIsOneCommandThatUndoes) {
   dlg.SetValues(ValuesOf(project.Picture()));
   dlg.show();
   EXPECT_EQ(Control<QLineEdit>(&dlg, "Picture File:")->text().toStdString(), "photo.jpg");
+  // The effect preview draws the object's own picture (its first strip's blue among others).
+  const QImage shot = Control<QWidget>(&dlg, "Effect Preview")->grab().toImage();
+  int blue = 0;
+  for (int y = 0; y < shot.height(); ++y) {
+    for (int x = 0; x < shot.width(); ++x) {
+      const QColor c = shot.pixelColor(x, y);
+      blue += std::abs(c.red() - 0x20) + std::abs(c.green() - 0x60) + std::abs(c.blue() - 0xC0) < 40 ? 1 : 0;
+    }
+  }
+  EXPECT_GT(blue, 20);
   QLineEdit* x = Control<QLineEdit>(&dlg, "X Offset:");
   EXPECT_FALSE(x->isEnabled());
   Control<QComboBox>(&dlg, "Horizontal Alignment:")->setCurrentIndex(kAlignDefined);
