@@ -35,6 +35,13 @@
 #include <fstream>
 #include <gtest/gtest.h>
 
+// Under the leak checker: what the keyring's libraries below QtKeychain (libsecret, GLib's bus
+// connection) keep until the process ends is theirs, not ours.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libsecret-1.so\nleak:libglib-2.0.so\nleak:libgobject-2.0.so\nleak:libgio-2.0.so\nleak:"
+         "libqt6keychain.so\n";
+}
+
 namespace {
 
 constexpr const char* kPassword = "a good password";

@@ -18,6 +18,13 @@
 #include <gtest/gtest.h>
 #include <sstream>
 
+// Under the leak checker: what the keyring's libraries below QtKeychain (libsecret, GLib's bus
+// connection) keep until the process ends is theirs, not ours.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libsecret-1.so\nleak:libglib-2.0.so\nleak:libgobject-2.0.so\nleak:libgio-2.0.so\nleak:"
+         "libqt6keychain.so\n";
+}
+
 namespace {
 
 template <typename T> T* Named(QWidget* parent, const QString& name) {
