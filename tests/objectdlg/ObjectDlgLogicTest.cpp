@@ -378,6 +378,7 @@ TEST(SavedFonts, DuplicatesAreRefusedAndEveryChangeUndoes) {
   ASSERT_EQ(data.m_fontStyles.size(), 2u);
   EXPECT_EQ(data.m_fontStyles[1]->m_strName, "Body");
   EXPECT_EQ(data.m_fontStyles[1]->m_strFont, "DejaVu Serif");
+  EXPECT_NE(WriteProjectBytes(data), before); // kept with the project
 
   EXPECT_FALSE(DeleteFontStyleQuestion(data, -1, message));
   EXPECT_EQ(message.m_strText, "Please select a font configuration to delete.");
