@@ -3,6 +3,8 @@
 #include "model/ModelPath.h"
 #include "model/ProjectEdits.h"
 #include "platform/CxImage.h"
+#include "platform/FileIo.h"
+#include "platform/JpegImport.h"
 #include "platform/PathUtil.h"
 
 #include <utility>
@@ -16,9 +18,19 @@ void PlaceObject(CSDAObject& object, int hAlign, int x, int vAlign, int y) {
 
 void ReadPictureSize(const std::string& path, int& width, int& height) {
   width = height = 0;
+  // A JPEG's size is in its header; other pictures are decoded at their smallest.
+  std::vector<std::uint8_t> bytes;
+  if (!ReadRegularFile(path, bytes, std::int64_t{1} << 30))
+    return;
+  CJpegHeader header;
+  if (ReadJpegHeader(bytes, CxImage::kMaxPixels, header)) {
+    width = header.m_nWidth;
+    height = header.m_nHeight;
+    return;
+  }
   CxImage picture;
   // The smallest decode is enough: the source size is kept.
-  if (picture.LoadFile(path, 1, 1) && picture.IsValid()) {
+  if (picture.LoadMemory(bytes, 1, 1) && picture.IsValid()) {
     width = picture.GetSourceWidth();
     height = picture.GetSourceHeight();
   }

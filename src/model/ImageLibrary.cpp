@@ -3,12 +3,16 @@
 #include "model/FileBytes.h"
 #include "model/ModelPath.h"
 #include "platform/CxImage.h"
+#include "platform/FileIo.h"
+#include "platform/JpegImport.h"
 
 #include <algorithm>
 
 namespace {
 
 constexpr int kDefaultMovieQuality = 80;
+// Picture files larger than this are not read.
+constexpr std::int64_t kMaxPictureFileBytes = std::int64_t{1} << 30;
 
 int MovieQuality(int quality) {
   if (quality == -1)
@@ -18,17 +22,40 @@ int MovieQuality(int quality) {
 
 } // namespace
 
+namespace {
+// A JPEG every reader takes as it is, kept as its own bytes (turned losslessly first when its
+// EXIF orientation asks): nothing is decoded and nothing lost. False when it must be decoded.
+bool KeepJpegAsItIs(std::span<const std::uint8_t> bytes, CImageData& image) {
+  CJpegHeader header;
+  if (!ReadJpegHeader(bytes, CxImage::kMaxPixels, header) || !header.m_bPlain)
+    return false;
+  if (header.m_nOrientation == 1)
+    image.m_strJpeg.assign(bytes.begin(), bytes.end());
+  else if (!TurnJpegUpright(bytes, header.m_nOrientation, image.m_strJpeg))
+    return false;
+  image.m_nWidth = header.m_nWidth;
+  image.m_nHeight = header.m_nHeight;
+  return true;
+}
+} // namespace
+
 std::unique_ptr<CImageData> ReadPictureFile(const std::string& path, int id) {
-  CxImage picture;
-  if (!picture.LoadFile(path) || !picture.IsValid())
+  std::vector<std::uint8_t> bytes;
+  if (!ReadRegularFile(path, bytes, kMaxPictureFileBytes))
     return nullptr;
   auto image = std::make_unique<CImageData>();
-  if (!picture.EncodeJpeg(image->m_strJpeg) || image->m_strJpeg.empty())
-    return nullptr;
+  if (!KeepJpegAsItIs(bytes, *image)) {
+    // Everything else is decoded once and encoded at the imaging layer's default quality.
+    CxImage picture;
+    if (!picture.LoadMemory(bytes) || !picture.IsValid())
+      return nullptr;
+    if (!picture.EncodeJpeg(image->m_strJpeg) || image->m_strJpeg.empty())
+      return nullptr;
+    image->m_nWidth = picture.GetWidth();
+    image->m_nHeight = picture.GetHeight();
+  }
   image->m_strFolder = PathFolder(path);
   image->m_strFileName = PathFileName(path);
-  image->m_nWidth = picture.GetWidth();
-  image->m_nHeight = picture.GetHeight();
   image->m_nId = id;
   return image;
 }

@@ -136,8 +136,6 @@ void VisitJpegSegments(
   }
 }
 
-namespace {
-// The body of the first Exif APP1 segment in front of the first scan; empty when none.
 std::span<const std::uint8_t> FindExifSegment(std::span<const std::uint8_t> jpeg) {
   std::span<const std::uint8_t> found;
   VisitJpegSegments(jpeg, [&found](std::uint8_t marker, std::span<const std::uint8_t> body) {
@@ -150,7 +148,6 @@ std::span<const std::uint8_t> FindExifSegment(std::span<const std::uint8_t> jpeg
   });
   return found;
 }
-} // namespace
 
 std::span<const std::uint8_t> FindExifThumbnail(std::span<const std::uint8_t> jpeg) {
   const std::span<const std::uint8_t> app1 = FindExifSegment(jpeg);

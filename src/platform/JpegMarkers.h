@@ -18,6 +18,10 @@ CJpegMarkerInfo ScanJpegMarkers(std::span<const std::uint8_t> jpeg);
 // none or the block is damaged.
 int ReadExifOrientation(std::span<const std::uint8_t> app1);
 
+// The body of the first Exif APP1 segment in front of the first scan (starting with
+// "Exif\0\0"); empty when there is none.
+std::span<const std::uint8_t> FindExifSegment(std::span<const std::uint8_t> jpeg);
+
 // The small JPEG picture a camera stores in the Exif segment (the JPEGInterchangeFormat of the
 // second image directory); empty when there is none or it lies outside the segment.
 std::span<const std::uint8_t> FindExifThumbnail(std::span<const std::uint8_t> jpeg);

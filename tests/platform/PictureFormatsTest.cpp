@@ -5,6 +5,7 @@
 #include "Process.h"
 #include "TempDir.h"
 #include "TestBytes.h"
+#include "TestPictures.h"
 #include "platform/CxImage.h"
 
 #include <cstdlib>
@@ -34,31 +35,13 @@ Bytes QuartersPpm() {
   return ppm;
 }
 
-void RunTool(const std::vector<std::string>& argv) {
-  const CProcessResult run = RunProcess(argv);
-  ASSERT_EQ(run.m_nExit, 0) << argv[0] << " (scripts/setup.sh installs it): " << run.m_strErr;
-}
-
-std::uint32_t PixelAt(const CxImage& image, int x, int y) {
-  const std::uint8_t* p = &image.GetPixels()[(static_cast<std::size_t>(y) * image.GetWidth() + x) * 3];
-  return std::uint32_t{p[0]} << 16 | std::uint32_t{p[1]} << 8 | p[2];
-}
-
-int Distance(std::uint32_t a, std::uint32_t b) {
-  int most = 0;
-  for (int shift : {16, 8, 0})
-    most = std::max(most,
-                    std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
-  return most;
-}
-
 // The centre of each quarter is within tolerance of its colour.
 void ExpectQuarters(const CxImage& image, int tolerance) {
   ASSERT_EQ(image.GetWidth(), kWidth);
   ASSERT_EQ(image.GetHeight(), kHeight);
   for (int y : {kHeight / 4, kHeight * 3 / 4})
     for (int x : {kWidth / 4, kWidth * 3 / 4})
-      EXPECT_LE(Distance(PixelAt(image, x, y), QuarterAt(x, y)), tolerance) << "at " << x << "," << y;
+      EXPECT_LE(ColourDistance(PixelAt(image, x, y), QuarterAt(x, y)), tolerance) << "at " << x << "," << y;
 }
 
 // The fixtures every test here reads, written once into a folder of their own.
@@ -147,9 +130,9 @@ TEST(PictureFormats, TransparentPartsLieOverWhite) {
     CxImage image;
     ASSERT_TRUE(image.LoadMemory(ReadFile(out)));
     // Left: opaque as it was. Right: half of each colour and half white.
-    EXPECT_LE(Distance(PixelAt(image, 16, 12), kQuarters[0]), 1);
-    EXPECT_LE(Distance(PixelAt(image, 48, 12), 0x90D8A0), 2); // (0x20B040 + 0xFFFFFF) / 2
-    EXPECT_LE(Distance(PixelAt(image, 48, 36), 0xF8F0D0), 2); // (0xF0E0A0 + 0xFFFFFF) / 2
+    EXPECT_LE(ColourDistance(PixelAt(image, 16, 12), kQuarters[0]), 1);
+    EXPECT_LE(ColourDistance(PixelAt(image, 48, 12), 0x90D8A0), 2); // (0x20B040 + 0xFFFFFF) / 2
+    EXPECT_LE(ColourDistance(PixelAt(image, 48, 36), 0xF8F0D0), 2); // (0xF0E0A0 + 0xFFFFFF) / 2
   }
 }
 
