@@ -63,6 +63,30 @@ TEST_F(HttpPosterExchange, PostsTheDocumentAndKeepsAnyStatus) {
   EXPECT_EQ(HttpErrorText(poster.GetResultCode()), "404 Error: Publication Page Could Not Be Found");
 }
 
+// The body goes out in pieces: a large one arrives whole, and a cancel request stops the
+// sending before the rest of it.
+TEST_F(HttpPosterExchange, ALargeBodyArrivesWholeAndACancelStopsIt) {
+  std::string body;
+  for (int i = 0; body.size() < 3 * 1024 * 1024; ++i)
+    body += std::to_string(i) + ";";
+  m_server.Answer(200, "<XML/>");
+  CHttpPoster poster;
+  std::string response;
+  ASSERT_TRUE(poster.Post(m_server.Url("/r"), body, response));
+  EXPECT_EQ(m_server.LastRequest().m_strBody, body);
+
+  bool cancel = false;
+  std::vector<int> stages;
+  poster.SetNotify([&](int stage) {
+    stages.push_back(stage);
+    cancel = cancel || stage == 30;
+  });
+  poster.SetCancel([&cancel] { return cancel; });
+  EXPECT_FALSE(poster.Post(m_server.Url("/r"), "<XML>other</XML>", response));
+  EXPECT_EQ(poster.GetResultCode(), 12017u);
+  EXPECT_EQ(stages.back(), 30);
+}
+
 TEST_F(HttpPosterExchange, FailuresGiveConnectionErrors) {
   CHttpPoster poster;
   std::string response = "old";
