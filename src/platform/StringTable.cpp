@@ -53,8 +53,6 @@ constexpr std::pair<int, std::string_view> kStrings[] = {
     {56, "Invalid canvas height, please enter a value between %i and %i."},
     {62, "All Supported Image files (*.JPG, *.BMP)|*.JPG;*.BMP|JPEG Files (*.jpg)|*.jpg|BMP Files "
          "(*.bmp)|*.bmp|"},
-    {63, "Current project does not exist, if a new project has been created, please save project first and "
-         "retry."},
     {64, "Slidewright Preview - [%s]"},
     {51, "FLTemp.htm"},
     {58,
@@ -107,7 +105,6 @@ constexpr std::pair<int, std::string_view> kStrings[] = {
     {61613, "- Save Project"},
     {61615, "Invalid Canvas Height"},
     {61616, "Invalid Canvas Width"},
-    {61617, "Preview Current Project"},
     {61620, "Preferences"},
     {61622, "Times New Roman"},
     {61628, "Default"},

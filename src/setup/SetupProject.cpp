@@ -101,6 +101,22 @@ CSetupValues SetupValuesOf(const CSDAData& data) {
   return values;
 }
 
+namespace {
+// Where the open album is kept: as the album records it, else the document's file.
+std::string ProjectPathOf(const CWizardDoc& document) {
+  const std::string& recorded = document.GetData().m_strProjectPath;
+  return recorded.empty() ? document.GetPathName() : recorded;
+}
+} // namespace
+
+CSetupValues SetupValuesOf(const CWizardDoc& document) {
+  CSetupValues values = SetupValuesOf(document.GetData());
+  const std::string path = ProjectPathOf(document);
+  const std::size_t slash = path.find_last_of("/\\");
+  values.m_strAlbumName = slash == std::string::npos ? path : path.substr(slash + 1);
+  return values;
+}
+
 std::string AlbumNameOf(std::string_view projectPath) {
   const std::size_t slash = projectPath.find_last_of("/\\");
   std::string name(slash == std::string_view::npos ? projectPath : projectPath.substr(slash + 1));
@@ -128,7 +144,7 @@ CSetupOutcome StoreSetup(CWizardDoc& document, const CSetupValues& values, IUser
     return Refuse(dialogs, ESetupField::kPicture, saveCaption, ResourceString(23));
 
   CSetupOutcome outcome;
-  outcome.m_bProjectFileExisted = IsFile(data.m_strProjectPath) || IsFile(values.m_strAlbumName);
+  outcome.m_bProjectFileExisted = IsFile(ProjectPathOf(document)) || IsFile(values.m_strAlbumName);
   switch (unnamed ? kProjectPathValid : CheckProjectPath(values.m_strAlbumName)) {
   case kProjectPathInvalidName:
     return Refuse(dialogs, ESetupField::kAlbumName, saveCaption, ResourceString(32));
@@ -168,14 +184,14 @@ CSetupOutcome StoreSetup(CWizardDoc& document, const CSetupValues& values, IUser
   }
   const bool releasePicture = !values.m_bPicture && data.m_nBgPictureId != -1;
 
-  // The box shows the project path's file name only: while it still does, the path keeps its
-  // folder.
-  const std::string projectPath = values.m_strAlbumName == SetupValuesOf(data).m_strAlbumName
-                                      ? data.m_strProjectPath
-                                      : values.m_strAlbumName;
+  // The box shows the project path's file name only: while it still does, the path (with its
+  // folder) and the album's name stay as they are.
+  const bool renamed = values.m_strAlbumName != SetupValuesOf(document).m_strAlbumName;
   const auto settle = [&](CAlbumSettings& s) {
-    s.m_strAlbumName = AlbumNameOf(projectPath);
-    s.m_strProjectPath = projectPath;
+    if (renamed) {
+      s.m_strAlbumName = AlbumNameOf(values.m_strAlbumName);
+      s.m_strProjectPath = values.m_strAlbumName;
+    }
     s.m_strAlbumTitle = values.m_strAlbumTitle;
     s.m_bMultiPage = 1;
     s.m_strImageFolder = values.m_strImageFolder;
@@ -294,6 +310,7 @@ void ApplyQuickAlbum(CWizardDoc& document, const CQuickAlbum& album, IUserDialog
                      document.GetSettings(), [&](CAlbumSettings& s) {
                        s.m_strImageFolder = QuickAlbumFolder(album.m_pictures);
                        s.m_strAlbumTitle = album.m_strAlbumName;
+                       s.m_strAlbumName = AlbumNameOf(album.m_strAlbumName);
                        s.m_strProjectPath = album.m_strAlbumName;
                      });
   if (!build)

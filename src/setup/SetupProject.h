@@ -35,6 +35,9 @@ struct CSetupValues {
 
 // The boxes as the project fills them when step 1 becomes active.
 CSetupValues SetupValuesOf(const CSDAData& data);
+// The same for the open album: an album opened from a file that does not record its path
+// shows the file's name.
+CSetupValues SetupValuesOf(const CWizardDoc& document);
 
 // The album name a project path gives: the part after the last folder separator with every
 // ".sdw" (in any letter case) taken out.

@@ -169,7 +169,7 @@ CSlidewrightWelcome::CSlidewrightWelcome(CWizardView& view, QWidget* parent)
   };
   connect(m_pAlbumName, &QLineEdit::editingFinished, this, [this, &document, change] {
     const std::string text = S(m_pAlbumName->text());
-    if (text.empty() || text == SetupValuesOf(document.GetData()).m_strAlbumName)
+    if (text.empty() || text == SetupValuesOf(document).m_strAlbumName)
       return;
     change("Album Name", [text](CAlbumSettings& s) { s.m_strProjectPath = text; });
   });
@@ -227,7 +227,7 @@ void CSlidewrightWelcome::OnProjectChanged(const CProjectChange& change) {
 void CSlidewrightWelcome::ShowProject() {
   const CEditing showing(m_bShowing);
   const CSDAData& album = View().Document().GetData();
-  const CSetupValues values = SetupValuesOf(album);
+  const CSetupValues values = SetupValuesOf(View().Document());
   m_pAlbumName->setText(QString::fromStdString(values.m_strAlbumName));
   m_pAlbumTitle->setText(QString::fromStdString(values.m_strAlbumTitle));
   m_pPath->setText(QString::fromStdString(values.m_strImageFolder));
@@ -329,14 +329,9 @@ int CSlidewrightWelcome::Store(bool nameRequired) {
 }
 
 void CSlidewrightWelcome::PreviewProject() {
-  if (Store(true) == -1)
+  // The movie is made in memory: an album without a name yet can be previewed too.
+  if (Store(false) == -1)
     return;
-  const CSDAData& album = View().Document().GetData();
-  if (album.m_strAlbumName.empty()) {
-    Dialogs().ShowMessage(FormatText(ResourceString(25), {ResourceString(61617)}), ResourceString(63),
-                          IUserDialogs::EIcon::kError);
-    return;
-  }
   if (IProjectPreviewer* previewer = View().Previewer())
     previewer->PreviewProject(this, -1, -1);
 }

@@ -39,7 +39,7 @@ public:
   void OnSetActive() override;
   // Stores the page for a save: the file chosen names a project that has no name yet.
   int UpdateProject() override;
-  // Next and the preview need the album's name.
+  // Next needs the album's name.
   bool OnWizardNext() override;
 
   void OnProjectChanged(const CProjectChange& change) override;
