@@ -26,6 +26,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDialog>
@@ -497,12 +498,19 @@ void PreviewApart(QWidget* owner, std::unique_ptr<CSDAData> album, const CRegist
     }
     const QByteArray movie(reinterpret_cast<const char*>(made->m_movie.data()),
                            static_cast<qsizetype>(made->m_movie.size()));
-    CFlashPreviewDlg* window = guard->findChild<CFlashPreviewDlg*>();
+    CFlashPreviewDlg* window = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (auto* preview = qobject_cast<CFlashPreviewDlg*>(top);
+          preview != nullptr && preview->Owner() == guard)
+        window = preview;
     if (window != nullptr) {
       window->StopMovie();
       window->Reload(movie, canvas.m_nWidth, canvas.m_nHeight);
     } else {
       window = CFlashPreviewDlg::Create(movie, canvas.m_nWidth, canvas.m_nHeight, guard);
+      // The window goes with the wizard.
+      if (window != nullptr)
+        QObject::connect(guard, &QObject::destroyed, window, &QWidget::close);
     }
     if (window != nullptr) {
       window->setWindowTitle(caption);
