@@ -37,10 +37,10 @@ const char* LoadErrorText(const CxImage& image) {
     return "the picture is too large";
   case CxImage::kLoadDamaged:
     return "the picture is damaged or cut short";
+  case CxImage::kLoadUnsupported:
+    return "this kind of picture is not supported";
   default:
-    return image.GetType() == CxImage::kFormatTiff || image.GetType() == CxImage::kFormatIcon
-               ? "this kind of picture is not supported"
-               : "not a picture";
+    return "not a picture";
   }
 }
 
