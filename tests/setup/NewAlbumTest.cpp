@@ -4,6 +4,8 @@
 #include "DesktopFixture.h"
 #include "TestJpeg.h"
 #include "TestWav.h"
+#include "explorer/AlbumOrganizerDlg.h"
+#include "explorer/ImageExplorerView.h"
 #include "model/SDAData.h"
 #include "model/SDAFrame.h"
 #include "platform/RegistrySettings.h"
@@ -147,6 +149,40 @@ TEST(NewAlbum, PublishGoesOnToThePublishStepWithoutTheSaveQuestion) {
   EXPECT_TRUE(run.m_dialogs.m_questions.empty());
   EXPECT_TRUE(run.Document().IsModified());
   EXPECT_EQ(run.Document().GetData().m_strAlbumName, "Graduation Day");
+}
+
+TEST(NewAlbum, BrowseChoosesThePhotosInTheOrganizer) {
+  CNewAlbumApp run;
+  bool answered = false;
+  std::string photos;
+  WhenWizardOpens([&](CAlbumWizardDlg& wizard) {
+    // The organizer without its styles; its empty cells are no photos.
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, timer, [&, timer] {
+      auto* organizer = qobject_cast<CAlbumOrganizerDlg*>(QApplication::activeModalWidget());
+      if (organizer == nullptr)
+        return;
+      timer->stop();
+      timer->deleteLater();
+      organizer->Explorer()->NavigateTo(run.m_strFolder);
+      organizer->Explorer()->SetAlbumImages({run.m_strFolder + "/b.jpg", run.m_strFolder + "/a.jpg"});
+      organizer->accept();
+    });
+    timer->start();
+    wizard.Browse();
+    photos = Find<QLabel>(wizard, "Photos")->text().toStdString();
+    Find<QLineEdit>(wizard, "Album Name")->setText(QStringLiteral("Two"));
+    Find<QPushButton>(wizard, "OK")->click();
+    answered = true;
+  });
+  run.m_app.Frame().FindAction(QStringLiteral("New"))->trigger();
+  ASSERT_TRUE(answered);
+  EXPECT_EQ(photos, "2 photos in " + run.m_strFolder + "/");
+  EXPECT_EQ(run.Document().GetPictureList(),
+            (std::vector<std::string>{run.m_strFolder + "/b.jpg", run.m_strFolder + "/a.jpg"}));
+  EXPECT_EQ(run.Document().GetData().m_strAlbumTitle, "Two");
+  EXPECT_GE(run.PictureObjects(), 2);
 }
 
 TEST(NewAlbum, NewShowsTheWizardAsTheSettingSaysAndCancelKeepsTheEmptyAlbum) {

@@ -5,8 +5,11 @@
 #include "TempDir.h"
 #include "TestJpeg.h"
 #include "TestWav.h"
+#include "explorer/AlbumOrganizerDlg.h"
+#include "explorer/ImageExplorerView.h"
 #include "model/ImageLibrary.h"
 #include "model/ProjectEdits.h"
+#include "model/SDAFrame.h"
 #include "model/WizardDoc.h"
 #include "platform/RegistrySettings.h"
 #include "platform/StringTable.h"
@@ -26,6 +29,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace {
@@ -230,6 +234,45 @@ TEST_F(SetupPageTest, ColourAndPictureChoicesAreCommands) {
   EXPECT_EQ(Data().m_bBgIsPicture, 1);
   EXPECT_TRUE(Find<QRadioButton>(Page(), "Image")->isChecked());
   EXPECT_EQ(Box("Background Image")->text().toStdString(), "beach.jpg");
+}
+
+TEST_F(SetupPageTest, AddPicturesRebuildsTheAlbumFromTheOrganizersChoice) {
+  std::filesystem::create_directories(m_dir.Path("trip"));
+  std::vector<std::string> photos;
+  for (const char* name : {"trip/a.jpg", "trip/b.jpg"})
+    photos.push_back(Photo(name, 160, 120));
+  // The warning before the import: Cancel opens nothing.
+  WhenDialogOpens([](QDialog& warning) { warning.reject(); });
+  Find<QPushButton>(Page(), "Add Pictures")->click();
+  EXPECT_FALSE(m_doc.CanUndo());
+
+  std::string opened;
+  WhenDialogOpens([&](QDialog& warning) {
+    WhenDialogOpens([&](QDialog& dialog) {
+      auto& organizer = dynamic_cast<CAlbumOrganizerDlg&>(dialog);
+      organizer.Explorer()->NavigateTo(m_dir.Path("trip"));
+      organizer.Explorer()->SetAlbumImages(photos);
+      organizer.SetStyle(8); // Standard Album
+      opened = "organizer";
+      organizer.accept();
+    });
+    warning.accept();
+  });
+  Find<QPushButton>(Page(), "Add Pictures")->click();
+  ASSERT_EQ(opened, "organizer");
+  EXPECT_EQ(m_doc.UndoName(), "Add Pictures");
+  // The document keeps the organizer's layout for its next opening.
+  ASSERT_GE(m_doc.GetPictureList().size(), 2u);
+  EXPECT_EQ(std::vector<std::string>(m_doc.GetPictureList().begin(), m_doc.GetPictureList().begin() + 2),
+            photos);
+  int objects = 0;
+  for (int i = 0; i < Data().GetPageCount(); ++i)
+    objects += static_cast<int>(Data().GetPage(i)->m_objects.size());
+  EXPECT_GE(objects, 2);
+  EXPECT_EQ(Box("Path")->text().toStdString(), Data().m_strImageFolder);
+  EXPECT_FALSE(Data().m_strImageFolder.empty());
+  m_doc.Undo();
+  EXPECT_TRUE(Box("Path")->text().isEmpty());
 }
 
 TEST_F(SetupPageTest, CheckBoxesChangeTheAlbumAtOnce) {
