@@ -80,6 +80,7 @@ TEST(PictureFormats, ToolMadeFilesReadQuarterByQuarter) {
   const Case cases[] = {
       {"HEIC", {"heif-enc", "-q", "95", png, "-o", "OUT"}, CxImage::kFormatHeif, 24},
       {"HEIC lossless", {"heif-enc", "-L", png, "-o", "OUT"}, CxImage::kFormatHeif, 2},
+      {"AVIF", {"heif-enc", "-A", "-q", "90", png, "-o", "OUT"}, CxImage::kFormatHeif, 24},
       {"WebP lossy", {"cwebp", "-quiet", "-q", "95", png, "-o", "OUT"}, CxImage::kFormatWebp, 24},
       {"WebP lossless", {"cwebp", "-quiet", "-lossless", png, "-o", "OUT"}, CxImage::kFormatWebp, 0},
       // An animation shows its first frame.
