@@ -1,11 +1,12 @@
 // HEIF, WebP, TIFF and icon files read through CxImage, and embedded colour profiles applied.
 // The files are written in the test by the tools that make them in the wild (heif-enc, cwebp
 // and img2webp, ImageMagick's convert; scripts/setup.sh installs them) from a picture of four
-// coloured quarters, and read back quarter by quarter.
+// coloured quarters, and read back quarter by quarter. Colour profiles are found in JPEGs.
 #include "Process.h"
 #include "TempDir.h"
 #include "TestBytes.h"
 #include "TestPictures.h"
+#include "platform/ColourProfile.h"
 #include "platform/CxImage.h"
 
 #include <cstdlib>
@@ -208,4 +209,48 @@ TEST(PictureFormats, DamagedAndCutFilesAreRefused) {
     EXPECT_FALSE(image.LoadMemory(bytes));
     EXPECT_EQ(image.GetLoadError(), CxImage::kLoadUnsupported);
   }
+}
+
+TEST(ColourProfiles, JpegProfileSegmentsArePutTogetherInTheirOrder) {
+  Bytes profile(300);
+  for (std::size_t i = 0; i < profile.size(); ++i)
+    profile[i] = static_cast<std::uint8_t>(i * 7);
+  // An APP2 segment holding part `sequence` of `count`.
+  const auto segment = [](int sequence, int count, const Bytes& part) {
+    const std::size_t length = 2 + 12 + 2 + part.size();
+    const std::string head = std::string("\xFF\xE2") + static_cast<char>(length >> 8) +
+                             static_cast<char>(length & 0xFF) + std::string("ICC_PROFILE", 12) +
+                             static_cast<char>(sequence) + static_cast<char>(count);
+    Bytes out(head.begin(), head.end());
+    out.insert(out.end(), part.begin(), part.end());
+    return out;
+  };
+  const Bytes first(profile.begin(), profile.begin() + 120), second(profile.begin() + 120, profile.end());
+  const Bytes start = {0xFF, 0xD8}, rest = {0xFF, 0xDA, 0, 2, 0xFF, 0xD9};
+  struct Case {
+    const char* name;
+    Bytes jpeg;
+    bool whole;
+  };
+  const Case cases[] = {
+      {"in order", Concat({start, segment(1, 2, first), segment(2, 2, second), rest}), true},
+      {"out of order", Concat({start, segment(2, 2, second), segment(1, 2, first), rest}), true},
+      {"a part missing", Concat({start, segment(1, 2, first), rest}), false},
+      {"a part twice", Concat({start, segment(1, 2, first), segment(1, 2, first), rest}), false},
+      {"counts differ", Concat({start, segment(1, 2, first), segment(2, 3, second), rest}), false},
+      {"part 0", Concat({start, segment(0, 2, first), segment(2, 2, second), rest}), false},
+      {"after the scan", Concat({start, rest, segment(1, 1, profile)}), false},
+  };
+  for (const Case& c : cases) {
+    const std::vector<std::uint8_t> read = ReadJpegIccProfile(c.jpeg);
+    if (c.whole)
+      EXPECT_TRUE(read == profile) << c.name;
+    else
+      EXPECT_TRUE(read.empty()) << c.name;
+  }
+  // A profile that does not read leaves the pixels alone and says so.
+  std::vector<std::uint8_t> pixels = {10, 20, 30};
+  EXPECT_FALSE(ConvertToSrgb(pixels, profile));
+  EXPECT_EQ(pixels, (std::vector<std::uint8_t>{10, 20, 30}));
+  EXPECT_TRUE(ConvertToSrgb(pixels, {}));
 }
