@@ -7,6 +7,8 @@
 #include "platform/JpegImport.h"
 #include "platform/PathUtil.h"
 
+#include <cerrno>
+#include <unistd.h>
 #include <utility>
 
 void PlaceObject(CSDAObject& object, int hAlign, int x, int vAlign, int y) {
@@ -16,21 +18,42 @@ void PlaceObject(CSDAObject& object, int hAlign, int x, int vAlign, int y) {
   object.m_nY = y;
 }
 
+namespace {
+// The first bytes of a regular file, at most limit of them; empty when it cannot be read.
+std::vector<std::uint8_t> ReadFileStart(const std::string& path, std::size_t limit) {
+  std::vector<std::uint8_t> bytes;
+  const int fd = OpenRegularFile(path);
+  if (fd < 0)
+    return bytes;
+  bytes.resize(limit);
+  std::size_t got = 0;
+  while (got < limit) {
+    const ssize_t n = read(fd, bytes.data() + got, limit - got);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      break;
+    got += static_cast<std::size_t>(n);
+  }
+  close(fd);
+  bytes.resize(got);
+  return bytes;
+}
+} // namespace
+
 void ReadPictureSize(const std::string& path, int& width, int& height) {
   width = height = 0;
-  // A JPEG's size is in its header; other pictures are decoded at their smallest.
-  std::vector<std::uint8_t> bytes;
-  if (!ReadRegularFile(path, bytes, std::int64_t{1} << 30))
-    return;
+  // A JPEG's size is in its header, in front of its pixels (behind at most a camera's Exif
+  // segment and a few tables): read without decoding. Other pictures are decoded at their
+  // smallest.
   CJpegHeader header;
-  if (ReadJpegHeader(bytes, CxImage::kMaxPixels, header)) {
+  if (ReadJpegHeader(ReadFileStart(path, 256 * 1024), CxImage::kMaxPixels, header)) {
     width = header.m_nWidth;
     height = header.m_nHeight;
     return;
   }
   CxImage picture;
-  // The smallest decode is enough: the source size is kept.
-  if (picture.LoadMemory(bytes, 1, 1) && picture.IsValid()) {
+  if (picture.LoadFile(path, 1, 1) && picture.IsValid()) {
     width = picture.GetSourceWidth();
     height = picture.GetSourceHeight();
   }
