@@ -256,7 +256,7 @@ CFlashWizardFrameInfo::CFlashWizardFrameInfo(CWizardView& view, QWidget* parent)
 }
 
 CFlashWizardFrameInfo::~CFlashWizardFrameInfo() {
-  View().Document().RemoveObserver(this);
+  Document().RemoveObserver(this);
 }
 
 IUserDialogs& CFlashWizardFrameInfo::Dialogs() const {

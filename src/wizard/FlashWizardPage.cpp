@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 CFlashWizardPage::CFlashWizardPage(CWizardView& view, EWizardStep step, QWidget* parent)
-    : QWidget(parent), m_view(view), m_step(step) {
+    : QWidget(parent), m_view(view), m_document(view.Document()), m_step(step) {
   const QString heading = QString::fromStdString(WizardStepHeading(step));
   setAccessibleName(heading);
   auto* layout = new QVBoxLayout(this);

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+class CWizardDoc;
 class CWizardView;
 class QLabel;
 class QVBoxLayout;
@@ -19,6 +20,9 @@ public:
 
   EWizardStep Step() const { return m_step; }
   CWizardView& View() const { return m_view; }
+  // The project the page edits. It outlives the view, so a page's destructor, which runs after
+  // the view's own, reaches the project here and not through View().
+  CWizardDoc& Document() const { return m_document; }
 
   // Stores the page's pending values into the project: 1 done, -1 refused after a message.
   virtual int UpdateProject() { return 1; }
@@ -37,6 +41,7 @@ protected:
 
 private:
   CWizardView& m_view;
+  CWizardDoc& m_document;
   EWizardStep m_step;
   QLabel* m_pHeading = nullptr;
   QVBoxLayout* m_pBody = nullptr;

@@ -206,7 +206,7 @@ CSlidewrightWelcome::CSlidewrightWelcome(CWizardView& view, QWidget* parent)
 }
 
 CSlidewrightWelcome::~CSlidewrightWelcome() {
-  View().Document().RemoveObserver(this);
+  Document().RemoveObserver(this);
 }
 
 IUserDialogs& CSlidewrightWelcome::Dialogs() {
