@@ -69,6 +69,8 @@ EDecodeResult DecodeBitmapEntry(std::span<const std::uint8_t> dib, std::int64_t 
   const std::size_t pixelsAt = headerSize + paletteBytes;
   const std::size_t rowBytes = (static_cast<std::size_t>(width) * bpp + 31) / 32 * 4;
   const std::size_t maskRowBytes = (static_cast<std::size_t>(width) + 31) / 32 * 4;
+  if (rowBytes == 0) // no bits a pixel
+    return kDecodeDamaged;
   if (pixelsAt > dib.size() || (dib.size() - pixelsAt) / rowBytes < static_cast<std::size_t>(height))
     return kDecodeDamaged;
   const std::size_t maskAt = pixelsAt + rowBytes * static_cast<std::size_t>(height);

@@ -171,6 +171,12 @@ TEST(PictureFormats, HandMadeIconWithPaletteAndMask) {
   outside[18] = 0xF0;
   EXPECT_FALSE(image.LoadMemory(outside));
   EXPECT_EQ(image.GetLoadError(), CxImage::kLoadDamaged);
+
+  // An entry of no bits a pixel has rows of no bytes.
+  Bytes noBits = ico;
+  noBits[22 + 14] = 0;
+  EXPECT_FALSE(image.LoadMemory(noBits));
+  EXPECT_EQ(image.GetLoadError(), CxImage::kLoadDamaged);
 }
 
 TEST(PictureFormats, DamagedAndCutFilesAreRefused) {
