@@ -9,11 +9,14 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFont>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <algorithm>
 
 QLabel* FieldLabel(const QString& text, QWidget* field) {
@@ -40,6 +43,23 @@ QDialogButtonBox* OkCancelButtons(QDialog* dialog) {
   QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
   QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
   return buttons;
+}
+
+void LayOutObjectDialog(QDialog* dialog, QGridLayout* grid, std::initializer_list<QWidget*> buttons,
+                        QWidget* preview) {
+  auto* row = new QHBoxLayout;
+  for (QWidget* button : buttons)
+    row->addWidget(button);
+  row->addStretch(1);
+  auto* left = new QVBoxLayout;
+  left->addLayout(grid);
+  left->addLayout(row);
+  auto* top = new QHBoxLayout;
+  top->addLayout(left, 1);
+  top->addWidget(preview);
+  auto* layout = new QVBoxLayout(dialog);
+  layout->addLayout(top);
+  layout->addWidget(OkCancelButtons(dialog));
 }
 
 void ShowDlgMessage(IUserDialogs& dialogs, const CDlgMessage& message) {

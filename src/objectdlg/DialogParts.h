@@ -4,6 +4,7 @@
 #include "objectdlg/ObjectChecks.h"
 
 #include <QString>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@ class QFont;
 class QComboBox;
 class QDialog;
 class QDialogButtonBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QWidget;
@@ -33,6 +35,10 @@ QLabel* FieldLabel(const QString& text, QWidget* field);
 QComboBox* TextCombo(const std::vector<std::string>& texts, const QString& name);
 // OK and Cancel, wired to the dialog's accept and reject.
 QDialogButtonBox* OkCancelButtons(QDialog* dialog);
+// The object dialogs' layout: the fields' grid over a row of buttons on the left, the effect
+// preview on the right, OK and Cancel below.
+void LayOutObjectDialog(QDialog* dialog, QGridLayout* grid, std::initializer_list<QWidget*> buttons,
+                        QWidget* preview);
 void ShowDlgMessage(IUserDialogs& dialogs, const CDlgMessage& message);
 // Selects a box's whole text and gives it the focus.
 void SelectAndFocus(QLineEdit* box);

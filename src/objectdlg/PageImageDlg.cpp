@@ -19,13 +19,11 @@
 #include <QDialogButtonBox>
 #include <QEventLoop>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
 #include <QThread>
-#include <QVBoxLayout>
 #include <memory>
 
 namespace {
@@ -77,19 +75,7 @@ CPageImageDlg::CPageImageDlg(QWidget* parent, const CSDAData& project, CRegistry
   grid->addWidget(FieldLabel(QStringLiteral("Ver&tical Scale:"), m_pScaleY), row, 0);
   grid->addWidget(m_pScaleY, row, 1);
   grid->addWidget(m_pSliderY, row++, 2, 1, 2);
-  auto* buttons = new QHBoxLayout;
-  buttons->addWidget(effects);
-  buttons->addWidget(adjust);
-  buttons->addStretch(1);
-  auto* left = new QVBoxLayout;
-  left->addLayout(grid);
-  left->addLayout(buttons);
-  auto* top = new QHBoxLayout;
-  top->addLayout(left, 1);
-  top->addWidget(m_pPreview);
-  auto* layout = new QVBoxLayout(this);
-  layout->addLayout(top);
-  layout->addWidget(OkCancelButtons(this));
+  LayOutObjectDialog(this, grid, {effects, adjust}, m_pPreview);
 
   connect(browse, &QPushButton::clicked, this, &CPageImageDlg::OnBrowse);
   connect(effects, &QPushButton::clicked, this, &CPageImageDlg::OnEffects);

@@ -15,11 +15,9 @@
 #include <QDialogButtonBox>
 #include <QFont>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 #include <algorithm>
 #include <cstdlib>
 
@@ -46,19 +44,7 @@ CPageTextDlg::CPageTextDlg(QWidget* parent, CWizardDoc& doc, IUserDialogs& dialo
   m_placement.AddTo(grid, row);
   row += 2;
   grid->addWidget(m_pSample, row++, 0, 1, 4);
-  auto* buttons = new QHBoxLayout;
-  buttons->addWidget(font);
-  buttons->addWidget(effects);
-  buttons->addStretch(1);
-  auto* left = new QVBoxLayout;
-  left->addLayout(grid);
-  left->addLayout(buttons);
-  auto* top = new QHBoxLayout;
-  top->addLayout(left, 1);
-  top->addWidget(m_pPreview);
-  auto* layout = new QVBoxLayout(this);
-  layout->addLayout(top);
-  layout->addWidget(OkCancelButtons(this));
+  LayOutObjectDialog(this, grid, {font, effects}, m_pPreview);
 
   connect(font, &QPushButton::clicked, this, &CPageTextDlg::OnFont);
   connect(effects, &QPushButton::clicked, this, &CPageTextDlg::OnEffects);
