@@ -5,13 +5,13 @@
 #include "model/ModelPath.h"
 #include "model/ProjectEdits.h"
 #include "model/SDAData.h"
+#include "model/SequentialEdit.h"
 #include "model/TextLibrary.h"
 #include "model/WizardDoc.h"
 #include "platform/StringTable.h"
 #include "platform/UserDialogs.h"
 #include "scenes/ObjectClipboard.h"
 #include "scenes/SceneStep.h"
-#include "scenes/SequentialEdit.h"
 
 #include <algorithm>
 #include <memory>

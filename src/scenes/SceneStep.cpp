@@ -2,12 +2,12 @@
 
 #include "model/ModelPath.h"
 #include "model/ProjectEdits.h"
+#include "model/SequentialEdit.h"
 #include "model/WizardDoc.h"
 #include "platform/MediaFiles.h"
 #include "platform/PathUtil.h"
 #include "platform/StringTable.h"
 #include "platform/UserDialogs.h"
-#include "scenes/SequentialEdit.h"
 
 #include <algorithm>
 #include <cctype>

@@ -4,6 +4,7 @@
 #include "model/ModelPath.h"
 #include "model/ProjectEdits.h"
 #include "model/ProjectName.h"
+#include "model/SequentialEdit.h"
 #include "model/WizardDoc.h"
 #include "platform/CxImage.h"
 #include "platform/MediaFiles.h"
@@ -11,7 +12,6 @@
 #include "platform/StringTable.h"
 #include "platform/UserDialogs.h"
 #include "setup/AlbumBuild.h"
-#include "setup/StepwiseEdit.h"
 
 #include <algorithm>
 #include <cctype>
@@ -75,10 +75,10 @@ CCanvasSize BackgroundSizeOf(const std::string& path) {
   return FitBackgroundPicture(picture.GetWidth(), picture.GetHeight());
 }
 
-void ExecuteSteps(CWizardDoc& document, std::vector<ProjectEditStep> steps, const std::string& name) {
+void ExecuteSteps(CWizardDoc& document, std::vector<CEditStep> steps, const std::string& name) {
   CProjectChange change;
   change.m_nWhat = CProjectChange::kAlbum | CProjectChange::kResources;
-  document.Execute(std::make_unique<CStepwiseEdit>(std::move(steps), change), name);
+  document.Execute(SequentialEdit(change, std::move(steps)), name);
 }
 } // namespace
 
@@ -210,7 +210,7 @@ CSetupOutcome StoreSetup(CWizardDoc& document, const CSetupValues& values, IUser
   if (after == AlbumSettingsOf(data) && !importPicture && !importSound && !removeSound && !releasePicture)
     return outcome;
 
-  std::vector<ProjectEditStep> steps;
+  std::vector<CEditStep> steps;
   steps.emplace_back([settle](const CSDAData& d) { return EditAlbum(d, settle); });
   if (releasePicture)
     steps.emplace_back([](const CSDAData& d) { return SetBackgroundColour(d, d.m_crBackground); });
@@ -277,7 +277,7 @@ bool ImportBackgroundPicture(CWizardDoc& document, const std::string& path, IUse
   if (adjust)
     if (const std::optional<CCanvasSize> chosen = adjust(PathFileName(path), size))
       size = *chosen;
-  std::vector<ProjectEditStep> steps;
+  std::vector<CEditStep> steps;
   steps.emplace_back([path, size](const CSDAData& d) {
     return SetBackgroundPicture(d, path, size.m_nWidth, size.m_nHeight);
   });

@@ -1,4 +1,4 @@
-#include "scenes/SequentialEdit.h"
+#include "model/SequentialEdit.h"
 
 #include "model/ProjectEdits.h"
 
@@ -14,14 +14,11 @@ public:
 
   std::unique_ptr<CProjectEdit> Apply(CSDAData& data) override {
     std::vector<std::unique_ptr<CProjectEdit>> inverses;
-    for (const CEditStep& step : m_steps) {
-      std::unique_ptr<CProjectEdit> edit = step(data);
-      if (!edit)
-        continue;
-      inverses.push_back(ApplyEdit(data, std::move(edit)));
-    }
+    for (const CEditStep& step : m_steps)
+      if (std::unique_ptr<CProjectEdit> edit = step(data))
+        inverses.push_back(edit->Apply(data));
+    // Undoing runs the inverses from the last step back to the first.
     std::reverse(inverses.begin(), inverses.end());
-    // The inverses are made: undoing them in order takes the whole sequence back.
     return EditList(std::move(inverses));
   }
   CProjectChange Change() const override { return m_change; }
