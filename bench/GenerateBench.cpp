@@ -295,7 +295,7 @@ int main(int argc, char** argv) {
   const double buildSeconds = BuildAlbum(data, photos);
   std::uint64_t libraryBytes = 0;
   for (int i = 0; i < data.m_movie.GetImages().GetCount(); ++i)
-    libraryBytes += data.m_movie.GetImages().GetAt(i)->GetJpeg().size();
+    libraryBytes += data.m_movie.GetImages().GetAt(i)->GetJpegBytes().GetSize();
   if (options.m_dSoundSeconds > 0) {
     const std::string wav = work + "/background.wav";
     WriteFileBytes(wav, MakeWav(options.m_dSoundSeconds));

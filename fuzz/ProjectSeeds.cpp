@@ -55,7 +55,7 @@ CSDAData TwoPages() {
   auto image = std::make_unique<CImageData>();
   image->m_nId = 1;
   image->m_strFileName = "dot.jpg";
-  image->m_strJpeg = {0xFF, 0xD8, 0xFF, 0xD9};
+  image->SetJpeg({0xFF, 0xD8, 0xFF, 0xD9});
   image->m_nWidth = image->m_nHeight = 1;
   m.m_images.Adopt(std::move(image));
   auto label = std::make_unique<CTextObject>();
@@ -65,7 +65,7 @@ CSDAData TwoPages() {
   auto sound = std::make_unique<CAudioObject>();
   sound->m_nId = 3;
   sound->m_strFileName = "tone.mp3";
-  sound->m_strData = {0xFF, 0xFB, 0x10, 0x00};
+  sound->SetData({0xFF, 0xFB, 0x10, 0x00});
   m.m_sounds.Adopt(std::move(sound));
   m.m_tweens.Add(std::make_unique<CTweenObject>());
   m.m_instances.Add(std::make_unique<CFOInstance>());

@@ -179,7 +179,7 @@ Json DescribeLibraries(const CFlashManager& m) {
                           {"natural_size", Size(image.m_nWidth, image.m_nHeight)},
                           {"target_size", Size(image.m_nTargetWidth, image.m_nTargetHeight)},
                           {"jpeg_quality", image.m_nJpegQuality},
-                          {"jpeg_bytes", image.GetJpeg().size()},
+                          {"jpeg_bytes", image.GetJpegBytes().GetSize()},
                           {"url", image.m_strUrl}});
   }
   Json sounds = Json::array();
@@ -193,7 +193,7 @@ Json DescribeLibraries(const CFlashManager& m) {
                           {"bit_rate", sound.m_nBitRate},
                           {"stereo", sound.m_bStereo != 0},
                           {"loop", sound.m_bLoop != 0},
-                          {"bytes", sound.GetData().size()}});
+                          {"bytes", sound.GetDataBytes().GetSize()}});
   }
   Json texts = Json::array();
   for (int i = 0; i < m.m_texts.GetCount(); ++i) {

@@ -71,7 +71,7 @@ int RunInfo(std::span<const std::string_view> args) {
     channels = wave.GetFormat()->m_nChannels;
   } else {
     CMp3StreamInfo info;
-    if (ScanMp3Stream(sound.GetData(), info)) {
+    if (ScanMp3Stream(sound.GetDataBytes().GetMemory(), info)) {
       sampleRate = info.m_firstHeader.SampleRate();
       channels = info.m_firstHeader.IsMono() ? 1 : 2;
     }

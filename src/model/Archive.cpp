@@ -94,6 +94,7 @@ bool CArchiveWriter::Flush() {
       done += static_cast<std::size_t>(n);
     }
   }
+  m_nWritten += m_nUsed;
   m_nUsed = 0;
   return !m_bFailed;
 }
@@ -161,6 +162,27 @@ void CArchiveWriter::WriteByteString(std::span<const std::uint8_t> bytes) {
   WriteBytes(bytes.data(), bytes.size());
 }
 
+void CArchiveWriter::WriteMedia(const CMediaBytes& bytes) {
+  WriteLengthPrefix(bytes.GetSize());
+  const std::uint64_t offset = GetPosition();
+  CMediaDigest digest;
+  std::string error;
+  const bool read = bytes.ReadPieces(
+      [&](std::span<const std::uint8_t> piece) {
+        digest.Add(piece);
+        WriteBytes(piece.data(), piece.size());
+        return !m_bFailed;
+      },
+      error);
+  if (!read) {
+    if (m_strError.empty())
+      m_strError = error;
+    m_bFailed = true;
+    return;
+  }
+  m_written.push_back(CWrittenMedia{&bytes, offset, digest.Get()});
+}
+
 void CArchiveWriter::WriteWideText(std::u16string_view text) {
   WriteByte(0xFF);
   WriteWord(0xFFFE);
@@ -224,9 +246,59 @@ void CArchiveWriter::WriteNewObjectHead(std::string_view className, std::uint16_
 // Reader
 
 CArchiveReader::CArchiveReader(std::span<const std::uint8_t> memory)
-    : m_memory(memory), m_nRemaining(memory.size()) {}
+    : m_memory(memory), m_nRemaining(memory.size()), m_nTotal(memory.size()) {}
 
-CArchiveReader::CArchiveReader(int fd, std::uint64_t size) : m_nFd(fd), m_nRemaining(size) {}
+CArchiveReader::CArchiveReader(int fd, std::uint64_t size) : m_nFd(fd), m_nRemaining(size), m_nTotal(size) {}
+
+void CArchiveReader::SetMediaSource(std::shared_ptr<const CMediaSource> source, std::uint64_t startOffset) {
+  m_pMediaSource = std::move(source);
+  m_nStartOffset = startOffset;
+}
+
+bool CArchiveReader::ReadMedia(CMediaBytes& out) {
+  std::uint64_t length = 0;
+  bool wide = false;
+  if (!ReadLengthPrefix(length, wide)) {
+    return false;
+  }
+  const std::uint64_t size = wide ? length * 2 : length;
+  if (size > m_nRemaining) {
+    return Fail();
+  }
+  if (m_nFd < 0 || !m_pMediaSource) {
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    if (!ReadBytes(bytes.data(), bytes.size())) {
+      return false;
+    }
+    out = CMediaBytes(std::move(bytes));
+    return true;
+  }
+  const std::uint64_t offset = m_nStartOffset + (m_nTotal - m_nRemaining);
+  CMediaDigest digest;
+  std::uint64_t left = size;
+  // What is buffered first, then large reads straight from the file.
+  const auto buffered = static_cast<std::size_t>(std::min<std::uint64_t>(left, m_nEnd - m_nPos));
+  digest.Add(std::span<const std::uint8_t>(m_buffer + m_nPos, buffered));
+  m_nPos += buffered;
+  m_nRemaining -= buffered;
+  left -= buffered;
+  std::vector<std::uint8_t> piece;
+  while (left > 0) {
+    piece.resize(static_cast<std::size_t>(std::min<std::uint64_t>(left, 64 * 1024)));
+    const ssize_t n = ::read(m_nFd, piece.data(), piece.size());
+    if (n < 0 && errno == EINTR) {
+      continue;
+    }
+    if (n <= 0) {
+      return Fail();
+    }
+    digest.Add(std::span<const std::uint8_t>(piece.data(), static_cast<std::size_t>(n)));
+    left -= static_cast<std::uint64_t>(n);
+    m_nRemaining -= static_cast<std::uint64_t>(n);
+  }
+  out = CMediaBytes(m_pMediaSource, offset, size, digest.Get());
+  return true;
+}
 
 bool CArchiveReader::Fill() {
   // Called with the buffer empty and bytes remaining.

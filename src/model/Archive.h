@@ -5,8 +5,11 @@
 // Both ends buffer 4096 bytes; the reader works on memory or on a file of known size and
 // checks every length against what remains before it allocates.
 
+#include "model/MediaBytes.h"
+
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -38,6 +41,10 @@ public:
 
   void WriteLengthPrefix(std::uint64_t length);
   void WriteByteString(std::span<const std::uint8_t> bytes);
+  // A picture's or sound's bytes as a byte string, copied across from the file they lie in
+  // piece by piece. Where they went is kept (GetWrittenMedia); when they cannot be read the
+  // writer fails with the reason in GetError.
+  void WriteMedia(const CMediaBytes& bytes);
   // Windows-1252 when every character fits, else the UTF-16 form.
   void WriteText(std::string_view utf8);
   void WriteWideText(std::u16string_view text);
@@ -50,10 +57,23 @@ public:
 
   bool Flush();
   bool Failed() const { return m_bFailed; }
+  const std::string& GetError() const { return m_strError; }
   std::uint32_t GetNextIndex() const { return m_nNextIndex; }
+  // Bytes written so far, buffered ones included.
+  std::uint64_t GetPosition() const { return m_nWritten + m_nUsed; }
+
+  struct CWrittenMedia {
+    const CMediaBytes* m_pBytes = nullptr; // what was written, as given to WriteMedia
+    std::uint64_t m_nOffset = 0;           // where its bytes start in the output
+    std::uint64_t m_nDigest = 0;
+  };
+  const std::vector<CWrittenMedia>& GetWrittenMedia() const { return m_written; }
 
 private:
   std::vector<std::uint8_t>* m_pMemory = nullptr;
+  std::uint64_t m_nWritten = 0; // flushed bytes
+  std::string m_strError;
+  std::vector<CWrittenMedia> m_written;
   int m_nFd = -1;
   std::uint8_t m_buffer[kArchiveBufferSize];
   std::size_t m_nUsed = 0;
@@ -90,6 +110,11 @@ public:
   // The length and whether the string is in the UTF-16 form (length in code units).
   bool ReadLengthPrefix(std::uint64_t& length, bool& wide);
   bool ReadByteString(std::vector<std::uint8_t>& out);
+  // A picture's or sound's byte string. From a file given a media source (SetMediaSource) the
+  // bytes are passed over, only digested, and out points into the source; else they are read.
+  bool ReadMedia(CMediaBytes& out);
+  // The file being read, opened at startOffset, that media read from now on point into.
+  void SetMediaSource(std::shared_ptr<const CMediaSource> source, std::uint64_t startOffset);
   bool ReadText(std::string& utf8);
   bool ReadCount(std::uint32_t& count);
   // A reference: null, a new object of a known or new class, or an object already read.
@@ -116,6 +141,9 @@ private:
   std::size_t m_nPos = 0;
   std::size_t m_nEnd = 0;
   std::uint64_t m_nRemaining = 0; // bytes not yet consumed, buffered ones included
+  std::uint64_t m_nTotal = 0;
+  std::shared_ptr<const CMediaSource> m_pMediaSource;
+  std::uint64_t m_nStartOffset = 0;
   bool m_bFailed = false;
   // One byte per index handed out (1: a class), so a file of many small objects costs no more
   // than its size; the classes themselves by index.

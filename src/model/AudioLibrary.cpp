@@ -32,8 +32,11 @@ void ConvertLegacySoundData(std::vector<std::uint8_t>& data) {
 
 std::unique_ptr<CAudioObject> ReadSoundFile(const std::string& path, int id, bool loop) {
   auto sound = std::make_unique<CAudioObject>();
-  if (!ReadFileBytes(path, sound->m_strData) || sound->m_strData.empty())
+  std::vector<std::uint8_t> bytes;
+  if (!ReadFileBytes(path, bytes) || bytes.empty())
     return nullptr;
+  sound->m_nLengthMs = SoundLengthMs(bytes);
+  sound->SetData(std::move(bytes));
   sound->m_strFolder = PathFolder(path);
   sound->m_strFileName = PathFileName(path);
   // Extensions match without regard to case: "Song.MP3" and "VOICE.WAV" are as good as any.
@@ -46,7 +49,6 @@ std::unique_ptr<CAudioObject> ReadSoundFile(const std::string& path, int id, boo
     sound->m_nFormat = 1;
   sound->m_nId = static_cast<std::uint16_t>(id);
   sound->m_bLoop = loop ? 1 : 0;
-  sound->m_nLengthMs = SoundLengthMs(sound->m_strData);
   return sound;
 }
 
@@ -121,7 +123,11 @@ int CAudioLibrary::EncodeForMovie(int id, std::vector<std::uint8_t>& mp3, int bi
   const SoundEncoder encode = sound->m_nFormat == 1 ? g_encoders.m_pEncodeWav : g_encoders.m_pReencodeMp3;
   if (!encode)
     return -1;
-  return encode(sound->GetData(), mp3, bitRate != 0 ? bitRate : sound->m_nBitRate, sound->m_bStereo != 0)
+  std::vector<std::uint8_t> source;
+  std::string error;
+  if (!sound->ReadData(source, error))
+    return -1;
+  return encode(source, mp3, bitRate != 0 ? bitRate : sound->m_nBitRate, sound->m_bStereo != 0)
              ? 1
              : -1;
 }

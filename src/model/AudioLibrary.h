@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/MediaBytes.h"
+
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -29,8 +31,12 @@ void ConvertLegacySoundData(std::vector<std::uint8_t>& data);
 // encodes it.
 class CAudioObject {
 public:
-  // The source file's bytes.
-  const std::vector<std::uint8_t>& GetData() const { return m_strData; }
+  // The source file's bytes: in memory, or where they lie in the project file.
+  const CMediaBytes& GetDataBytes() const { return m_data; }
+  // The bytes themselves; false (out empty) with a message when the project file they lie in
+  // cannot be read or changed since it was opened.
+  bool ReadData(std::vector<std::uint8_t>& out, std::string& error) const { return m_data.Read(out, error); }
+  void SetData(std::vector<std::uint8_t> bytes) { m_data = CMediaBytes(std::move(bytes)); }
 
   std::int32_t m_bLoop = 0;      // the sound loops in the movie
   std::int32_t m_nReserved1 = 0; // kept in the project file only
@@ -38,7 +44,7 @@ public:
   std::uint16_t m_nFormat = 0; // 0 MP3 bytes, 1 WAV bytes
   std::string m_strFolder;     // folder of the source file, with its trailing separator
   std::string m_strFileName;   // source file name without folder: the sound's identity
-  std::vector<std::uint8_t> m_strData;
+  CMediaBytes m_data;
   std::int32_t m_nLengthMs = 0;       // playing time, measured when added
   std::int32_t m_nReserved2 = 0;      // kept in the project file only
   std::int32_t m_bStereo = 0;         // encode as stereo rather than mono

@@ -29,10 +29,12 @@ bool KeepJpegAsItIs(std::span<const std::uint8_t> bytes, CImageData& image) {
   CJpegHeader header;
   if (!ReadJpegHeader(bytes, CxImage::kMaxPixels, header) || !header.m_bPlain)
     return false;
+  std::vector<std::uint8_t> kept;
   if (header.m_nOrientation == 1)
-    image.m_strJpeg.assign(bytes.begin(), bytes.end());
-  else if (!TurnJpegUpright(bytes, header.m_nOrientation, image.m_strJpeg))
+    kept.assign(bytes.begin(), bytes.end());
+  else if (!TurnJpegUpright(bytes, header.m_nOrientation, kept))
     return false;
+  image.SetJpeg(std::move(kept));
   image.m_nWidth = header.m_nWidth;
   image.m_nHeight = header.m_nHeight;
   return true;
@@ -49,8 +51,10 @@ std::unique_ptr<CImageData> ReadPictureFile(const std::string& path, int id) {
     CxImage picture;
     if (!picture.LoadMemory(bytes) || !picture.IsValid())
       return nullptr;
-    if (!picture.EncodeJpeg(image->m_strJpeg) || image->m_strJpeg.empty())
+    std::vector<std::uint8_t> encoded;
+    if (!picture.EncodeJpeg(encoded) || encoded.empty())
       return nullptr;
+    image->SetJpeg(std::move(encoded));
     image->m_nWidth = picture.GetWidth();
     image->m_nHeight = picture.GetHeight();
   }
@@ -179,9 +183,13 @@ int CImageLibrary::GetMovieJpeg(int id, int quality, std::vector<std::uint8_t>& 
   const int height = GetTargetHeight(id);
   if (width <= 0 || height <= 0)
     return -1;
+  std::vector<std::uint8_t> jpeg;
+  std::string error;
+  if (!image->ReadJpeg(jpeg, error))
+    return -1;
   CxImage picture;
   // The decode may already shrink a large picture towards the target; Resample gives the exact size.
-  if (!picture.LoadMemory(image->m_strJpeg, width, height) || !picture.IsValid())
+  if (!picture.LoadMemory(jpeg, width, height) || !picture.IsValid())
     return -1;
   if ((picture.GetWidth() != width || picture.GetHeight() != height) && !picture.Resample(width, height, 1))
     return -1;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/MediaBytes.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -8,8 +10,12 @@
 // One picture of the project: its JPEG bytes, where it came from, and how the movie shows it.
 class CImageData {
 public:
-  // The picture's bytes (always JPEG).
-  const std::vector<std::uint8_t>& GetJpeg() const { return m_strJpeg; }
+  // The picture's bytes (always JPEG): in memory, or where they lie in the project file.
+  const CMediaBytes& GetJpegBytes() const { return m_jpeg; }
+  // The bytes themselves; false (out empty) with a message when the project file they lie in
+  // cannot be read or changed since it was opened.
+  bool ReadJpeg(std::vector<std::uint8_t>& out, std::string& error) const { return m_jpeg.Read(out, error); }
+  void SetJpeg(std::vector<std::uint8_t> bytes) { m_jpeg = CMediaBytes(std::move(bytes)); }
 
   std::int32_t m_nJpegQuality = 80;  // for the movie's re-encoding, 0..100; -1 means 80
   std::int32_t m_nTargetWidth = -1;  // pixels in the movie; -1: natural width
@@ -17,7 +23,7 @@ public:
   std::int32_t m_nId = -1;
   std::string m_strFolder;   // folder of the source file, with its trailing separator
   std::string m_strFileName; // source file name without folder: the picture's identity
-  std::vector<std::uint8_t> m_strJpeg;
+  CMediaBytes m_jpeg;
   std::int32_t m_nWidth = 0; // natural size in pixels
   std::int32_t m_nHeight = 0;
   std::string m_strUrl; // opened when the picture is clicked in the movie; empty: none

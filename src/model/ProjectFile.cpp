@@ -123,7 +123,7 @@ void WriteImage(CArchiveWriter& ar, const CImageData& d) {
   ar.WriteInt(d.m_nId);
   ar.WriteText(d.m_strFileName);
   ar.WriteText(d.m_strFolder);
-  ar.WriteByteString(d.m_strJpeg);
+  ar.WriteMedia(d.m_jpeg);
   for (std::int32_t v : {d.m_nWidth, d.m_nHeight, d.m_nTargetWidth, d.m_nTargetHeight, d.m_nJpegQuality}) {
     ar.WriteInt(v);
   }
@@ -188,7 +188,7 @@ void WriteAudio(CArchiveWriter& ar, const CAudioObject& a) {
   ar.WriteWord(a.m_nId);
   ar.WriteText(a.m_strFileName);
   ar.WriteText(a.m_strFolder);
-  ar.WriteByteString(a.m_strData);
+  ar.WriteMedia(a.m_data);
   ar.WriteDword(0); // reserved
   ar.WriteInt(a.m_nLengthMs);
   ar.WriteWord(a.m_nFormat);
@@ -464,7 +464,7 @@ std::unique_ptr<CImageData> ReadImage(CArchiveReader& ar) {
   ar.ReadInt(d->m_nId);
   ar.ReadText(d->m_strFileName);
   ar.ReadText(d->m_strFolder);
-  ar.ReadByteString(d->m_strJpeg);
+  ar.ReadMedia(d->m_jpeg);
   for (std::int32_t* v :
        {&d->m_nWidth, &d->m_nHeight, &d->m_nTargetWidth, &d->m_nTargetHeight, &d->m_nJpegQuality}) {
     ar.ReadInt(*v);
@@ -541,7 +541,7 @@ std::unique_ptr<CAudioObject> ReadAudio(CArchiveReader& ar) {
   ar.ReadWord(a->m_nId);
   ar.ReadText(a->m_strFileName);
   ar.ReadText(a->m_strFolder);
-  ar.ReadByteString(a->m_strData);
+  ar.ReadMedia(a->m_data);
   SkipDword(ar); // reserved
   ar.ReadInt(a->m_nLengthMs);
   ar.ReadWord(a->m_nFormat);
@@ -696,7 +696,14 @@ bool ReadProjectBytes(std::span<const std::uint8_t> bytes, CSDAData& out) {
   return true;
 }
 
-int SaveProject(const CSDAData& data, const std::string& path) {
+namespace {
+
+// Writes the album to path through a temporary file that takes its place once complete. When
+// placed is given, the album's media written are listed there with the new file opened for
+// reading (null when it is no regular file).
+int WriteProjectFile(const CSDAData& data, const std::string& path, std::string* error,
+                     std::vector<CArchiveWriter::CWrittenMedia>* placed,
+                     std::shared_ptr<CMediaSource>* written) {
   CReplacingFile file(path);
   if (!file.IsOpen())
     return 0;
@@ -705,8 +712,52 @@ int SaveProject(const CSDAData& data, const std::string& path) {
     CArchiveWriter ar(file.Fd());
     WriteData(ar, data);
     ok = ar.Flush();
+    if (!ok && error != nullptr)
+      *error = ar.GetError();
+    if (ok && placed != nullptr)
+      *placed = ar.GetWrittenMedia();
   }
-  return ok && file.Commit() ? 1 : -1;
+  if (!ok)
+    return -1; // file's destructor removes what was written; the old file stays
+  // The descriptor is opened before the rename, so it is the inode just written whatever
+  // takes the name afterwards.
+  int readFd = -1;
+  if (written != nullptr) {
+    struct stat st {};
+    readFd = ::open(file.TempPath().c_str(), O_RDONLY | O_CLOEXEC);
+    if (readFd >= 0 && (::fstat(readFd, &st) != 0 || !S_ISREG(st.st_mode))) {
+      ::close(readFd);
+      readFd = -1;
+    }
+  }
+  if (!file.Commit()) {
+    if (readFd >= 0)
+      ::close(readFd);
+    return -1;
+  }
+  if (written != nullptr && readFd >= 0)
+    *written = CMediaSource::Adopt(readFd, path);
+  return 1;
+}
+
+} // namespace
+
+int SaveProject(const CSDAData& data, const std::string& path, std::string* error) {
+  return WriteProjectFile(data, path, error, nullptr, nullptr);
+}
+
+int SaveProjectAndReopen(CSDAData& data, const std::string& path, std::string* error) {
+  std::vector<CArchiveWriter::CWrittenMedia> placed;
+  std::shared_ptr<CMediaSource> written;
+  const int saved = WriteProjectFile(data, path, error, &placed, &written);
+  if (saved != 1 || !written)
+    return saved;
+  // Every medium written belongs to data, which is not const here.
+  for (const CArchiveWriter::CWrittenMedia& m : placed) {
+    auto* bytes = const_cast<CMediaBytes*>(m.m_pBytes);
+    *bytes = CMediaBytes(written, m.m_nOffset, bytes->GetSize(), m.m_nDigest);
+  }
+  return 1;
 }
 
 int LoadProject(const std::string& path, CSDAData& out) {
@@ -717,12 +768,16 @@ int LoadProject(const std::string& path, CSDAData& out) {
     // A folder is no project; a FIFO or a device is not even read.
     return errno == EISDIR ? -1 : 0;
   }
+  // The file stays open while media point into it; it closes with the last of them.
+  std::shared_ptr<CMediaSource> source = CMediaSource::Adopt(fd, path);
+  if (!source)
+    return -1;
   bool ok = false;
   {
     CArchiveReader ar(fd, static_cast<std::uint64_t>(st.st_size));
+    ar.SetMediaSource(source, 0);
     ok = ReadRoot(ar, out);
   }
-  ::close(fd);
   if (!ok) {
     out = CSDAData();
     return -1;

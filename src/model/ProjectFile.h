@@ -18,9 +18,16 @@ std::vector<std::uint8_t> WriteProjectBytes(const CSDAData& data);
 bool ReadProjectBytes(std::span<const std::uint8_t> bytes, CSDAData& out);
 
 // 1 saved; 0 the file could not be created (nothing to report); -1 writing failed, which the
-// caller reports. The old file is replaced only once the new one is completely on disk.
-int SaveProject(const CSDAData& data, const std::string& path);
+// caller reports (error, when given, says why when a picture or sound could not be read from
+// the file it lies in, e.g. one changed since it was opened). The old file is replaced only
+// once the new one is completely on disk. Media copied across are streamed, never all held.
+int SaveProject(const CSDAData& data, const std::string& path, std::string* error = nullptr);
+// The same; once saved, data's pictures and sounds point into the new file (those held in
+// memory are let go), which stays open for them.
+int SaveProjectAndReopen(CSDAData& data, const std::string& path, std::string* error = nullptr);
 
 // 1 loaded; 0 the file could not be opened (out is a new empty album, nothing to report);
 // -1 the file is not a readable project (out is a new empty album; the caller reports it).
+// The pictures' and sounds' bytes are not read into memory: they point into the file, which
+// stays open for them, and are read when needed.
 int LoadProject(const std::string& path, CSDAData& out);

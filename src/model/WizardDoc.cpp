@@ -176,8 +176,12 @@ bool CWizardDoc::OnSaveDocument(const std::string& path) {
   m_pData->m_strProjectPath = path;
   if (m_beforeSave)
     m_beforeSave(*m_pData);
-  if (SaveProject(*m_pData, path) != 1) {
-    m_dialogs.ShowMessage(kCaption, FormatText(kCannotSave, {path}), IUserDialogs::EIcon::kError);
+  std::string reason;
+  if (SaveProjectAndReopen(*m_pData, path, &reason) != 1) {
+    std::string message = FormatText(kCannotSave, {path});
+    if (!reason.empty())
+      message += "\n\n" + reason;
+    m_dialogs.ShowMessage(kCaption, message, IUserDialogs::EIcon::kError);
     return false;
   }
   if (m_pView != nullptr)

@@ -12,6 +12,7 @@
 #include "objectdlg/PictureConversion.h"
 #include "platform/CxImage.h"
 #include "platform/PathUtil.h"
+#include "platform/PictureTypes.h"
 #include "platform/StringTable.h"
 #include "platform/UserDialogs.h"
 
@@ -30,7 +31,6 @@ namespace {
 
 constexpr int kNotFound = 53;
 constexpr int kAdjustImage = 61669;
-constexpr int kPictureFilter = 62;
 
 QSlider* ScaleSlider(const QString& name) {
   auto* slider = new QSlider(Qt::Horizontal);
@@ -137,7 +137,7 @@ void CPageImageDlg::OnSlider(bool horizontal, int position) {
 
 void CPageImageDlg::OnBrowse() {
   std::string path = m_data.GetImageFolder().empty() ? std::string() : AddBackslash(m_data.GetImageFolder());
-  if (!m_dialogs.ChooseOpenFile("Open", FileDialogFilter(ResourceString(kPictureFilter)), path))
+  if (!m_dialogs.ChooseOpenFile("Open", PictureFileFilter(), path))
     return;
   CDlgMessage message;
   bool accepted = false;
@@ -200,8 +200,11 @@ void CPageImageDlg::UpdatePreviewPicture() {
     if (FileExists(path))
       picture.LoadFile(path, kPreviewSize, kPreviewSize);
   } else if (m_values.m_pObject != nullptr) {
-    if (const CImageData* entry = m_data.m_movie.GetImages().Find(m_values.m_pObject->m_nResourceId))
-      picture.LoadMemory(entry->GetJpeg(), kPreviewSize, kPreviewSize);
+    std::vector<std::uint8_t> jpeg;
+    std::string error;
+    if (const CImageData* entry = m_data.m_movie.GetImages().Find(m_values.m_pObject->m_nResourceId);
+        entry != nullptr && entry->ReadJpeg(jpeg, error))
+      picture.LoadMemory(jpeg, kPreviewSize, kPreviewSize);
   }
   m_pPreview->SetPicture(ToQImage(picture));
 }
@@ -249,7 +252,10 @@ void CPageImageDlg::OnAdjustImage() {
     }
     {
       CWaitCursor wait(m_dialogs);
-      picture->LoadMemory(entry->GetJpeg(), 640, 640);
+      std::vector<std::uint8_t> jpeg;
+      std::string error;
+      if (entry->ReadJpeg(jpeg, error))
+        picture->LoadMemory(jpeg, 640, 640);
     }
     values.m_nOriginalWidth = entry->m_nWidth;
     values.m_nOriginalHeight = entry->m_nHeight;

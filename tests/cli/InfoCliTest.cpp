@@ -58,14 +58,14 @@ CSDAData MakeAlbum() {
   auto image = std::make_unique<CImageData>();
   image->m_nId = 7;
   image->m_strFileName = "beach.jpg";
-  image->m_strJpeg = Bytes(123, 0x11);
+  image->SetJpeg(Bytes(123, 0x11));
   image->m_nWidth = 32;
   image->m_nHeight = 24;
   d.m_movie.m_images.Adopt(std::move(image));
   auto sound = std::make_unique<CAudioObject>();
   sound->m_nId = 9;
   sound->m_strFileName = "waves.mp3";
-  sound->m_strData = Bytes(77, 0x22);
+  sound->SetData(Bytes(77, 0x22));
   sound->m_nLengthMs = 1500;
   d.m_movie.m_sounds.Adopt(std::move(sound));
   d.m_movie.m_nNextId = 10;

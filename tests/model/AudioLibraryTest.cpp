@@ -87,7 +87,7 @@ TEST_F(AudioLibraryTest, Mp3LengthFromItsFrames) {
   EXPECT_EQ(m_sounds.GetLengthMs(5), Mp3LengthMs(bytes));
   EXPECT_EQ(m_sounds.GetFormat(5), 0);
   EXPECT_EQ(m_sounds.GetLoop(5), 1);
-  EXPECT_EQ(m_sounds.Find(5)->GetData(), bytes);
+  EXPECT_EQ(m_sounds.Find(5)->GetDataBytes().GetMemory(), bytes);
   EXPECT_EQ(Mp3LengthMs(std::vector<std::uint8_t>{'I', 'D', '3'}), 0);
 }
 

@@ -48,7 +48,7 @@ TEST_F(ImageLibraryTest, AddsAPictureAsJpegWithItsNameAndSize) {
   EXPECT_EQ(image->m_strFileName, "Beach.jpg");
   EXPECT_EQ(m_images.GetWidth(7), 64);
   EXPECT_EQ(m_images.GetHeight(7), 48);
-  const CxImage stored = Decode(image->GetJpeg());
+  const CxImage stored = Decode(image->GetJpegBytes().GetMemory());
   EXPECT_EQ(stored.GetType(), CxImage::kFormatJpeg);
   EXPECT_EQ(stored.GetWidth(), 64);
   EXPECT_EQ(stored.GetHeight(), 48);

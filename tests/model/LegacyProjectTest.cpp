@@ -85,7 +85,7 @@ TEST_F(LegacyProjectTest, MovesEmbeddedSoundsIntoTheLibrarySharingEqualNames) {
   EXPECT_TRUE(d.m_strBgSoundData.empty());
   EXPECT_EQ(sounds.GetLoop(7), 1);
   EXPECT_EQ(sounds.Find(7)->m_strFileName, "Theme.mp3");
-  EXPECT_EQ(sounds.Find(7)->GetData(), m_sound);
+  EXPECT_EQ(sounds.Find(7)->GetDataBytes().GetMemory(), m_sound);
 
   EXPECT_EQ(d.GetPage(0)->m_nSoundId, 8);
   EXPECT_EQ(d.GetPage(1)->m_nSoundId, 8);

@@ -83,7 +83,7 @@ TEST(PictureImport, PlainJpegsAreKeptByteForByte) {
     const Bytes file = ReadFile(dir.Path(name));
     const std::unique_ptr<CImageData> image = ReadPictureFile(dir.Path(name), 7);
     ASSERT_TRUE(image);
-    EXPECT_TRUE(image->GetJpeg() == file);
+    EXPECT_TRUE(image->GetJpegBytes().GetMemory() == file);
     EXPECT_EQ(image->m_nWidth, 64);
     EXPECT_EQ(image->m_nHeight, 48);
     int width = 0, height = 0;
@@ -99,9 +99,9 @@ TEST(PictureImport, PlainJpegsAreKeptByteForByte) {
     SCOPED_TRACE(name);
     const std::unique_ptr<CImageData> image = ReadPictureFile(dir.Path(name), 7);
     ASSERT_TRUE(image);
-    EXPECT_FALSE(image->GetJpeg() == ReadFile(dir.Path(name)));
+    EXPECT_FALSE(image->GetJpegBytes().GetMemory() == ReadFile(dir.Path(name)));
     CxImage decoded;
-    ASSERT_TRUE(decoded.LoadMemory(image->GetJpeg()));
+    ASSERT_TRUE(decoded.LoadMemory(image->GetJpegBytes().GetMemory()));
     EXPECT_LE(ColourDistance(PixelAt(decoded, 8, 8), kQuarters[0]), 24);
   }
   WriteFile(dir.Path("cut.jpg"),
@@ -131,14 +131,14 @@ TEST(PictureImport, TurnedJpegsComeInUpright) {
       EXPECT_EQ(sizeHeight, image->m_nHeight);
       // Stored upright: it reads with no further turn, and shows what the turned file shows.
       // Whole blocks are turned in the file itself, which keeps its Exif segment.
-      EXPECT_EQ(ScanJpegMarkers(image->GetJpeg()).m_nOrientation, 1);
+      EXPECT_EQ(ScanJpegMarkers(image->GetJpegBytes().GetMemory()).m_nOrientation, 1);
       const Bytes exif = {0xFF, 0xE1};
-      const bool kept = std::search(image->GetJpeg().begin(), image->GetJpeg().end(), exif.begin(),
-                                    exif.end()) != image->GetJpeg().end();
+      const bool kept = std::search(image->GetJpegBytes().GetMemory().begin(), image->GetJpegBytes().GetMemory().end(), exif.begin(),
+                                    exif.end()) != image->GetJpegBytes().GetMemory().end();
       EXPECT_EQ(kept, width == 64 || orientation == 5);
       CxImage want, got;
       ASSERT_TRUE(want.LoadMemory(turned));
-      ASSERT_TRUE(got.LoadMemory(image->GetJpeg()));
+      ASSERT_TRUE(got.LoadMemory(image->GetJpegBytes().GetMemory()));
       ASSERT_EQ(got.GetWidth(), want.GetWidth());
       ASSERT_EQ(got.GetHeight(), want.GetHeight());
       // The test picture is four strips; the middle of each strip, wherever the turn put it.

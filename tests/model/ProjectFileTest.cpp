@@ -98,7 +98,7 @@ CSDAData MakeAlbum() {
     image->m_nId = id;
     image->m_strFileName = id == 1 ? "beach.jpg" : "hill.jpg";
     image->m_strFolder = "/home/me/Pictures/";
-    image->m_strJpeg = MakeTestJpeg(16 * id, 8, kQuarters);
+    image->SetJpeg(MakeTestJpeg(16 * id, 8, kQuarters));
     image->m_nWidth = 16 * id;
     image->m_nHeight = 8;
     image->m_nJpegQuality = 65;
@@ -108,7 +108,7 @@ CSDAData MakeAlbum() {
   auto sound = std::make_unique<CAudioObject>();
   sound->m_nId = 4;
   sound->m_strFileName = "song.wav";
-  sound->m_strData = MakeTestWav(8000, 1, 300);
+  sound->SetData(MakeTestWav(8000, 1, 300));
   sound->m_nFormat = 1;
   sound->m_nLengthMs = 37;
   sound->m_bLoop = 1;
@@ -227,12 +227,12 @@ TEST(ProjectFileTest, SaveAndLoadKeepEverythingAndSaveAgainIdentically) {
   ASSERT_EQ(m.m_images.GetCount(), 2);
   for (int i = 0; i < 2; ++i) {
     EXPECT_EQ(m.m_images.GetAt(i)->m_nId, album.m_movie.m_images.GetAt(i)->m_nId);
-    EXPECT_EQ(m.m_images.GetAt(i)->m_strJpeg, album.m_movie.m_images.GetAt(i)->m_strJpeg);
+    EXPECT_TRUE(m.m_images.GetAt(i)->m_jpeg.SameBytes(album.m_movie.m_images.GetAt(i)->m_jpeg));
     EXPECT_EQ(m.m_images.GetAt(i)->m_nJpegQuality, 65);
   }
   ASSERT_EQ(m.m_sounds.GetCount(), 1);
   EXPECT_EQ(m.m_sounds.GetAt(0)->m_nId, 4);
-  EXPECT_EQ(m.m_sounds.GetAt(0)->m_strData, album.m_movie.m_sounds.GetAt(0)->m_strData);
+  EXPECT_TRUE(m.m_sounds.GetAt(0)->m_data.SameBytes(album.m_movie.m_sounds.GetAt(0)->m_data));
   EXPECT_EQ(m.m_sounds.GetAt(0)->m_nFormat, 1);
   ASSERT_EQ(m.m_texts.GetCount(), 1);
   EXPECT_EQ(m.m_texts.GetAt(0)->m_nId, 3);

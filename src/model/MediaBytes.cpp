@@ -1,0 +1,205 @@
+#include "model/MediaBytes.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::size_t kPieceSize = 64 * 1024;
+
+std::string ChangedMessage(const std::string& path) {
+  return "The album file \"" + path + "\" changed since it was opened; open it again.";
+}
+
+std::int64_t MtimeNs(const struct stat& st) {
+  return static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
+std::uint64_t Mix(std::uint64_t state, std::uint64_t word) {
+  state ^= word;
+  state *= 0xFF51AFD7ED558CCDull;
+  state ^= state >> 32;
+  return state;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Source file
+
+CMediaSource::CMediaSource(int fd, std::string path, std::uint64_t size, std::int64_t mtimeNs)
+    : m_nFd(fd), m_strPath(std::move(path)), m_nSize(size), m_nMtimeNs(mtimeNs) {}
+
+CMediaSource::~CMediaSource() {
+  if (m_nFd >= 0)
+    ::close(m_nFd);
+}
+
+std::shared_ptr<CMediaSource> CMediaSource::Adopt(int fd, const std::string& path) {
+  struct stat st {};
+  if (fd < 0)
+    return nullptr;
+  if (::fstat(fd, &st) != 0) {
+    ::close(fd);
+    return nullptr;
+  }
+  return std::shared_ptr<CMediaSource>(
+      new CMediaSource(fd, path, static_cast<std::uint64_t>(st.st_size), MtimeNs(st)));
+}
+
+bool CMediaSource::CheckUnchanged(std::string& error) const {
+  struct stat st {};
+  if (::fstat(m_nFd, &st) != 0) {
+    error = "The album file \"" + m_strPath + "\" cannot be read: " + std::strerror(errno) + ".";
+    return false;
+  }
+  if (static_cast<std::uint64_t>(st.st_size) != m_nSize || MtimeNs(st) != m_nMtimeNs) {
+    error = ChangedMessage(m_strPath);
+    return false;
+  }
+  return true;
+}
+
+bool CMediaSource::ReadAt(std::uint64_t offset, void* data, std::size_t size, std::string& error) const {
+  if (!CheckUnchanged(error))
+    return false;
+  if (offset > m_nSize || size > m_nSize - offset) {
+    error = ChangedMessage(m_strPath);
+    return false;
+  }
+  auto* out = static_cast<std::uint8_t*>(data);
+  while (size > 0) {
+    const ssize_t n = ::pread(m_nFd, out, size, static_cast<off_t>(offset));
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n < 0) {
+      error = "The album file \"" + m_strPath + "\" cannot be read: " + std::strerror(errno) + ".";
+      return false;
+    }
+    if (n == 0) { // shorter than when it was opened
+      error = ChangedMessage(m_strPath);
+      return false;
+    }
+    out += n;
+    offset += static_cast<std::uint64_t>(n);
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Digest
+
+void CMediaDigest::Add(std::span<const std::uint8_t> bytes) {
+  m_nLength += bytes.size();
+  std::size_t i = 0;
+  while (m_nPending > 0 && i < bytes.size()) {
+    m_pending[m_nPending++] = bytes[i++];
+    if (m_nPending == 8) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, m_pending, 8);
+      m_nState = Mix(m_nState, word);
+      m_nPending = 0;
+    }
+  }
+  for (; i + 8 <= bytes.size(); i += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes.data() + i, 8);
+    m_nState = Mix(m_nState, word);
+  }
+  for (; i < bytes.size(); ++i) {
+    m_pending[m_nPending++] = bytes[i];
+  }
+}
+
+std::uint64_t CMediaDigest::Get() const {
+  std::uint64_t word = 0;
+  std::memcpy(&word, m_pending, m_nPending);
+  std::uint64_t state = Mix(Mix(m_nState, word), m_nLength);
+  state ^= state >> 29;
+  return state;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Bytes
+
+CMediaBytes::CMediaBytes(std::vector<std::uint8_t> bytes) : m_bytes(std::move(bytes)) {}
+
+CMediaBytes::CMediaBytes(std::shared_ptr<const CMediaSource> source, std::uint64_t offset, std::uint64_t size,
+                         std::uint64_t digest)
+    : m_pSource(std::move(source)), m_nOffset(offset), m_nSize(size), m_nDigest(digest) {}
+
+bool CMediaBytes::ReadPieces(const std::function<bool(std::span<const std::uint8_t>)>& sink,
+                             std::string& error) const {
+  if (!m_pSource) {
+    for (std::size_t done = 0; done < m_bytes.size(); done += kPieceSize) {
+      if (!sink(std::span<const std::uint8_t>(m_bytes).subspan(
+              done, std::min(kPieceSize, m_bytes.size() - done)))) {
+        error = "The media bytes could not be written.";
+        return false;
+      }
+    }
+    return true;
+  }
+  // The digest is checked before the last piece goes out, so a sink never sees a whole record
+  // of bytes that are not the ones parsed.
+  std::vector<std::uint8_t> piece(static_cast<std::size_t>(std::min<std::uint64_t>(kPieceSize, m_nSize)));
+  CMediaDigest digest;
+  std::uint64_t done = 0;
+  while (done < m_nSize) {
+    const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(kPieceSize, m_nSize - done));
+    if (!m_pSource->ReadAt(m_nOffset + done, piece.data(), n, error))
+      return false;
+    const std::span<const std::uint8_t> bytes(piece.data(), n);
+    digest.Add(bytes);
+    done += n;
+    if (done == m_nSize && digest.Get() != m_nDigest) {
+      error = ChangedMessage(m_pSource->GetPath());
+      return false;
+    }
+    if (!sink(bytes)) {
+      error = "The media bytes could not be written.";
+      return false;
+    }
+  }
+  if (m_nSize == 0 && CMediaDigest().Get() != m_nDigest) {
+    error = ChangedMessage(m_pSource->GetPath());
+    return false;
+  }
+  return true;
+}
+
+bool CMediaBytes::Read(std::vector<std::uint8_t>& out, std::string& error) const {
+  out.clear();
+  if (!m_pSource) {
+    out = m_bytes;
+    return true;
+  }
+  out.resize(static_cast<std::size_t>(m_nSize));
+  if (!m_pSource->ReadAt(m_nOffset, out.data(), out.size(), error)) {
+    out.clear();
+    return false;
+  }
+  CMediaDigest digest;
+  digest.Add(out);
+  if (digest.Get() != m_nDigest) {
+    out.clear();
+    error = ChangedMessage(m_pSource->GetPath());
+    return false;
+  }
+  return true;
+}
+
+bool CMediaBytes::SameBytes(const CMediaBytes& other) const {
+  if (GetSize() != other.GetSize())
+    return false;
+  std::vector<std::uint8_t> mine;
+  std::vector<std::uint8_t> theirs;
+  std::string error;
+  if (!Read(mine, error) || !other.Read(theirs, error))
+    return false;
+  return mine == theirs;
+}

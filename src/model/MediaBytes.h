@@ -1,0 +1,90 @@
+#pragma once
+
+// The bytes of a picture or a sound of the project: held in memory (new or edited media, and
+// everything read from memory or an older file), or a span of the project file they were read
+// from, read again each time they are needed so a large album does not sit in memory.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+// A project file kept open while media point into it. It is read through the descriptor of the
+// file that was parsed, so a rename over its path changes nothing; a change of the file itself
+// (its size or modification time, or the bytes of a record) makes every read fail.
+class CMediaSource {
+public:
+  // Takes fd (open for reading) and remembers the file's size and modification time now.
+  // Null, with fd closed, when the file cannot be examined.
+  static std::shared_ptr<CMediaSource> Adopt(int fd, const std::string& path);
+  ~CMediaSource();
+  CMediaSource(const CMediaSource&) = delete;
+  CMediaSource& operator=(const CMediaSource&) = delete;
+
+  const std::string& GetPath() const { return m_strPath; }
+  int GetFd() const { return m_nFd; }
+  // False, with a message naming the file, when the file is not as it was when adopted.
+  bool CheckUnchanged(std::string& error) const;
+  // Reads size bytes at offset; false with a message when the file changed or is short.
+  bool ReadAt(std::uint64_t offset, void* data, std::size_t size, std::string& error) const;
+
+private:
+  CMediaSource(int fd, std::string path, std::uint64_t size, std::int64_t mtimeNs);
+  int m_nFd = -1;
+  std::string m_strPath;
+  std::uint64_t m_nSize = 0;
+  std::int64_t m_nMtimeNs = 0;
+};
+
+// A 64-bit digest of media bytes, fed in pieces; the same bytes give the same value however
+// they are split.
+class CMediaDigest {
+public:
+  void Add(std::span<const std::uint8_t> bytes);
+  std::uint64_t Get() const;
+
+private:
+  std::uint64_t m_nState = 0x9E3779B97F4A7C15ull;
+  std::uint64_t m_nLength = 0;
+  std::uint8_t m_pending[8] = {};
+  std::size_t m_nPending = 0;
+};
+
+// A value: copies share the source file, never the bytes' ownership problems.
+class CMediaBytes {
+public:
+  CMediaBytes() = default;
+  explicit CMediaBytes(std::vector<std::uint8_t> bytes);
+  // size bytes at offset of source, whose digest (CMediaDigest) was digest when they were read.
+  CMediaBytes(std::shared_ptr<const CMediaSource> source, std::uint64_t offset, std::uint64_t size,
+              std::uint64_t digest);
+
+  bool IsInMemory() const { return m_pSource == nullptr; }
+  std::uint64_t GetSize() const { return m_pSource ? m_nSize : m_bytes.size(); }
+  bool IsEmpty() const { return GetSize() == 0; }
+  // The bytes held in memory; empty when they lie in a file.
+  const std::vector<std::uint8_t>& GetMemory() const { return m_bytes; }
+  // The file the bytes lie in; null when in memory.
+  const std::shared_ptr<const CMediaSource>& GetSource() const { return m_pSource; }
+  std::uint64_t GetOffset() const { return m_nOffset; }
+  std::uint64_t GetDigest() const { return m_nDigest; }
+
+  // The bytes, from memory or from the file. False (out empty) with a message naming the file
+  // when they cannot be read or the file changed since it was opened.
+  bool Read(std::vector<std::uint8_t>& out, std::string& error) const;
+  // Hands the bytes to sink in pieces of at most 64 KiB, in order, without holding them all.
+  // False with a message when reading fails, the file changed, or sink returns false.
+  bool ReadPieces(const std::function<bool(std::span<const std::uint8_t>)>& sink, std::string& error) const;
+
+  // Same bytes: compared by content (a file's bytes are read to compare).
+  bool SameBytes(const CMediaBytes& other) const;
+
+private:
+  std::vector<std::uint8_t> m_bytes;
+  std::shared_ptr<const CMediaSource> m_pSource;
+  std::uint64_t m_nOffset = 0;
+  std::uint64_t m_nSize = 0;
+  std::uint64_t m_nDigest = 0;
+};
