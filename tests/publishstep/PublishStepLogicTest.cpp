@@ -1,9 +1,18 @@
+#include "ScopedEnv.h"
+#include "TempDir.h"
+#include "TestAlbum.h"
+#include "TinyHttpServer.h"
 #include "model/SDAData.h"
+#include "publish/HttpPoster.h"
 #include "publishstep/DoneStepLogic.h"
 #include "publishstep/PublishStepState.h"
 #include "publishstep/PublishStepTexts.h"
 
 #include <gtest/gtest.h>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -56,29 +65,34 @@ TEST(PublishStepTexts, UploadEstimatesAsHoursMinutesSeconds) {
   EXPECT_EQ(DurationText(3661), "01:01:01");
 }
 
-TEST(PublishStepTexts, TheThirteenTransportStagesAndTheServiceSteps) {
-  const struct {
-    int stage;
-    const char* text;
-  } stages[] = {
-      {10, "Resolving name..."},
-      {11, "Name resolved!"},
-      {20, "Connecting to server..."},
-      {21, "Connected to server!"},
-      {30, "Sending request..."},
-      {31, "Request sent!"},
-      {40, "Waiting for response..."},
-      {41, "Response Received!"},
-      {50, "Closing connection..."},
-      {51, "Connection closed!"},
-      {60, "Handle Created..."},
-      {70, "Handle Closing..."},
-      {100, "Request completed!"},
-      {0, ""},
-      {42, ""},
-  };
-  for (const auto& c : stages)
-    EXPECT_EQ(TransportStageText(c.stage), c.text) << c.stage;
+// Every stage the poster tells during a real request has a text of its own, so the status line
+// moves on at each one; codes it never tells have none, so the status line keeps its text.
+TEST(PublishStepTexts, EachStageOfARealRequestHasATextOfItsOwn) {
+  CTempDir dir;
+  WriteTestSettings(dir.Path("settings.ini"), "");
+  const CScopedEnv config("SLIDEWRIGHT_CONFIG", dir.Path("settings.ini"));
+  CTinyHttpServer server;
+  server.Answer(200, "<XML/>");
+  CHttpPoster poster;
+  std::vector<int> stages;
+  poster.SetNotify([&stages](int stage) { stages.push_back(stage); });
+  std::string response;
+  ASSERT_TRUE(poster.Post(server.Url("/KorvelFlash/ProcessRequest.asp"), "<XML>body</XML>", response));
+  ASSERT_FALSE(stages.empty());
+
+  std::set<std::string_view> texts;
+  for (int stage : stages) {
+    const std::string_view text = TransportStageText(stage);
+    EXPECT_FALSE(text.empty()) << stage;
+    EXPECT_TRUE(texts.insert(text).second) << "shown twice: " << text;
+  }
+  EXPECT_EQ(TransportStageText(stages.front()), "Resolving name...");
+  EXPECT_EQ(TransportStageText(stages.back()), "Request completed!");
+  for (int unknown : {-1, 0, 12, 42, 99, 101})
+    EXPECT_EQ(TransportStageText(unknown), "") << unknown;
+}
+
+TEST(PublishStepTexts, TheServiceSteps) {
   EXPECT_EQ(ServiceStepText(EServiceStep::kBeginning, 0), "Beginning Publication Process...");
   EXPECT_EQ(ServiceStepText(EServiceStep::kPreparing, 0), "Preparing publication data...");
   EXPECT_EQ(ServiceStepText(EServiceStep::kSending, 140000), UploadEstimateText(140000));

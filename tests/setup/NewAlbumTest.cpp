@@ -2,6 +2,8 @@
 // answers become the new album, Publish goes on to the publish step, Cancel leaves the new
 // empty album, and the start-up box is kept as the setting.
 #include "DesktopFixture.h"
+#include "ModalAnswers.h"
+#include "QtControls.h"
 #include "TestJpeg.h"
 #include "TestWav.h"
 #include "explorer/AlbumOrganizerDlg.h"
@@ -26,7 +28,6 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
-#include <QTimer>
 #include <QUrl>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -34,28 +35,6 @@
 namespace {
 
 constexpr std::uint32_t kQuarters[4] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
-
-template <class T> T* Find(QWidget& parent, const char* name) {
-  for (T* widget : parent.findChildren<T*>())
-    if (widget->accessibleName() == QString::fromUtf8(name))
-      return widget;
-  ADD_FAILURE() << "no control named " << name;
-  return nullptr;
-}
-
-// Answers the quick album wizard once it is up.
-void WhenWizardOpens(std::function<void(CAlbumWizardDlg&)> answer) {
-  auto* timer = new QTimer;
-  timer->setInterval(10);
-  QObject::connect(timer, &QTimer::timeout, timer, [timer, answer] {
-    if (auto* wizard = qobject_cast<CAlbumWizardDlg*>(QApplication::activeModalWidget())) {
-      timer->stop();
-      timer->deleteLater();
-      answer(*wizard);
-    }
-  });
-  timer->start();
-}
 
 struct CNewAlbumApp {
   CDesktopEnvironment m_env;
@@ -96,11 +75,11 @@ TEST(NewAlbum, DroppedPhotosBecomeTheAlbumOfTheWizardsStyle) {
   CNewAlbumApp run;
   bool answered = false;
   std::string photos;
-  WhenWizardOpens([&](CAlbumWizardDlg& wizard) {
-    photos = Find<QLabel>(wizard, "Photos")->text().toStdString();
-    Find<QLineEdit>(wizard, "Album Name")->setText(QStringLiteral("Holiday"));
-    Find<QComboBox>(wizard, "Album Style")->setCurrentIndex(0); // Classy
-    Find<QPushButton>(wizard, "OK")->click();
+  WhenModalOpens<CAlbumWizardDlg>([&](CAlbumWizardDlg& wizard) {
+    photos = FindControl<QLabel>(wizard, "Photos")->text().toStdString();
+    FindControl<QLineEdit>(wizard, "Album Name")->setText(QStringLiteral("Holiday"));
+    FindControl<QComboBox>(wizard, "Album Style")->setCurrentIndex(0); // Classy
+    FindControl<QPushButton>(wizard, "OK")->click();
     answered = true;
   });
   run.DropFolder();
@@ -117,7 +96,7 @@ TEST(NewAlbum, DroppedPhotosBecomeTheAlbumOfTheWizardsStyle) {
   EXPECT_GE(run.PictureObjects(), 3);
   EXPECT_TRUE(run.Document().IsModified());
   EXPECT_EQ(run.ActiveStep(), 0);
-  EXPECT_EQ(Find<QLineEdit>(*run.m_app.Frame().View(), "Album Name")->text().toStdString(), "Holiday");
+  EXPECT_EQ(FindControl<QLineEdit>(*run.m_app.Frame().View(), "Album Name")->text().toStdString(), "Holiday");
   EXPECT_EQ(CRegistrySettings().GetShowWizard(), 1);
 
   // The album is no longer empty: another drop opens nothing.
@@ -131,13 +110,13 @@ TEST(NewAlbum, DroppedPhotosBecomeTheAlbumOfTheWizardsStyle) {
 TEST(NewAlbum, PublishGoesOnToThePublishStepWithoutTheSaveQuestion) {
   CNewAlbumApp run;
   bool answered = false;
-  WhenWizardOpens([&](CAlbumWizardDlg& wizard) {
+  WhenModalOpens<CAlbumWizardDlg>([&](CAlbumWizardDlg& wizard) {
     // Without a name Publish says so and the wizard stays.
     wizard.Publish();
     EXPECT_EQ(run.m_dialogs.m_messages.size(), 1u);
     EXPECT_TRUE(wizard.isVisible());
-    Find<QLineEdit>(wizard, "Album Name")->setText(QStringLiteral("Graduation Day"));
-    Find<QPushButton>(wizard, "Publish")->click();
+    FindControl<QLineEdit>(wizard, "Album Name")->setText(QStringLiteral("Graduation Day"));
+    FindControl<QPushButton>(wizard, "Publish")->click();
     answered = true;
   });
   run.DropFolder();
@@ -155,25 +134,17 @@ TEST(NewAlbum, BrowseChoosesThePhotosInTheOrganizer) {
   CNewAlbumApp run;
   bool answered = false;
   std::string photos;
-  WhenWizardOpens([&](CAlbumWizardDlg& wizard) {
+  WhenModalOpens<CAlbumWizardDlg>([&](CAlbumWizardDlg& wizard) {
     // The organizer without its styles; its empty cells are no photos.
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, timer, [&, timer] {
-      auto* organizer = qobject_cast<CAlbumOrganizerDlg*>(QApplication::activeModalWidget());
-      if (organizer == nullptr)
-        return;
-      timer->stop();
-      timer->deleteLater();
-      organizer->Explorer()->NavigateTo(run.m_strFolder);
-      organizer->Explorer()->SetAlbumImages({run.m_strFolder + "/b.jpg", run.m_strFolder + "/a.jpg"});
-      organizer->accept();
+    WhenModalOpens<CAlbumOrganizerDlg>([&](CAlbumOrganizerDlg& organizer) {
+      organizer.Explorer()->NavigateTo(run.m_strFolder);
+      organizer.Explorer()->SetAlbumImages({run.m_strFolder + "/b.jpg", run.m_strFolder + "/a.jpg"});
+      organizer.accept();
     });
-    timer->start();
     wizard.Browse();
-    photos = Find<QLabel>(wizard, "Photos")->text().toStdString();
-    Find<QLineEdit>(wizard, "Album Name")->setText(QStringLiteral("Two"));
-    Find<QPushButton>(wizard, "OK")->click();
+    photos = FindControl<QLabel>(wizard, "Photos")->text().toStdString();
+    FindControl<QLineEdit>(wizard, "Album Name")->setText(QStringLiteral("Two"));
+    FindControl<QPushButton>(wizard, "OK")->click();
     answered = true;
   });
   run.m_app.Frame().FindAction(QStringLiteral("New"))->trigger();
@@ -188,9 +159,9 @@ TEST(NewAlbum, BrowseChoosesThePhotosInTheOrganizer) {
 TEST(NewAlbum, NewShowsTheWizardAsTheSettingSaysAndCancelKeepsTheEmptyAlbum) {
   CNewAlbumApp run;
   bool answered = false;
-  WhenWizardOpens([&](CAlbumWizardDlg& wizard) {
-    Find<QCheckBox>(wizard, "Display the wizard at start up")->setChecked(false);
-    Find<QPushButton>(wizard, "Cancel")->click();
+  WhenModalOpens<CAlbumWizardDlg>([&](CAlbumWizardDlg& wizard) {
+    FindControl<QCheckBox>(wizard, "Display the wizard at start up")->setChecked(false);
+    FindControl<QPushButton>(wizard, "Cancel")->click();
     answered = true;
   });
   run.m_app.Frame().FindAction(QStringLiteral("New"))->trigger();

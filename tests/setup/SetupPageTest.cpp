@@ -1,6 +1,8 @@
 // Step 1 as a person uses it, on Qt's offscreen platform: the size combo and its boxes, the
 // checks when a box is left, the store on Next with its refusals, the background colour and
 // picture, and a name on every control.
+#include "ModalAnswers.h"
+#include "QtControls.h"
 #include "ScopedEnv.h"
 #include "TempDir.h"
 #include "TestJpeg.h"
@@ -28,7 +30,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-#include <QTimer>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -58,28 +59,6 @@ public:
   std::uint32_t m_nColour = 0x0000FF;
 };
 
-template <class T> T* Find(QWidget& parent, const char* name) {
-  for (T* widget : parent.findChildren<T*>())
-    if (widget->accessibleName() == QString::fromUtf8(name))
-      return widget;
-  ADD_FAILURE() << "no control named " << name;
-  return nullptr;
-}
-
-// Answers the next modal dialog as answer says, once it is up.
-void WhenDialogOpens(std::function<void(QDialog&)> answer) {
-  auto* timer = new QTimer;
-  timer->setInterval(10);
-  QObject::connect(timer, &QTimer::timeout, timer, [timer, answer] {
-    if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-      timer->stop();
-      timer->deleteLater();
-      answer(*dialog);
-    }
-  });
-  timer->start();
-}
-
 // Types into a box and leaves it, as a person does.
 void TypeAndLeave(QLineEdit* box, const QString& text) {
   box->setFocus();
@@ -98,7 +77,7 @@ protected:
     m_view.ShowFirstStep();
   }
   QWidget& Page() { return *m_view.FirstStep(); }
-  QLineEdit* Box(const char* name) { return Find<QLineEdit>(Page(), name); }
+  QLineEdit* Box(const char* name) { return FindControl<QLineEdit>(Page(), name); }
   const CSDAData& Data() { return m_doc.GetData(); }
   std::string Photo(const std::string& name, int width, int height) {
     const std::string path = m_dir.Path(name);
@@ -123,7 +102,7 @@ TEST_F(SetupPageTest, EveryControlHasAName) {
 }
 
 TEST_F(SetupPageTest, TheSizeComboFollowsTheCanvasAndItsPresetsChangeIt) {
-  QComboBox* size = Find<QComboBox>(Page(), "Album Size");
+  QComboBox* size = FindControl<QComboBox>(Page(), "Album Size");
   ASSERT_NE(size, nullptr);
   EXPECT_EQ(size->currentText().toStdString(), "Medium");
   EXPECT_FALSE(Box("Width")->isEnabled());
@@ -146,7 +125,7 @@ TEST_F(SetupPageTest, TheSizeComboFollowsTheCanvasAndItsPresetsChangeIt) {
 }
 
 TEST_F(SetupPageTest, ASizeBoxIsCheckedWhenLeft) {
-  QComboBox* size = Find<QComboBox>(Page(), "Album Size");
+  QComboBox* size = FindControl<QComboBox>(Page(), "Album Size");
   size->setCurrentIndex(kAlbumDefined);
   emit size->activated(kAlbumDefined);
   ASSERT_TRUE(Box("Height")->isEnabled());
@@ -178,13 +157,13 @@ TEST_F(SetupPageTest, NextStoresThePageOrStaysWithTheReason) {
   // A picture typed in and a sound chosen are imported when the page is stored.
   Box("Album Name")->setText(QString::fromStdString(m_dir.Path("Trip.sdw")));
   Box("Album Title")->setText(QStringLiteral("Our Trip"));
-  Find<QRadioButton>(Page(), "Image")->click();
+  FindControl<QRadioButton>(Page(), "Image")->click();
   Box("Background Image")->setText(QString::fromStdString(Photo("sky.jpg", 320, 240)));
   WriteTestFile(m_dir.Path("song.wav"), MakeTestWav(22050, 1, 11025));
   m_dialogs.m_strFile = m_dir.Path("song.wav");
-  Find<QPushButton>(Page(), "Browse Audio")->click();
+  FindControl<QPushButton>(Page(), "Browse Audio")->click();
   EXPECT_EQ(Box("Audio:")->text().toStdString(), m_dir.Path("song.wav"));
-  Find<QComboBox>(Page(), "Control Panel Style")->setCurrentIndex(1);
+  FindControl<QComboBox>(Page(), "Control Panel Style")->setCurrentIndex(1);
   sheet.PressNext();
   EXPECT_EQ(sheet.ActiveIndex(), 1);
   EXPECT_EQ(Data().m_strAlbumName, "Trip");
@@ -199,19 +178,19 @@ TEST_F(SetupPageTest, NextStoresThePageOrStaysWithTheReason) {
   m_view.ShowFirstStep();
   EXPECT_EQ(Box("Album Name")->text().toStdString(), "Trip.sdw");
   EXPECT_EQ(Box("Background Image")->text().toStdString(), "sky.jpg");
-  EXPECT_TRUE(Find<QRadioButton>(Page(), "Image")->isChecked());
+  EXPECT_TRUE(FindControl<QRadioButton>(Page(), "Image")->isChecked());
 }
 
 TEST_F(SetupPageTest, ColourAndPictureChoicesAreCommands) {
   m_dialogs.m_strFile = Photo("beach.jpg", 200, 100);
-  Find<QRadioButton>(Page(), "Image")->click();
+  FindControl<QRadioButton>(Page(), "Image")->click();
   // The picture's size is offered for adjusting; cancelled, the picture keeps its own.
   std::string adjustTitle;
-  WhenDialogOpens([&](QDialog& adjust) {
+  WhenModalOpens([&](QDialog& adjust) {
     adjustTitle = adjust.windowTitle().toStdString();
     adjust.reject();
   });
-  Find<QPushButton>(Page(), "Browse Image")->click();
+  FindControl<QPushButton>(Page(), "Browse Image")->click();
   EXPECT_FALSE(adjustTitle.empty());
   EXPECT_EQ(Data().m_nBgPictureWidth, 200);
   EXPECT_EQ(Data().m_nBgPictureHeight, 100);
@@ -221,18 +200,18 @@ TEST_F(SetupPageTest, ColourAndPictureChoicesAreCommands) {
   EXPECT_EQ(m_doc.UndoName(), "Background Picture");
 
   // Color gives the picture up.
-  Find<QRadioButton>(Page(), "Color")->click();
+  FindControl<QRadioButton>(Page(), "Color")->click();
   EXPECT_TRUE(Box("Background Image")->text().isEmpty());
   EXPECT_FALSE(Box("Background Image")->isEnabled());
   EXPECT_EQ(Data().m_movie.GetImages().GetCount(), 0);
   EXPECT_EQ(Data().m_bBgIsPicture, 0);
 
-  Find<QPushButton>(Page(), "Choose Color")->click();
+  FindControl<QPushButton>(Page(), "Choose Color")->click();
   EXPECT_EQ(Data().m_crBackground, 0x0000FFu);
   m_doc.Undo();
   m_doc.Undo();
   EXPECT_EQ(Data().m_bBgIsPicture, 1);
-  EXPECT_TRUE(Find<QRadioButton>(Page(), "Image")->isChecked());
+  EXPECT_TRUE(FindControl<QRadioButton>(Page(), "Image")->isChecked());
   EXPECT_EQ(Box("Background Image")->text().toStdString(), "beach.jpg");
 }
 
@@ -242,13 +221,13 @@ TEST_F(SetupPageTest, AddPicturesRebuildsTheAlbumFromTheOrganizersChoice) {
   for (const char* name : {"trip/a.jpg", "trip/b.jpg"})
     photos.push_back(Photo(name, 160, 120));
   // The warning before the import: Cancel opens nothing.
-  WhenDialogOpens([](QDialog& warning) { warning.reject(); });
-  Find<QPushButton>(Page(), "Add Pictures")->click();
+  WhenModalOpens([](QDialog& warning) { warning.reject(); });
+  FindControl<QPushButton>(Page(), "Add Pictures")->click();
   EXPECT_FALSE(m_doc.CanUndo());
 
   std::string opened;
-  WhenDialogOpens([&](QDialog& warning) {
-    WhenDialogOpens([&](QDialog& dialog) {
+  WhenModalOpens([&](QDialog& warning) {
+    WhenModalOpens([&](QDialog& dialog) {
       auto& organizer = dynamic_cast<CAlbumOrganizerDlg&>(dialog);
       organizer.Explorer()->NavigateTo(m_dir.Path("trip"));
       organizer.Explorer()->SetAlbumImages(photos);
@@ -258,7 +237,7 @@ TEST_F(SetupPageTest, AddPicturesRebuildsTheAlbumFromTheOrganizersChoice) {
     });
     warning.accept();
   });
-  Find<QPushButton>(Page(), "Add Pictures")->click();
+  FindControl<QPushButton>(Page(), "Add Pictures")->click();
   ASSERT_EQ(opened, "organizer");
   EXPECT_EQ(m_doc.UndoName(), "Add Pictures");
   // The document keeps the organizer's layout for its next opening.
@@ -286,15 +265,15 @@ TEST_F(SetupPageTest, CheckBoxesChangeTheAlbumAtOnce) {
   for (const auto& box : boxes) {
     SCOPED_TRACE(box.name);
     const int before = box.value(Data());
-    Find<QCheckBox>(Page(), box.name)->click();
+    FindControl<QCheckBox>(Page(), box.name)->click();
     EXPECT_EQ(box.value(Data()), 1 - before);
     EXPECT_EQ(m_doc.UndoName(), box.name);
     m_doc.Undo();
     EXPECT_EQ(box.value(Data()), before);
-    EXPECT_EQ(Find<QCheckBox>(Page(), box.name)->isChecked(), before == 1);
+    EXPECT_EQ(FindControl<QCheckBox>(Page(), box.name)->isChecked(), before == 1);
   }
   // Without a background sound its loop box changes nothing.
-  Find<QCheckBox>(Page(), "Loop Background Audio")->click();
+  FindControl<QCheckBox>(Page(), "Loop Background Audio")->click();
   EXPECT_FALSE(m_doc.CanUndo());
 }
 
