@@ -78,6 +78,72 @@ bool LeavesColoursAlone(const CColourEngine& engine) {
   return true;
 }
 
+// The chromaticities of a set of colour primaries and its white point; false for codes we
+// do not know.
+bool PrimariesOfCode(int code, cmsCIExyYTRIPLE& primaries, cmsCIExyY& white) {
+  struct SPrimaries {
+    int m_nCode;
+    double m_xy[8]; // red, green, blue, white: x then y
+  };
+  static constexpr SPrimaries kPrimaries[] = {
+      {1, {0.640, 0.330, 0.300, 0.600, 0.150, 0.060, 0.3127, 0.3290}},  // sRGB and HDTV
+      {4, {0.670, 0.330, 0.210, 0.710, 0.140, 0.080, 0.310, 0.316}},    // NTSC of 1953
+      {5, {0.640, 0.330, 0.290, 0.600, 0.150, 0.060, 0.3127, 0.3290}},  // PAL and SECAM
+      {6, {0.630, 0.340, 0.310, 0.595, 0.155, 0.070, 0.3127, 0.3290}},  // NTSC
+      {7, {0.630, 0.340, 0.310, 0.595, 0.155, 0.070, 0.3127, 0.3290}},  // NTSC (SMPTE 240M)
+      {8, {0.681, 0.319, 0.243, 0.692, 0.145, 0.049, 0.310, 0.316}},    // film
+      {9, {0.708, 0.292, 0.170, 0.797, 0.131, 0.046, 0.3127, 0.3290}},  // BT.2020 and BT.2100
+      {11, {0.680, 0.320, 0.265, 0.690, 0.150, 0.060, 0.314, 0.351}},   // cinema P3
+      {12, {0.680, 0.320, 0.265, 0.690, 0.150, 0.060, 0.3127, 0.3290}}, // Display P3
+      {22, {0.630, 0.340, 0.295, 0.605, 0.155, 0.077, 0.3127, 0.3290}}, // EBU Tech. 3213
+  };
+  for (const SPrimaries& known : kPrimaries) {
+    if (known.m_nCode != code)
+      continue;
+    const double* xy = known.m_xy;
+    primaries.Red = {xy[0], xy[1], 1.0};
+    primaries.Green = {xy[2], xy[3], 1.0};
+    primaries.Blue = {xy[4], xy[5], 1.0};
+    white = {xy[6], xy[7], 1.0};
+    return true;
+  }
+  return false;
+}
+
+// The curve from coded values to light of a transfer code, as Little CMS parameters: type 4
+// is Y = (aX + b)^g above d and cX below it, type 1 is Y = X^g. False for codes not modelled.
+bool CurveOfCode(int code, int& type, double (&params)[5]) {
+  switch (code) {
+  case 2:
+  case 13: // sRGB
+    type = 4;
+    params[0] = 2.4, params[1] = 1 / 1.055, params[2] = 0.055 / 1.055, params[3] = 1 / 12.92,
+    params[4] = 0.04045;
+    return true;
+  case 1:
+  case 6:
+  case 14:
+  case 15: // HDTV and its 10- and 12-bit forms
+    type = 4;
+    params[0] = 1 / 0.45, params[1] = 1 / 1.099, params[2] = 0.099 / 1.099, params[3] = 1 / 4.5,
+    params[4] = 0.081;
+    return true;
+  case 7: // SMPTE 240M
+    type = 4;
+    params[0] = 1 / 0.45, params[1] = 1 / 1.1115, params[2] = 0.1115 / 1.1115, params[3] = 1 / 4.0,
+    params[4] = 0.0913;
+    return true;
+  case 4:
+  case 5:
+  case 8: // plain powers: 2.2, 2.8, and linear light
+    type = 1;
+    params[0] = code == 4 ? 2.2 : code == 5 ? 2.8 : 1.0;
+    return true;
+  default:
+    return false;
+  }
+}
+
 std::uint32_t Be32(const std::uint8_t* at) {
   return std::uint32_t{at[0]} << 24 | std::uint32_t{at[1]} << 16 | std::uint32_t{at[2]} << 8 | at[3];
 }
@@ -93,6 +159,38 @@ bool ConvertToSrgb(std::vector<std::uint8_t>& rgb, std::span<const std::uint8_t>
     return true;
   engine.Apply(rgb.data(), rgb.data(), rgb.size() / 3);
   return true;
+}
+
+std::vector<std::uint8_t> ProfileOfColourCodes(int primaries, int transfer) {
+  const bool srgbPrimaries = primaries == 1 || primaries == 2;
+  if (srgbPrimaries && (transfer == 2 || transfer == 13))
+    return {};
+  cmsCIExyYTRIPLE chromaticities;
+  cmsCIExyY white;
+  int type = 0;
+  double params[5] = {};
+  if (!PrimariesOfCode(srgbPrimaries ? 1 : primaries, chromaticities, white) ||
+      !CurveOfCode(transfer, type, params))
+    return {};
+  const cmsContext context = cmsCreateContext(nullptr, nullptr);
+  if (!context)
+    return {};
+  std::vector<std::uint8_t> icc;
+  if (cmsToneCurve* curve = cmsBuildParametricToneCurve(context, type, params)) {
+    cmsToneCurve* curves[3] = {curve, curve, curve};
+    if (cmsHPROFILE profile = cmsCreateRGBProfileTHR(context, &white, &chromaticities, curves)) {
+      cmsUInt32Number size = 0;
+      if (cmsSaveProfileToMem(profile, nullptr, &size) && size > 0) {
+        icc.resize(size);
+        if (!cmsSaveProfileToMem(profile, icc.data(), &size))
+          icc.clear();
+      }
+      cmsCloseProfile(profile);
+    }
+    cmsFreeToneCurve(curve);
+  }
+  cmsDeleteContext(context);
+  return icc;
 }
 
 std::vector<std::uint8_t> ReadJpegIccProfile(std::span<const std::uint8_t> jpeg) {

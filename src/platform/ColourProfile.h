@@ -12,6 +12,14 @@
 // unchanged, when the profile is damaged or not an RGB profile.
 bool ConvertToSrgb(std::vector<std::uint8_t>& rgb, std::span<const std::uint8_t> icc);
 
+// An RGB ICC profile for a picture whose colours are given by code numbers instead of a
+// profile (the nclx colour description of HEIF files): the colour primaries and the transfer
+// characteristics as those descriptions number them (1 the primaries of sRGB, 9 BT.2020, 12
+// Display P3; 13 the curve of sRGB, 1 that of HDTV, 8 linear). Unspecified primaries (2) are
+// sRGB's, an unspecified curve (2) is sRGB's. Empty, so that the pixels are taken as sRGB, when
+// the codes describe sRGB or name a curve we do not model (the HDR curves among them).
+std::vector<std::uint8_t> ProfileOfColourCodes(int primaries, int transfer);
+
 // The ICC profile a JPEG carries in its APP2 "ICC_PROFILE" segments, put together in their
 // order; empty when there is none or the segments do not make a whole profile.
 std::vector<std::uint8_t> ReadJpegIccProfile(std::span<const std::uint8_t> jpeg);

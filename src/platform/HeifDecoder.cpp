@@ -1,3 +1,4 @@
+#include "ColourProfile.h"
 #include "PictureDecoders.h"
 
 #include <cstring>
@@ -101,6 +102,13 @@ EDecodeResult DecodeHeif(std::span<const std::uint8_t> bytes, std::int64_t maxPi
     if (!out.m_icc.empty() &&
         heif_image_handle_get_raw_color_profile(heif.m_handle, out.m_icc.data()).code != heif_error_Ok)
       out.m_icc.clear();
+  } else {
+    // Colours described by code numbers instead of a profile: a profile made from them.
+    heif_color_profile_nclx* nclx = nullptr;
+    if (heif_image_handle_get_nclx_color_profile(heif.m_handle, &nclx).code == heif_error_Ok && nclx) {
+      out.m_icc = ProfileOfColourCodes(nclx->color_primaries, nclx->transfer_characteristics);
+      heif_nclx_color_profile_free(nclx);
+    }
   }
   return kDecodeOk;
 }
