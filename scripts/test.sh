@@ -52,6 +52,10 @@ if command -v pulseaudio >/dev/null 2>&1 && command -v pactl >/dev/null 2>&1; th
   fi
 fi
 
+# The programs the tests run keep their media cache in a folder of the run, not the user's.
+export XDG_CACHE_HOME="$root/build/test-cache"
+mkdir -p "$XDG_CACHE_HOME"
+
 echo "== build"
 configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 echo "== tests"

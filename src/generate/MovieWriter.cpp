@@ -4,6 +4,7 @@
 #include "generate/MovieTimeline.h"
 #include "model/FOLibrary.h"
 #include "model/FlashManager.h"
+#include "model/MediaCache.h"
 #include "model/MovieTimelineData.h"
 #include "platform/FileIo.h"
 #include "swf/SwfActions.h"
@@ -63,8 +64,7 @@ CSwfRgba ToSwf(const CRgba& c) {
 
 // Runs task(i) for every i below count on up to as many threads as the machine has cores.
 template <typename Task> void ForEachInParallel(int count, Task task) {
-  const int threads =
-      std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, std::max(count, 1));
+  const int threads = MediaThreadCount(count);
   std::atomic<int> next{0};
   auto work = [&] {
     for (int i = next++; i < count; i = next++)

@@ -1,6 +1,7 @@
 #include "model/AudioLibrary.h"
 
 #include "model/FileBytes.h"
+#include "model/MediaCache.h"
 #include "model/ModelPath.h"
 #include "model/SoundLength.h"
 
@@ -127,9 +128,23 @@ int CAudioLibrary::EncodeForMovie(int id, std::vector<std::uint8_t>& mp3, int bi
   std::string error;
   if (!sound->ReadData(source, error))
     return -1;
-  return encode(source, mp3, bitRate != 0 ? bitRate : sound->m_nBitRate, sound->m_bStereo != 0)
-             ? 1
-             : -1;
+  // The encoded sound is kept under a key of everything it is made from; bump the version when
+  // the encoding changes its bytes.
+  constexpr std::uint32_t kMovieSoundVersion = 1;
+  const int rate = bitRate != 0 ? bitRate : sound->m_nBitRate;
+  const std::string key = CMediaKeyBuilder("movie sound", kMovieSoundVersion)
+                              .Add(std::int64_t{sound->m_nFormat})
+                              .Add(std::int64_t{rate})
+                              .Add(std::int64_t{sound->m_bStereo != 0})
+                              .Add(source)
+                              .Finish();
+  CMediaCache& cache = CMediaCache::Shared();
+  if (cache.Find(key, mp3) && !mp3.empty())
+    return 1;
+  if (!encode(source, mp3, rate, sound->m_bStereo != 0))
+    return -1;
+  cache.Store(key, mp3);
+  return 1;
 }
 
 int CAudioLibrary::GetLoop(int id) const {

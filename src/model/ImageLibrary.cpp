@@ -2,6 +2,7 @@
 
 #include "model/FileBytes.h"
 #include "model/ModelPath.h"
+#include "model/MoviePicture.h"
 #include "platform/CxImage.h"
 #include "platform/FileIo.h"
 #include "platform/JpegImport.h"
@@ -187,18 +188,7 @@ int CImageLibrary::GetMovieJpeg(int id, int quality, std::vector<std::uint8_t>& 
   std::string error;
   if (!image->ReadJpeg(jpeg, error))
     return -1;
-  CxImage picture;
-  // The decode may already shrink a large picture towards the target; Resample gives the exact size.
-  if (!picture.LoadMemory(jpeg, width, height) || !picture.IsValid())
-    return -1;
-  if ((picture.GetWidth() != width || picture.GetHeight() != height) && !picture.Resample(width, height, 1))
-    return -1;
-  picture.SetJpegQuality(MovieQuality(quality));
-  if (!picture.EncodeJpeg(out)) {
-    out.clear();
-    return -1;
-  }
-  return 0;
+  return MakeMovieJpeg(jpeg, width, height, MovieQuality(quality), out) ? 0 : -1;
 }
 
 int CImageLibrary::WriteMovieJpeg(int id, const std::string& path) const {

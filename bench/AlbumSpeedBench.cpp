@@ -1,0 +1,326 @@
+// An album of camera photos from the command line, side by side with the image tools, and the
+// preview after a one-page edit. Prints figures; asserts nothing.
+//
+//   slidewright_bench_album [--photos N] [--dir DIR] [--keep]
+//
+// (a) N distinct 4000 x 3000 camera-like photos (gradients and sensor noise, quality 90, every
+//     fourth marked turned by its EXIF orientation) are made in a temporary folder (or DIR,
+//     where photos made by an earlier run are reused). Then, each on its own: vipsthumbnail
+//     --size 460x345 on all of them, djpeg -scale 1/8 on both cores, and slidewright-cli album
+//     --style classy --generate with an empty media cache; the ratios to vipsthumbnail.
+// (b) The album's movie made in this process from the saved project with an empty cache, one
+//     page's picture given another size, the movie made again: second time / first time.
+// (c) Whether the movie's bytes are the same with 1 and 2 threads and with a cold and a warm cache.
+#include "ExifFixture.h"
+#include "generate/MovieGenerator.h"
+#include "model/ImageLibrary.h"
+#include "model/MediaCache.h"
+#include "model/ProjectFile.h"
+#include "model/SDAData.h"
+#include "platform/RegistrySettings.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <turbojpeg.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kPhotoWidth = 4000, kPhotoHeight = 3000;
+
+double SecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Smooth gradients with a few soft shapes and sensor noise; each index its own picture. Every
+// fourth photo is marked as taken turned (orientations 6, 3 and 8 in turn).
+std::vector<std::uint8_t> MakePhoto(int index, tjhandle handle) {
+  std::vector<unsigned char> rgb(static_cast<std::size_t>(kPhotoWidth) * kPhotoHeight * 3);
+  std::uint32_t seed = 0x9E3779B9u * static_cast<std::uint32_t>(index + 1);
+  const int cx = 500 + (index * 613) % 3000, cy = 400 + (index * 379) % 2200;
+  for (int y = 0; y < kPhotoHeight; ++y) {
+    unsigned char* row = &rgb[static_cast<std::size_t>(y) * kPhotoWidth * 3];
+    for (int x = 0; x < kPhotoWidth; ++x) {
+      seed = seed * 1664525u + 1013904223u;
+      const int noise = static_cast<int>(seed >> 27) - 16;
+      const int dx = x - cx, dy = y - cy;
+      const bool disc = dx * dx + dy * dy < 360000;
+      int r = 40 + x * 150 / kPhotoWidth + (index * 37) % 60, g = 60 + y * 140 / kPhotoHeight,
+          b = 200 - y * 120 / kPhotoHeight;
+      if (disc) {
+        r = 220 - (dx & 63);
+        g = 150 + (dy & 31);
+        b = 60;
+      }
+      unsigned char* p = row + static_cast<std::size_t>(x) * 3;
+      p[0] = static_cast<unsigned char>(std::clamp(r + noise, 0, 255));
+      p[1] = static_cast<unsigned char>(std::clamp(g + noise, 0, 255));
+      p[2] = static_cast<unsigned char>(std::clamp(b + noise, 0, 255));
+    }
+  }
+  unsigned char* jpeg = nullptr;
+  unsigned long size = 0;
+  std::vector<std::uint8_t> out;
+  if (tjCompress2(handle, rgb.data(), kPhotoWidth, 0, kPhotoHeight, TJPF_RGB, &jpeg, &size, TJSAMP_420, 90,
+                  0) == 0)
+    out.assign(jpeg, jpeg + size);
+  tjFree(jpeg);
+  if (!out.empty() && index % 4 == 3) {
+    static constexpr int kTurns[3] = {6, 3, 8};
+    out = WithExif(out, kTurns[(index / 4) % 3], {});
+  }
+  return out;
+}
+
+// The photos in folder, the missing ones made on all cores.
+bool PreparePhotos(const std::string& folder, int count, std::vector<std::string>& paths) {
+  for (int i = 0; i < count; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "photo-%03d.jpg", i + 1);
+    paths.push_back(folder + "/" + name);
+  }
+  std::atomic<int> next{0}, failed{0}, made{0};
+  const auto start = Clock::now();
+  auto work = [&] {
+    tjhandle handle = tjInitCompress();
+    for (int i = next++; i < count; i = next++) {
+      const std::string& path = paths[static_cast<std::size_t>(i)];
+      if (fs::exists(path))
+        continue;
+      const std::vector<std::uint8_t> jpeg = MakePhoto(i, handle);
+      const std::string temp = path + ".part";
+      std::ofstream(temp, std::ios::binary)
+          .write(reinterpret_cast<const char*>(jpeg.data()), static_cast<std::streamsize>(jpeg.size()));
+      std::error_code error;
+      fs::rename(temp, path, error);
+      if (jpeg.empty() || error)
+        ++failed;
+      ++made;
+    }
+    tjDestroy(handle);
+  };
+  {
+    std::vector<std::jthread> pool;
+    for (unsigned t = 1; t < std::max(1u, std::thread::hardware_concurrency()); ++t)
+      pool.emplace_back(work);
+    work();
+  }
+  if (made > 0)
+    std::printf("made %d photos in %s in %.1f s\n", made.load(), folder.c_str(), SecondsSince(start));
+  return failed == 0;
+}
+
+// Runs a program to its end with extra environment entries; its output goes to /dev/null.
+// Seconds taken, or -1 when it could not run or failed.
+double Run(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv = {}) {
+  std::vector<std::string> strings = args;
+  std::vector<char*> argv;
+  for (std::string& a : strings)
+    argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> envStrings = extraEnv;
+  std::vector<char*> env;
+  for (std::string& e : envStrings)
+    env.push_back(e.data());
+  for (char** e = environ; *e; ++e)
+    env.push_back(*e);
+  env.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  const auto start = Clock::now();
+  pid_t pid = 0;
+  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), env.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0)
+    return -1;
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0)
+    ;
+  const double seconds = SecondsSince(start);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
+}
+
+// djpeg -scale 1/8 on every photo, half of them on each of two cores.
+double RunDjpegOnTwoCores(const std::vector<std::string>& photos) {
+  std::string halves[2];
+  for (std::size_t i = 0; i < photos.size(); ++i)
+    halves[i % 2] += " '" + photos[i] + "'";
+  const auto start = Clock::now();
+  std::atomic<bool> ok{true};
+  {
+    std::vector<std::jthread> pool;
+    for (const std::string& half : halves) {
+      pool.emplace_back([&ok, half] {
+        const std::string script =
+            "for f in" + half + "; do djpeg -scale 1/8 -outfile /dev/null \"$f\" || exit 1; done";
+        if (Run({"sh", "-c", script}) < 0)
+          ok = false;
+      });
+    }
+  }
+  return ok ? SecondsSince(start) : -1;
+}
+
+struct SMovieRun {
+  double m_dSeconds = -1;
+  std::vector<std::uint8_t> m_bytes;
+};
+
+SMovieRun MakeMovie(const CSDAData& data) {
+  CRegistrySettings settings;
+  SMovieRun run;
+  const auto start = Clock::now();
+  if (GenerateMovie(data, settings, run.m_bytes, -1, -1))
+    run.m_dSeconds = SecondsSince(start);
+  return run;
+}
+
+// A folder of its own for the media cache, empty.
+std::string FreshCacheHome(const std::string& work, const char* name) {
+  const std::string home = work + "/" + name;
+  std::error_code error;
+  fs::remove_all(home, error);
+  fs::create_directories(home, error);
+  setenv("XDG_CACHE_HOME", home.c_str(), 1);
+  return home;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  int count = 100;
+  std::string photoFolder;
+  bool keep = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--photos" && i + 1 < argc)
+      count = std::atoi(argv[++i]);
+    else if (arg == "--dir" && i + 1 < argc)
+      photoFolder = argv[++i];
+    else if (arg == "--keep")
+      keep = true;
+    else {
+      std::fprintf(stderr, "usage: %s [--photos N] [--dir DIR] [--keep]\n", argv[0]);
+      return 2;
+    }
+  }
+  if (count <= 0)
+    return 2;
+  char pattern[] = "/tmp/slidewright-album-bench-XXXXXX";
+  if (!mkdtemp(pattern)) {
+    std::perror("mkdtemp");
+    return 1;
+  }
+  const std::string work = pattern;
+  if (photoFolder.empty())
+    photoFolder = work + "/photos";
+  std::error_code error;
+  fs::create_directories(photoFolder, error);
+  fs::create_directories(work + "/thumbs", error);
+  std::vector<std::string> photos;
+  if (!PreparePhotos(photoFolder, count, photos)) {
+    std::fprintf(stderr, "could not make the photos\n");
+    return 1;
+  }
+  // Read once so that every tool below finds them in the page cache.
+  Run({"sh", "-c", "cat '" + photoFolder + "'/photo-*.jpg > /dev/null"});
+
+  std::printf("(a) %d photos of %dx%d, %u cores\n", count, kPhotoWidth, kPhotoHeight,
+              std::thread::hardware_concurrency());
+  std::vector<std::string> vips = {"vipsthumbnail", "--size", "460x345", "-o", work + "/thumbs/%s.jpg"};
+  vips.insert(vips.end(), photos.begin(), photos.end());
+  const double vipsSeconds = Run(vips);
+  const double djpegSeconds = RunDjpegOnTwoCores(photos);
+  FreshCacheHome(work, "cache-cli");
+  const std::string album = work + "/album.sdw";
+  std::vector<std::string> cli = {SLIDEWRIGHT_CLI, "album",      "--style",          "classy", "-o",
+                                  album,           "--generate", work + "/album.swf"};
+  cli.insert(cli.end(), photos.begin(), photos.end());
+  const double cliSeconds = Run(cli);
+  std::printf("  vipsthumbnail --size 460x345      %7.2f s\n", vipsSeconds);
+  std::printf("  djpeg -scale 1/8, two cores       %7.2f s   %.2f x vipsthumbnail\n", djpegSeconds,
+              djpegSeconds / vipsSeconds);
+  std::printf("  album --style classy --generate   %7.2f s   %.2f x vipsthumbnail (target <= 0.5)\n",
+              cliSeconds, cliSeconds / vipsSeconds);
+  const double warmSeconds = Run(cli);
+  std::printf("  the same again, warm media cache  %7.2f s   %.2f x vipsthumbnail\n", warmSeconds,
+              warmSeconds / vipsSeconds);
+  if (cliSeconds < 0 || vipsSeconds < 0) {
+    std::fprintf(stderr, "a program failed\n");
+    return 1;
+  }
+
+  CSDAData data;
+  if (LoadProject(album, data) != 1) {
+    std::fprintf(stderr, "cannot read %s\n", album.c_str());
+    return 1;
+  }
+  CImageLibrary& images = data.m_movie.GetImages();
+
+  std::printf("(b) preview after a one-page edit\n");
+  FreshCacheHome(work, "cache-preview");
+  CMediaCache::Shared().ClearMemory();
+  const SMovieRun cold = MakeMovie(data);
+  const int edited = images.GetIdAt(images.GetCount() / 2);
+  images.SetTargetWidth(edited, images.GetTargetWidth(edited) - 8);
+  const SMovieRun edit = MakeMovie(data);
+  std::printf("  movie, empty cache                %7.2f s\n", cold.m_dSeconds);
+  std::printf("  again after one picture's resize  %7.2f s   %.3f x the first (target <= 0.1)\n",
+              edit.m_dSeconds, edit.m_dSeconds / cold.m_dSeconds);
+  images.SetTargetWidth(edited, images.GetTargetWidth(edited) + 8);
+
+  std::printf("(c) the same movie bytes\n");
+  FreshCacheHome(work, "cache-threads");
+  CMediaCache::Shared().ClearMemory();
+  setenv("SLIDEWRIGHT_THREADS", "1", 1);
+  const SMovieRun oneThreadCold = MakeMovie(data);
+  const SMovieRun oneThreadWarm = MakeMovie(data);
+  FreshCacheHome(work, "cache-threads-2");
+  CMediaCache::Shared().ClearMemory();
+  setenv("SLIDEWRIGHT_THREADS", "2", 1);
+  const SMovieRun twoThreadsCold = MakeMovie(data);
+  CMediaCache::Shared().ClearMemory(); // from the disk only
+  const SMovieRun twoThreadsDisk = MakeMovie(data);
+  setenv("SLIDEWRIGHT_MEDIA_CACHE", "off", 1);
+  CMediaCache::Shared().ClearMemory();
+  const SMovieRun noDiskCache = MakeMovie(data);
+  unsetenv("SLIDEWRIGHT_MEDIA_CACHE");
+  unsetenv("SLIDEWRIGHT_THREADS");
+  const auto same = [&](const SMovieRun& run) {
+    return run.m_dSeconds >= 0 && run.m_bytes == cold.m_bytes ? "yes" : "no";
+  };
+  std::printf("  1 thread, cold cache              %s (%.2f s)\n", same(oneThreadCold),
+              oneThreadCold.m_dSeconds);
+  std::printf("  1 thread, warm memory cache       %s (%.2f s)\n", same(oneThreadWarm),
+              oneThreadWarm.m_dSeconds);
+  std::printf("  2 threads, cold cache             %s (%.2f s)\n", same(twoThreadsCold),
+              twoThreadsCold.m_dSeconds);
+  std::printf("  2 threads, warm disk cache        %s (%.2f s)\n", same(twoThreadsDisk),
+              twoThreadsDisk.m_dSeconds);
+  std::printf("  2 threads, disk cache off         %s (%.2f s)\n", same(noDiskCache), noDiskCache.m_dSeconds);
+
+  if (!keep)
+    fs::remove_all(work, error);
+  else
+    std::printf("kept %s\n", work.c_str());
+  return 0;
+}

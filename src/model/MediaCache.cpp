@@ -1,0 +1,373 @@
+#include "model/MediaCache.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sodium.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+constexpr char kMagic[4] = {'S', 'W', 'M', 'C'};
+constexpr std::uint32_t kFileVersion = 1;
+constexpr std::size_t kKeyLength = 32;
+constexpr std::size_t kChecksumLength = 16;
+// magic, file version, payload length, key, checksum of the payload
+constexpr std::size_t kHeaderLength = 4 + 4 + 8 + kKeyLength + kChecksumLength;
+constexpr const char* kSuffix = ".media";
+constexpr const char* kTempSuffix = ".part";
+// Temporary files older than this were left by a program that died while writing.
+constexpr std::time_t kStaleTempSeconds = 3600;
+// Media larger than this are made again every time rather than kept.
+constexpr std::size_t kMaxEntryBytes = std::size_t{64} << 20;
+
+crypto_generichash_state& State(unsigned char* storage) {
+  static_assert(sizeof(crypto_generichash_state) <= 384);
+  return *reinterpret_cast<crypto_generichash_state*>(storage);
+}
+
+void Checksum(std::span<const std::uint8_t> bytes, unsigned char (&out)[kChecksumLength]) {
+  crypto_generichash(out, sizeof out, bytes.data(), bytes.size(), nullptr, 0);
+}
+
+void Put32(unsigned char* at, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i)
+    at[i] = static_cast<unsigned char>(value >> (8 * i));
+}
+void Put64(unsigned char* at, std::uint64_t value) {
+  for (int i = 0; i < 8; ++i)
+    at[i] = static_cast<unsigned char>(value >> (8 * i));
+}
+std::uint64_t Get64(const unsigned char* at, int length) {
+  std::uint64_t value = 0;
+  for (int i = length - 1; i >= 0; --i)
+    value = value << 8 | at[i];
+  return value;
+}
+
+bool IsKey(const std::string& key) {
+  return key.size() == kKeyLength && std::all_of(key.begin(), key.end(), [](char c) {
+           return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+         });
+}
+
+bool EndsWith(std::string_view text, std::string_view end) {
+  return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+}
+
+bool WriteAll(int fd, const unsigned char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = write(fd, data, size);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      return false;
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool ReadAll(int fd, unsigned char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = read(fd, data, size);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      return false;
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool MakeFolders(const std::string& folder) {
+  for (std::size_t at = 1; at <= folder.size(); ++at) {
+    if (at == folder.size() || folder[at] == '/') {
+      const std::string part = folder.substr(0, at);
+      if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
+        return false;
+    }
+  }
+  return true;
+}
+} // namespace
+
+CMediaKeyBuilder::CMediaKeyBuilder(std::string_view kind, std::uint32_t formatVersion) {
+  if (sodium_init() < 0)
+    std::abort();
+  crypto_generichash_init(&State(m_state), nullptr, 0, kKeyLength / 2);
+  Add(kind);
+  Add(static_cast<std::int64_t>(formatVersion));
+}
+
+void CMediaKeyBuilder::Absorb(const void* data, std::size_t size) {
+  crypto_generichash_update(&State(m_state), static_cast<const unsigned char*>(data), size);
+}
+
+CMediaKeyBuilder& CMediaKeyBuilder::Add(std::int64_t value) {
+  unsigned char bytes[9] = {'i'};
+  Put64(bytes + 1, static_cast<std::uint64_t>(value));
+  Absorb(bytes, sizeof bytes);
+  return *this;
+}
+
+CMediaKeyBuilder& CMediaKeyBuilder::Add(std::string_view text) {
+  unsigned char length[9] = {'s'};
+  Put64(length + 1, text.size());
+  Absorb(length, sizeof length);
+  Absorb(text.data(), text.size());
+  return *this;
+}
+
+CMediaKeyBuilder& CMediaKeyBuilder::Add(std::span<const std::uint8_t> bytes) {
+  unsigned char length[9] = {'b'};
+  Put64(length + 1, bytes.size());
+  Absorb(length, sizeof length);
+  Absorb(bytes.data(), bytes.size());
+  return *this;
+}
+
+std::string CMediaKeyBuilder::Finish() {
+  unsigned char hash[kKeyLength / 2];
+  crypto_generichash_final(&State(m_state), hash, sizeof hash);
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string key;
+  for (unsigned char b : hash) {
+    key += kHex[b >> 4];
+    key += kHex[b & 15];
+  }
+  return key;
+}
+
+std::string CMediaDiskCache::DefaultFolder() {
+  const char* mode = std::getenv("SLIDEWRIGHT_MEDIA_CACHE");
+  if (mode && std::strcmp(mode, "off") == 0)
+    return "";
+  const char* xdg = std::getenv("XDG_CACHE_HOME");
+  if (xdg && xdg[0] == '/')
+    return std::string(xdg) + "/slidewright/media";
+  const char* home = std::getenv("HOME");
+  if (home && home[0] == '/')
+    return std::string(home) + "/.cache/slidewright/media";
+  return "";
+}
+
+std::string CMediaDiskCache::FilePath(const std::string& folder, const std::string& key) {
+  return folder + "/" + key + kSuffix;
+}
+
+CMediaDiskCache::CMediaDiskCache(std::string folder, std::uint64_t maxBytes)
+    : m_strFolder(std::move(folder)), m_nMaxBytes(maxBytes) {}
+
+bool CMediaDiskCache::Read(const std::string& key, std::vector<std::uint8_t>& out) const {
+  out.clear();
+  if (m_strFolder.empty() || !IsKey(key))
+    return false;
+  const std::string path = FilePath(m_strFolder, key);
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0)
+    return false;
+  struct stat info {};
+  unsigned char header[kHeaderLength];
+  bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+            static_cast<std::uint64_t>(info.st_size) >= kHeaderLength && ReadAll(fd, header, sizeof header) &&
+            std::memcmp(header, kMagic, 4) == 0 && Get64(header + 4, 4) == kFileVersion &&
+            std::memcmp(header + 16, key.data(), kKeyLength) == 0;
+  const std::uint64_t length = ok ? Get64(header + 8, 8) : 0;
+  ok = ok && length <= kMaxEntryBytes && static_cast<std::uint64_t>(info.st_size) == kHeaderLength + length;
+  if (ok) {
+    out.resize(length);
+    ok = ReadAll(fd, out.data(), out.size());
+  }
+  if (ok) {
+    unsigned char sum[kChecksumLength];
+    Checksum(out, sum);
+    ok = std::memcmp(sum, header + 16 + kKeyLength, kChecksumLength) == 0;
+  }
+  if (ok)
+    futimens(fd, nullptr); // used now: the last to go when the folder is pruned
+  close(fd);
+  if (!ok)
+    out.clear();
+  return ok;
+}
+
+bool CMediaDiskCache::Write(const std::string& key, std::span<const std::uint8_t> bytes) {
+  if (m_strFolder.empty() || !IsKey(key) || bytes.size() > kMaxEntryBytes)
+    return false;
+  if (!MakeFolders(m_strFolder))
+    return false;
+  static std::atomic<unsigned> s_serial{0};
+  // A name no other writer, in this program or another, uses at the same time.
+  const std::string temp = FilePath(m_strFolder, key) + "." + std::to_string(getpid()) + "." +
+                           std::to_string(s_serial++) + kTempSuffix;
+  const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0)
+    return false;
+  unsigned char header[kHeaderLength];
+  std::memcpy(header, kMagic, 4);
+  Put32(header + 4, kFileVersion);
+  Put64(header + 8, bytes.size());
+  std::memcpy(header + 16, key.data(), kKeyLength);
+  unsigned char sum[kChecksumLength];
+  Checksum(bytes, sum);
+  std::memcpy(header + 16 + kKeyLength, sum, kChecksumLength);
+  bool ok = WriteAll(fd, header, sizeof header) && WriteAll(fd, bytes.data(), bytes.size());
+  ok = close(fd) == 0 && ok;
+  ok = ok && rename(temp.c_str(), FilePath(m_strFolder, key).c_str()) == 0;
+  if (!ok) {
+    unlink(temp.c_str());
+    return false;
+  }
+  bool prune = false;
+  {
+    const std::lock_guard lock(m_mutex);
+    m_nWrittenSincePrune += kHeaderLength + bytes.size();
+    // Once early in the session, then whenever an eighth of the bound has been written.
+    if (!m_bPruned || m_nWrittenSincePrune > m_nMaxBytes / 8) {
+      m_bPruned = true;
+      m_nWrittenSincePrune = 0;
+      prune = true;
+    }
+  }
+  if (prune)
+    Prune();
+  return true;
+}
+
+void CMediaDiskCache::Prune() const {
+  if (m_strFolder.empty())
+    return;
+  DIR* dir = opendir(m_strFolder.c_str());
+  if (!dir)
+    return;
+  struct SFile {
+    std::string m_strPath;
+    std::uint64_t m_nBytes;
+    struct timespec m_used;
+  };
+  std::vector<SFile> files;
+  std::uint64_t total = 0;
+  const std::time_t now = std::time(nullptr);
+  while (const dirent* entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    const bool temp = EndsWith(name, kTempSuffix);
+    if (!temp && !EndsWith(name, kSuffix))
+      continue;
+    const std::string path = m_strFolder + "/" + name;
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+      continue;
+    if (temp) {
+      if (now - info.st_mtime > kStaleTempSeconds)
+        unlink(path.c_str());
+      continue;
+    }
+    files.push_back({path, static_cast<std::uint64_t>(info.st_size), info.st_mtim});
+    total += static_cast<std::uint64_t>(info.st_size);
+  }
+  closedir(dir);
+  if (total <= m_nMaxBytes)
+    return;
+  std::sort(files.begin(), files.end(), [](const SFile& a, const SFile& b) {
+    return a.m_used.tv_sec != b.m_used.tv_sec ? a.m_used.tv_sec < b.m_used.tv_sec
+                                              : a.m_used.tv_nsec < b.m_used.tv_nsec;
+  });
+  for (const SFile& file : files) {
+    if (total <= m_nMaxBytes)
+      break;
+    // Another program may have removed it already; either way it no longer counts.
+    unlink(file.m_strPath.c_str());
+    total -= file.m_nBytes;
+  }
+}
+
+CMediaCache& CMediaCache::Shared() {
+  static CMediaCache cache(kDefaultMemoryBytes, kDefaultDiskBytes);
+  return cache;
+}
+
+CMediaCache::CMediaCache(std::size_t memoryBytes, std::uint64_t diskBytes)
+    : m_nMemoryBound(memoryBytes), m_nDiskBound(diskBytes) {}
+
+CMediaDiskCache& CMediaCache::Disk() {
+  const std::string folder = CMediaDiskCache::DefaultFolder();
+  const std::lock_guard lock(m_diskMutex);
+  for (CMediaDiskCache& disk : m_disks) {
+    if (disk.GetFolder() == folder)
+      return disk;
+  }
+  return m_disks.emplace_back(folder, m_nDiskBound);
+}
+
+bool CMediaCache::Find(const std::string& key, std::vector<std::uint8_t>& out) {
+  {
+    const std::lock_guard lock(m_mutex);
+    const auto it = m_index.find(key);
+    if (it != m_index.end()) {
+      m_entries.splice(m_entries.begin(), m_entries, it->second);
+      out = it->second->m_bytes;
+      return true;
+    }
+  }
+  if (!Disk().Read(key, out))
+    return false;
+  KeepInMemory(key, out);
+  return true;
+}
+
+void CMediaCache::Store(const std::string& key, std::span<const std::uint8_t> bytes) {
+  KeepInMemory(key, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+  Disk().Write(key, bytes);
+}
+
+void CMediaCache::KeepInMemory(const std::string& key, std::vector<std::uint8_t> bytes) {
+  if (bytes.size() > m_nMemoryBound)
+    return;
+  const std::lock_guard lock(m_mutex);
+  const auto it = m_index.find(key);
+  if (it != m_index.end()) {
+    m_nMemoryBytes -= it->second->m_bytes.size();
+    m_entries.erase(it->second);
+    m_index.erase(it);
+  }
+  m_nMemoryBytes += bytes.size();
+  m_entries.push_front({key, std::move(bytes)});
+  m_index[key] = m_entries.begin();
+  while (m_nMemoryBytes > m_nMemoryBound && !m_entries.empty()) {
+    m_nMemoryBytes -= m_entries.back().m_bytes.size();
+    m_index.erase(m_entries.back().m_strKey);
+    m_entries.pop_back();
+  }
+}
+
+void CMediaCache::ClearMemory() {
+  const std::lock_guard lock(m_mutex);
+  m_entries.clear();
+  m_index.clear();
+  m_nMemoryBytes = 0;
+}
+
+std::size_t CMediaCache::GetMemoryBytes() const {
+  const std::lock_guard lock(m_mutex);
+  return m_nMemoryBytes;
+}
+
+int MediaThreadCount(int count) {
+  int threads = static_cast<int>(std::thread::hardware_concurrency());
+  if (const char* wanted = std::getenv("SLIDEWRIGHT_THREADS")) {
+    char* end = nullptr;
+    const long value = std::strtol(wanted, &end, 10);
+    if (end != wanted && *end == '\0' && value >= 1 && value <= 256)
+      threads = static_cast<int>(value);
+  }
+  return std::clamp(threads, 1, std::max(count, 1));
+}
