@@ -3,6 +3,8 @@
 #include "audio/AudioController.h"
 
 #include "AudioTestKit.h"
+#include "ModalAnswers.h"
+#include "QtControls.h"
 #include "SoundServer.h"
 #include "TempDir.h"
 #include "TestWav.h"
@@ -31,14 +33,6 @@ QPushButton* Button(QWidget& dialog, const char* text) {
   return nullptr;
 }
 
-QLineEdit* Field(QWidget& dialog, const char* name) {
-  for (auto* field : dialog.findChildren<QLineEdit*>())
-    if (field->accessibleName() == QLatin1String(name))
-      return field;
-  ADD_FAILURE() << "no field " << name;
-  return nullptr;
-}
-
 struct CControllerSetup {
   CTempDir m_dir;
   CRegistrySettings m_settings{m_dir.Path("settings.ini")};
@@ -48,20 +42,6 @@ struct CControllerSetup {
     m_settings.SetMaxFrameAudioSize(2);
   }
 };
-
-// Acts on the audio controller once RunAudioController has opened it.
-void WhenOpen(const std::function<void(CAudioControllerDlg&)>& act) {
-  auto* timer = new QTimer;
-  timer->setInterval(10);
-  QObject::connect(timer, &QTimer::timeout, [timer, act] {
-    if (auto* dialog = qobject_cast<CAudioControllerDlg*>(QApplication::activeModalWidget())) {
-      timer->stop();
-      timer->deleteLater();
-      act(*dialog);
-    }
-  });
-  timer->start();
-}
 
 } // namespace
 
@@ -80,7 +60,8 @@ TEST(AudioControllerNoServer, PlayAndRecordSayWhyAndTheDialogCarriesOn) {
   setup.m_dialogs.m_strChoice = tone;
   QTest::mouseClick(Button(dialog, "&Browse"), Qt::LeftButton);
   dialog.OnTimer();
-  EXPECT_EQ(Field(dialog, "Length:")->text().toStdString(), "0:01.000"); // measured without a device
+  EXPECT_EQ(FindControl<QLineEdit>(dialog, "Length:")->text().toStdString(),
+            "0:01.000"); // measured without a device
 
   QTest::mouseClick(Button(dialog, "&Play"), Qt::LeftButton);
   ASSERT_EQ(setup.m_dialogs.m_messages.size(), 1u);
@@ -149,7 +130,7 @@ TEST(AudioControllerDlg, ControlsBrowseAndTyping) {
 
   // Every control carries the name a person sees.
   for (const char* name : {"File", "Position:", "Length:"})
-    EXPECT_NE(Field(dialog, name), nullptr) << name;
+    EXPECT_NE(FindControl<QLineEdit>(dialog, name), nullptr) << name;
   for (const char* text : {"&Browse", "&Play", "&Stop", "&Record", "&OK", "&Cancel"})
     EXPECT_NE(Button(dialog, text), nullptr) << text;
   const auto sliders = dialog.findChildren<QAbstractSlider*>();
@@ -157,7 +138,7 @@ TEST(AudioControllerDlg, ControlsBrowseAndTyping) {
   EXPECT_FALSE(sliders[0]->accessibleName().isEmpty());
   for (auto* label : dialog.findChildren<QLabel*>())
     EXPECT_NE(label->buddy(), nullptr) << label->text().toStdString();
-  EXPECT_TRUE(Field(dialog, "Position:")->isReadOnly());
+  EXPECT_TRUE(FindControl<QLineEdit>(dialog, "Position:")->isReadOnly());
 
   // Browse starts in the browse folder, titled as the caller asked, with the sound files.
   QTest::mouseClick(Button(dialog, "&Browse"), Qt::LeftButton); // cancelled
@@ -165,10 +146,11 @@ TEST(AudioControllerDlg, ControlsBrowseAndTyping) {
   EXPECT_EQ(setup.m_dialogs.m_strPickerTitle, "Choose a page sound");
   EXPECT_EQ(setup.m_dialogs.m_strPickerFilter, "All Supported Audio files (*.wav *.WAV *.mp3 *.MP3);;WAV "
                                                "Files (*.wav *.WAV);;MP3 Files (*.mp3 *.MP3)");
-  EXPECT_TRUE(Field(dialog, "File")->text().isEmpty());
+  EXPECT_TRUE(FindControl<QLineEdit>(dialog, "File")->text().isEmpty());
 
   // Typing a name re-opens the device on each text without making files of the partial names.
-  QTest::keyClicks(Field(dialog, "File"), QString::fromStdString(setup.m_dir.Path("ab.wav")));
+  QTest::keyClicks(FindControl<QLineEdit>(dialog, "File"),
+                   QString::fromStdString(setup.m_dir.Path("ab.wav")));
   EXPECT_EQ(dialog.Device()->GetFile(), setup.m_dir.Path("ab.wav"));
   EXPECT_FALSE(FileExists(setup.m_dir.Path("ab.wav")));
   EXPECT_FALSE(FileExists(setup.m_dir.Path("a")));
@@ -195,7 +177,7 @@ TEST(RunAudioController, KeepsTheChosenFileAndRemovesTheUnusedRecording) {
     setup.m_dialogs.m_strChoice = tone;
     std::string proposed;
     bool proposedExisted = false;
-    WhenOpen([&](CAudioControllerDlg& dialog) {
+    WhenModalOpens<CAudioControllerDlg>([&](CAudioControllerDlg& dialog) {
       proposed = dialog.GetTarget();
       proposedExisted = FileExists(proposed);
       if (c.m_act == kCancel) {
@@ -222,7 +204,7 @@ TEST(RunAudioController, ProposesTheNextNameEachTime) {
   CControllerSetup setup;
   std::vector<std::string> proposed;
   for (int i = 0; i < 2; ++i) {
-    WhenOpen([&](CAudioControllerDlg& dialog) {
+    WhenModalOpens<CAudioControllerDlg>([&](CAudioControllerDlg& dialog) {
       proposed.push_back(dialog.GetTarget());
       dialog.reject();
     });

@@ -1,6 +1,7 @@
 // The audio controller on a real sound server: PulseAudio with a null source to record from and
 // a null sink to play to (started here unless the test run already has one).
 #include "AudioTestKit.h"
+#include "QtControls.h"
 #include "SoundServer.h"
 #include "TempDir.h"
 #include "TestWav.h"
@@ -48,14 +49,6 @@ QPushButton* Button(QWidget& dialog, const char* text) {
   return nullptr;
 }
 
-QLineEdit* Field(QWidget& dialog, const char* name) {
-  for (auto* field : dialog.findChildren<QLineEdit*>())
-    if (field->accessibleName() == QLatin1String(name))
-      return field;
-  ADD_FAILURE() << "no field " << name;
-  return nullptr;
-}
-
 struct CRecorderSetup {
   CTempDir m_dir;
   CRegistrySettings m_settings{m_dir.Path("settings.ini")};
@@ -85,12 +78,12 @@ TEST(AudioDevice, RecordsTwoSecondsFromTheSourceAndPlaysThemBack) {
             std::string::npos);
   ASSERT_TRUE(device->IsRecording()) << device->GetError();
   EXPECT_FALSE(Button(dialog, "&Browse")->isEnabled());
-  EXPECT_EQ(Field(dialog, "File")->text().toStdString(), target);
+  EXPECT_EQ(FindControl<QLineEdit>(dialog, "File")->text().toStdString(), target);
 
   ASSERT_TRUE(WaitUntil([&] { return device->IsStopped(); })) << "the recording did not stop at the limit";
   EXPECT_EQ(device->GetLength(), 2000);
   dialog.OnTimer();
-  EXPECT_EQ(Field(dialog, "Length:")->text().toStdString(), "0:02.000");
+  EXPECT_EQ(FindControl<QLineEdit>(dialog, "Length:")->text().toStdString(), "0:02.000");
 
   // Played back to its end, where the timer rewinds it.
   QTest::mouseClick(Button(dialog, "&Play"), Qt::LeftButton);

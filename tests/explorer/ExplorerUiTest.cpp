@@ -3,6 +3,7 @@
 // cell data, photos from a file manager, damaged data), the context menu and Delete, the
 // organizer's style choice and codes, its layout surviving reopening, and the warning before
 // an import.
+#include "ModalAnswers.h"
 #include "ScopedEnv.h"
 #include "TempDir.h"
 #include "TestBytes.h"
@@ -114,15 +115,6 @@ void Trigger(CThumbnailPane& pane, const QPoint& point, const char* text) {
   ASSERT_NE(action, nullptr) << text;
   ASSERT_TRUE(action->isEnabled()) << text;
   action->trigger();
-}
-
-// Answers the next modal dialog once it is open: the callback gets it.
-void WhenModalOpens(std::function<void(QWidget*)> answer) {
-  QTimer::singleShot(0, [answer] {
-    QWidget* modal = QApplication::activeModalWidget();
-    ASSERT_NE(modal, nullptr);
-    answer(modal);
-  });
 }
 
 struct CExplorerWindow {
@@ -257,10 +249,10 @@ TEST(ImageExplorer, DropsFromFileManagersMarkersAndDamagedData) {
   QMimeData damaged;
   damaged.setData(kPreviewBoxMimeType, QByteArray("\x02\x00", 2));
   std::string shown;
-  WhenModalOpens([&](QWidget* modal) {
-    if (auto* box = qobject_cast<QMessageBox*>(modal))
+  WhenModalOpens<QWidget>([&](QWidget& modal) {
+    if (auto* box = qobject_cast<QMessageBox*>(&modal))
       shown = box->text().toStdString();
-    modal->close();
+    modal.close();
   });
   EXPECT_EQ(Deliver(album, damaged, LeftHalf(album, 0)), Qt::IgnoreAction);
   EXPECT_EQ(shown, "Drop failed");
@@ -290,10 +282,10 @@ TEST(ImageExplorer, ContextMenuAndDeleteKey) {
   }
   // "Image Details" of the cell under the click, in a message box.
   std::string details;
-  WhenModalOpens([&](QWidget* modal) {
-    if (auto* box = qobject_cast<QMessageBox*>(modal))
+  WhenModalOpens<QWidget>([&](QWidget& modal) {
+    if (auto* box = qobject_cast<QMessageBox*>(&modal))
       details = box->text().toStdString();
-    modal->close();
+    modal.close();
   });
   Trigger(album, album.CellRect(2).center(), "Image Details");
   EXPECT_EQ(details, album.DetailsText(2));
@@ -419,11 +411,11 @@ TEST(AlbumOrganizer, TheWarningBeforeAnImport) {
        {SCase{false, false, false, 0}, SCase{false, true, true, 0}, SCase{true, false, false, 1}}) {
     settings.SetThumbnailImportWarning(0);
     std::string text;
-    WhenModalOpens([&](QWidget* modal) {
-      for (QLabel* label : modal->findChildren<QLabel*>())
+    WhenModalOpens<QWidget>([&](QWidget& modal) {
+      for (QLabel* label : modal.findChildren<QLabel*>())
         text += label->text().toStdString();
-      modal->findChild<QCheckBox*>()->setChecked(c.m_bCheck);
-      auto* buttons = modal->findChild<QDialogButtonBox*>();
+      modal.findChild<QCheckBox*>()->setChecked(c.m_bCheck);
+      auto* buttons = modal.findChild<QDialogButtonBox*>();
       buttons->button(c.m_bOk ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)->click();
     });
     EXPECT_EQ(ConfirmImageImport(nullptr, settings), c.m_bResult);

@@ -2,6 +2,8 @@
 // main path and refusals, nested dialogs answered as they come up, and, through a small
 // harness that writes a dialog's values into the project as one command, that Cancel leaves
 // the project's bytes as they were and OK followed by Undo brings them back.
+#include "ModalAnswers.h"
+#include "QtControls.h"
 #include "TempDir.h"
 #include "TestAlbum.h"
 #include "TestJpeg.h"
@@ -92,25 +94,8 @@ public:
   std::string m_strFilter;
 };
 
-QString Plain(QString text) {
-  return text.remove(QLatin1Char('&'));
-}
-
-// A control by its accessible name, or a button by its text.
-template <class W> W* Control(QWidget* root, const QString& name) {
-  for (W* widget : root->findChildren<W*>()) {
-    if (widget->accessibleName() == name)
-      return widget;
-    if (auto* button = qobject_cast<QAbstractButton*>(widget);
-        button != nullptr && Plain(button->text()) == name)
-      return widget;
-  }
-  ADD_FAILURE() << "no control " << name.toStdString();
-  return nullptr;
-}
-
 void SetText(QWidget* root, const QString& name, const QString& text) {
-  QLineEdit* box = Control<QLineEdit>(root, name);
+  QLineEdit* box = FindControl<QLineEdit>(root, name);
   ASSERT_NE(box, nullptr);
   box->selectAll();
   box->setFocus();
@@ -120,26 +105,10 @@ void SetText(QWidget* root, const QString& name, const QString& text) {
 }
 
 void Click(QWidget* root, const QString& name) {
-  QAbstractButton* button = Control<QAbstractButton>(root, name);
+  QAbstractButton* button = FindControl<QAbstractButton>(root, name);
   ASSERT_NE(button, nullptr);
   // A radio button or check box stretched by its layout only answers a click on its text.
   button->click();
-}
-
-// Acts on the next modal dialog named name once it is up: set this before the click that
-// opens it. The dialog is looked for whenever the event loop runs, without any deadline.
-void OnDialog(const QString& name, std::function<void(QDialog&)> act) {
-  auto* timer = new QTimer;
-  timer->setInterval(1);
-  QObject::connect(timer, &QTimer::timeout, [timer, name, act] {
-    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    if (dialog == nullptr || dialog->accessibleName() != name)
-      return;
-    timer->stop();
-    timer->deleteLater();
-    act(*dialog);
-  });
-  timer->start();
 }
 
 void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
@@ -254,14 +223,15 @@ TEST(EffectsDialog, RadiosAndCombosMakeTheEffectWord) {
     EXPECT_EQ(dlg.Effects(), word) << word; // opened and closed: the same word
   }
   dlg.SetEffects(10549);
-  EXPECT_TRUE(Control<QRadioButton>(&dlg, "Smaller to Bigger")->isChecked());
-  EXPECT_TRUE(Control<QRadioButton>(&dlg, "Move Up")->isChecked());
-  EXPECT_TRUE(Control<QRadioButton>(&dlg, "Spin Clockwise")->isChecked());
-  EXPECT_TRUE(Control<QRadioButton>(&dlg, "Fade In")->isChecked());
-  EXPECT_EQ(Control<QComboBox>(&dlg, "Distance")->currentText().toStdString(), "Move Long Distance");
-  EXPECT_EQ(Control<QComboBox>(&dlg, "Position Reference")->currentText().toStdString(),
+  EXPECT_TRUE(FindControl<QRadioButton>(&dlg, "Smaller to Bigger")->isChecked());
+  EXPECT_TRUE(FindControl<QRadioButton>(&dlg, "Move Up")->isChecked());
+  EXPECT_TRUE(FindControl<QRadioButton>(&dlg, "Spin Clockwise")->isChecked());
+  EXPECT_TRUE(FindControl<QRadioButton>(&dlg, "Fade In")->isChecked());
+  EXPECT_EQ(FindControl<QComboBox>(&dlg, "Distance")->currentText().toStdString(), "Move Long Distance");
+  EXPECT_EQ(FindControl<QComboBox>(&dlg, "Position Reference")->currentText().toStdString(),
             "Start at Original Position");
-  EXPECT_EQ(Control<QComboBox>(&dlg, "Sizing Reference")->currentText().toStdString(), "End at Normal Size");
+  EXPECT_EQ(FindControl<QComboBox>(&dlg, "Sizing Reference")->currentText().toStdString(),
+            "End at Normal Size");
 
   // The preview follows each choice; the combos keep theirs whatever radio is chosen.
   EXPECT_DOUBLE_EQ(dlg.Preview()->States().m_start.m_dAlpha, 0.0);
@@ -269,7 +239,7 @@ TEST(EffectsDialog, RadiosAndCombosMakeTheEffectWord) {
   EXPECT_DOUBLE_EQ(dlg.Preview()->States().m_end.m_dAlpha, 0.0);
   Click(&dlg, "No Movement");
   Click(&dlg, "No Sizing");
-  EXPECT_EQ(Control<QComboBox>(&dlg, "Distance")->currentIndex(), 2);
+  EXPECT_EQ(FindControl<QComboBox>(&dlg, "Distance")->currentIndex(), 2);
   Click(&dlg, "OK");
   EXPECT_EQ(dlg.result(), QDialog::Accepted);
   EXPECT_EQ(dlg.Effects(), 1 << 2 | 2 << 7 | 1 << 11 | 2 << 13);
@@ -291,12 +261,12 @@ TEST(CopyPageDialog, ProposesThePageAfterAndChecksFromAndTo) {
   values.m_nFromIndex = 2;
   dlg.SetValues(values);
   dlg.show();
-  QComboBox* from = Control<QComboBox>(&dlg, "FROM:");
-  QCheckBox* copy = Control<QCheckBox>(&dlg, "Copy Effects");
-  QCheckBox* cont = Control<QCheckBox>(&dlg, "Continue from end of page");
+  QComboBox* from = FindControl<QComboBox>(&dlg, "FROM:");
+  QCheckBox* copy = FindControl<QCheckBox>(&dlg, "Copy Effects");
+  QCheckBox* cont = FindControl<QCheckBox>(&dlg, "Continue from end of page");
   EXPECT_EQ(from->count(), 5);
   EXPECT_EQ(from->currentText().toStdString(), "3");
-  EXPECT_EQ(Control<QLineEdit>(&dlg, "TO:")->text().toStdString(), "4");
+  EXPECT_EQ(FindControl<QLineEdit>(&dlg, "TO:")->text().toStdString(), "4");
   EXPECT_TRUE(cont->isChecked());
   EXPECT_FALSE(copy->isChecked());
   EXPECT_FALSE(copy->isEnabled());
@@ -398,7 +368,7 @@ TEST(UrlLinkDialog, ShowsAndReturnsTheAddressAndTarget) {
   dlg.SetValues({"https://example.org/a", "_self"});
   dlg.show();
   EXPECT_EQ(dlg.windowTitle().toStdString(), "Movie Redirector");
-  QComboBox* target = Control<QComboBox>(&dlg, "Target:");
+  QComboBox* target = FindControl<QComboBox>(&dlg, "Target:");
   EXPECT_TRUE(target->isEditable());
   EXPECT_EQ(target->count(), 4);
   EXPECT_EQ(target->currentText().toStdString(), "_self");
@@ -424,12 +394,12 @@ TEST(ImageAdjustDialog, ChoicesTypedSizesTheRangeChecksAndThePreview) {
   dlg.resize(700, 450);
   dlg.show();
 
-  QLineEdit* width = Control<QLineEdit>(&dlg, "New Width");
-  QLineEdit* height = Control<QLineEdit>(&dlg, "New Height");
-  EXPECT_EQ(Control<QLabel>(&dlg, "Image")->text().toStdString(), "Image Size > Canvas!");
-  EXPECT_TRUE(Control<QRadioButton>(&dlg, "Original Size")->isChecked());
+  QLineEdit* width = FindControl<QLineEdit>(&dlg, "New Width");
+  QLineEdit* height = FindControl<QLineEdit>(&dlg, "New Height");
+  EXPECT_EQ(FindControl<QLabel>(&dlg, "Image")->text().toStdString(), "Image Size > Canvas!");
+  EXPECT_TRUE(FindControl<QRadioButton>(&dlg, "Original Size")->isChecked());
   EXPECT_EQ(width->text().toStdString(), "800");
-  EXPECT_EQ(Control<QLineEdit>(&dlg, "Original Height")->text().toStdString(), "400");
+  EXPECT_EQ(FindControl<QLineEdit>(&dlg, "Original Height")->text().toStdString(), "400");
   EXPECT_FALSE(width->isEnabled());
 
   Click(&dlg, "Fit to Canvas");
@@ -437,7 +407,7 @@ TEST(ImageAdjustDialog, ChoicesTypedSizesTheRangeChecksAndThePreview) {
   EXPECT_EQ(height->text().toStdString(), "230");
 
   // The preview: the picture's left strip where the picture starts, on the canvas.
-  QWidget* preview = Control<QWidget>(&dlg, "Preview");
+  QWidget* preview = FindControl<QWidget>(&dlg, "Preview");
   const QImage shot = preview->grab().toImage();
   const CImageAdjust::CPreview area =
       CImageAdjust(dlg.Values()).Preview(preview->width() - 1, preview->height() - 1);
@@ -487,9 +457,9 @@ TEST(PageImageDialog, ModifyingPlacementScaleAndEffectIsOneCommandThatUndoes) {
   CPageImageDlg dlg(nullptr, project.m_doc.GetData(), project.Settings(), project.m_dialogs);
   dlg.SetValues(ValuesOf(project.Picture()));
   dlg.show();
-  EXPECT_EQ(Control<QLineEdit>(&dlg, "Picture File:")->text().toStdString(), "photo.jpg");
+  EXPECT_EQ(FindControl<QLineEdit>(&dlg, "Picture File:")->text().toStdString(), "photo.jpg");
   // The effect preview draws the object's own picture (its first strip's blue among others).
-  const QImage shot = Control<QWidget>(&dlg, "Effect Preview")->grab().toImage();
+  const QImage shot = FindControl<QWidget>(&dlg, "Effect Preview")->grab().toImage();
   int blue = 0;
   for (int y = 0; y < shot.height(); ++y) {
     for (int x = 0; x < shot.width(); ++x) {
@@ -498,19 +468,19 @@ TEST(PageImageDialog, ModifyingPlacementScaleAndEffectIsOneCommandThatUndoes) {
     }
   }
   EXPECT_GT(blue, 20);
-  QLineEdit* x = Control<QLineEdit>(&dlg, "X Offset:");
+  QLineEdit* x = FindControl<QLineEdit>(&dlg, "X Offset:");
   EXPECT_FALSE(x->isEnabled());
-  Control<QComboBox>(&dlg, "Horizontal Alignment:")->setCurrentIndex(kAlignDefined);
+  FindControl<QComboBox>(&dlg, "Horizontal Alignment:")->setCurrentIndex(kAlignDefined);
   EXPECT_TRUE(x->isEnabled());
   SetText(&dlg, "X Offset:", "-10");
 
   // The slider sets the scale in tenths.
-  QSlider* slider = Control<QSlider>(&dlg, "Vertical Scale Slider");
+  QSlider* slider = FindControl<QSlider>(&dlg, "Vertical Scale Slider");
   EXPECT_EQ(slider->value(), 10);
   slider->triggerAction(QAbstractSlider::SliderPageStepAdd);
-  EXPECT_EQ(Control<QLineEdit>(&dlg, "Vertical Scale:")->text().toStdString(), "2");
+  EXPECT_EQ(FindControl<QLineEdit>(&dlg, "Vertical Scale:")->text().toStdString(), "2");
 
-  OnDialog("Effects", [](QDialog& effects) {
+  WhenModalOpens("Effects", [](QDialog& effects) {
     Click(&effects, "Fade In");
     Click(&effects, "OK");
   });
@@ -587,10 +557,10 @@ TEST(PageImageDialog, RefusesMissingPicturesAndConvertsANewOne) {
   Click(&dlg, "Browse");
   EXPECT_EQ(project.m_dialogs.m_strOpenStart, project.m_dir.Path() + "/");
   EXPECT_NE(project.m_dialogs.m_strFilter.find("*.jpg"), std::string::npos);
-  EXPECT_TRUE(Control<QLineEdit>(&dlg, "Picture File:")->text().isEmpty());
+  EXPECT_TRUE(FindControl<QLineEdit>(&dlg, "Picture File:")->text().isEmpty());
   project.m_dialogs.m_strOpenPath = project.m_dir.Path("panorama.jpg");
   Click(&dlg, "Browse");
-  EXPECT_EQ(Control<QLineEdit>(&dlg, "Picture File:")->text().toStdString(),
+  EXPECT_EQ(FindControl<QLineEdit>(&dlg, "Picture File:")->text().toStdString(),
             project.m_dir.Path("panorama.jpg"));
 
   Click(&dlg, "OK");
@@ -629,9 +599,9 @@ TEST(PageImageDialog, AdjustImageOpensOnTheProjectPictureOrRefuses) {
   dlg.SetValues(ValuesOf(project.Picture()));
   dlg.show();
   std::string shownWidth;
-  OnDialog("Image Adjustment", [&shownWidth](QDialog& adjust) {
-    shownWidth = Control<QLineEdit>(&adjust, "New Width")->text().toStdString();
-    EXPECT_TRUE(Control<QRadioButton>(&adjust, "Defined")->isChecked());
+  WhenModalOpens("Image Adjustment", [&shownWidth](QDialog& adjust) {
+    shownWidth = FindControl<QLineEdit>(&adjust, "New Width")->text().toStdString();
+    EXPECT_TRUE(FindControl<QRadioButton>(&adjust, "Defined")->isChecked());
     Click(&adjust, "1/2 of Canvas");
     Click(&adjust, "OK");
   });
@@ -641,7 +611,7 @@ TEST(PageImageDialog, AdjustImageOpensOnTheProjectPictureOrRefuses) {
   EXPECT_EQ(dlg.Values().m_nAdjustedHeight, 172);
 
   // Cancel keeps the adjusted size.
-  OnDialog("Image Adjustment", [](QDialog& adjust) {
+  WhenModalOpens("Image Adjustment", [](QDialog& adjust) {
     Click(&adjust, "Fit to Canvas");
     Click(&adjust, "Cancel");
   });
@@ -666,10 +636,10 @@ TEST(PageImageDialog, AdjustImageOpensOnTheProjectPictureOrRefuses) {
     adding.show();
     std::string shown;
     bool chosen = false;
-    OnDialog("Image Adjustment", [&](QDialog& adjust) {
-      shown = Control<QLineEdit>(&adjust, "New Width")->text().toStdString();
-      chosen = Control<QRadioButton>(&adjust, c.choice)->isChecked();
-      EXPECT_EQ(Control<QLineEdit>(&adjust, "Original Width")->text().toStdString(), "200");
+    WhenModalOpens("Image Adjustment", [&](QDialog& adjust) {
+      shown = FindControl<QLineEdit>(&adjust, "New Width")->text().toStdString();
+      chosen = FindControl<QRadioButton>(&adjust, c.choice)->isChecked();
+      EXPECT_EQ(FindControl<QLineEdit>(&adjust, "Original Width")->text().toStdString(), "200");
       Click(&adjust, "OK");
     });
     Click(&adding, "Adjust Image");
@@ -691,7 +661,7 @@ TEST(PageTextDialog, TextFontAndEffectAsOneCommandThatUndoes) {
   values.m_strText = project.Text().m_strText;
   dlg.SetValues(values);
   dlg.show();
-  EXPECT_EQ(Control<QLabel>(&dlg, "Sample")->text().toStdString(), "Hello");
+  EXPECT_EQ(FindControl<QLabel>(&dlg, "Sample")->text().toStdString(), "Hello");
 
   SetText(&dlg, "Text:", "");
   Click(&dlg, "OK");
@@ -700,22 +670,22 @@ TEST(PageTextDialog, TextFontAndEffectAsOneCommandThatUndoes) {
             "Please enter the text for the page or click on the Cancel button to exit from this dialog box.");
   // At most 250 characters go in.
   SetText(&dlg, "Text:", QString(300, QLatin1Char('a')));
-  EXPECT_EQ(Control<QLineEdit>(&dlg, "Text:")->text().size(), 250);
+  EXPECT_EQ(FindControl<QLineEdit>(&dlg, "Text:")->text().size(), 250);
   SetText(&dlg, "Text:", "Summer 2026");
 
-  OnDialog("Font", [&face](QDialog& font) {
-    QListWidget* list = Control<QListWidget>(&font, "Font List");
+  WhenModalOpens("Font", [&face](QDialog& font) {
+    QListWidget* list = FindControl<QListWidget>(&font, "Font List");
     list->setCurrentItem(list->findItems(QString::fromStdString(face), Qt::MatchExactly).value(0));
-    Control<QListWidget>(&font, "Font Style:")->setCurrentRow(3); // Bold Italic
-    QListWidget* sizes = Control<QListWidget>(&font, "Size:");
+    FindControl<QListWidget>(&font, "Font Style:")->setCurrentRow(3); // Bold Italic
+    QListWidget* sizes = FindControl<QListWidget>(&font, "Size:");
     sizes->setCurrentItem(sizes->findItems(QStringLiteral("24"), Qt::MatchExactly).value(0));
-    Control<QComboBox>(&font, "Color:")->setCurrentText(QStringLiteral("Red"));
+    FindControl<QComboBox>(&font, "Color:")->setCurrentText(QStringLiteral("Red"));
     Click(&font, "OK");
   });
   Click(&dlg, "Font");
-  EXPECT_EQ(Control<QLabel>(&dlg, "Sample")->font().pixelSize(), 32);
+  EXPECT_EQ(FindControl<QLabel>(&dlg, "Sample")->font().pixelSize(), 32);
 
-  Control<QComboBox>(&dlg, "Vertical Alignment:")->setCurrentIndex(kAlignFar);
+  FindControl<QComboBox>(&dlg, "Vertical Alignment:")->setCurrentIndex(kAlignFar);
   Click(&dlg, "OK");
   ASSERT_EQ(dlg.result(), QDialog::Accepted);
   const CPageTextValues& out = dlg.Values();
@@ -745,9 +715,9 @@ TEST(FontDialog, SavedConfigurationsAreSavedAppliedAndDeletedAsCommands) {
   font.m_nPointSize10 = 140;
   dlg.SetFont(font);
   dlg.show();
-  EXPECT_FALSE(Control<QCheckBox>(&dlg, "Strikeout")->isEnabled());
-  EXPECT_EQ(Control<QListWidget>(&dlg, "Size:")->currentItem()->text().toStdString(), "14");
-  QComboBox* saved = Control<QComboBox>(&dlg, "Saved");
+  EXPECT_FALSE(FindControl<QCheckBox>(&dlg, "Strikeout")->isEnabled());
+  EXPECT_EQ(FindControl<QListWidget>(&dlg, "Size:")->currentItem()->text().toStdString(), "14");
+  QComboBox* saved = FindControl<QComboBox>(&dlg, "Saved");
   EXPECT_EQ(saved->count(), 0);
 
   // Deleting with nothing chosen.
@@ -755,8 +725,8 @@ TEST(FontDialog, SavedConfigurationsAreSavedAppliedAndDeletedAsCommands) {
   EXPECT_EQ(project.m_dialogs.LastText(), "Please select a font configuration to delete.");
 
   // Save under a name: the name box takes 20 characters at most.
-  OnDialog("Font Configuration Name", [](QDialog& name) {
-    QLineEdit* box = Control<QLineEdit>(&name, "Please enter a name for this configuration.");
+  WhenModalOpens("Font Configuration Name", [](QDialog& name) {
+    QLineEdit* box = FindControl<QLineEdit>(&name, "Please enter a name for this configuration.");
     QTest::keyClicks(box, QStringLiteral("A name much longer than twenty"));
     EXPECT_EQ(box->text().size(), 20);
     box->setText(QStringLiteral("Title"));
@@ -773,10 +743,10 @@ TEST(FontDialog, SavedConfigurationsAreSavedAppliedAndDeletedAsCommands) {
   EXPECT_EQ(project.m_dialogs.LastText(), "This font style is already saved as \"Title\"");
 
   // Another size under a name in use is refused in the name dialog; another case is a new name.
-  QListWidget* sizes = Control<QListWidget>(&dlg, "Size:");
+  QListWidget* sizes = FindControl<QListWidget>(&dlg, "Size:");
   sizes->setCurrentItem(sizes->findItems(QStringLiteral("36"), Qt::MatchExactly).value(0));
-  OnDialog("Font Configuration Name", [&project](QDialog& name) {
-    QLineEdit* box = Control<QLineEdit>(&name, "Please enter a name for this configuration.");
+  WhenModalOpens("Font Configuration Name", [&project](QDialog& name) {
+    QLineEdit* box = FindControl<QLineEdit>(&name, "Please enter a name for this configuration.");
     box->setText(QStringLiteral("Title"));
     Click(&name, "OK");
     EXPECT_TRUE(name.isVisible());

@@ -6,6 +6,8 @@
 // service: the password is asked for each time, and the dialog says so.
 #include "DesktopFixture.h"
 #include "HostdProcess.h"
+#include "ModalAnswers.h"
+#include "QtControls.h"
 #include "TestAlbum.h"
 #include "model/ProjectEdits.h"
 #include "model/ProjectFile.h"
@@ -47,42 +49,14 @@ namespace {
 constexpr const char* kPassword = "a good password";
 constexpr std::uint32_t kQuarters[4] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
 
-template <typename T> T* Named(QWidget* parent, const QString& name) {
-  for (T* widget : parent->findChildren<T*>())
-    if (widget->accessibleName() == name)
-      return widget;
-  return nullptr;
-}
-
-// Answers the modal dialogs as they come up, one answer each, in order; remembers what the
-// password dialog said.
-class CModalAnswers : public QObject {
-public:
-  using Answer = std::function<bool(QWidget* dialog)>; // false: not the dialog expected yet
-  explicit CModalAnswers(std::vector<Answer> answers) : m_answers(std::move(answers)) {
-    QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
-      QWidget* dialog = QApplication::activeModalWidget();
-      if (dialog != nullptr && m_nNext < m_answers.size() && m_answers[m_nNext](dialog))
-        ++m_nNext;
-    });
-    m_timer.start(10);
-  }
-  bool AllAnswered() const { return m_nNext == m_answers.size(); }
-
-private:
-  std::vector<Answer> m_answers;
-  std::size_t m_nNext = 0;
-  QTimer m_timer;
-};
-
 // The destination dialog: the choice clicked, then OK (or Cancel).
 CModalAnswers::Answer Destination(const char* choice, bool ok = true) {
   return [choice, ok](QWidget* dialog) {
     if (dialog->accessibleName() != "Publish")
       return false;
-    if (auto* button = Named<QRadioButton>(dialog, choice))
+    if (auto* button = FindControlOrNull<QRadioButton>(dialog, choice))
       button->click();
-    Named<QPushButton>(dialog, ok ? "OK" : "Cancel")->click();
+    FindControl<QPushButton>(dialog, ok ? "OK" : "Cancel")->click();
     return true;
   };
 }
@@ -93,9 +67,9 @@ CModalAnswers::Answer Password(std::string password, std::string* note = nullptr
     if (dialog->accessibleName() != "Account Password")
       return false;
     if (note != nullptr)
-      *note = Named<QLabel>(dialog, "Note")->text().toStdString();
-    QTest::keyClicks(Named<QLineEdit>(dialog, "Password"), QString::fromStdString(password));
-    Named<QPushButton>(dialog, "OK")->click();
+      *note = FindControl<QLabel>(dialog, "Note")->text().toStdString();
+    QTest::keyClicks(FindControl<QLineEdit>(dialog, "Password"), QString::fromStdString(password));
+    FindControl<QPushButton>(dialog, "OK")->click();
     return true;
   };
 }
@@ -170,9 +144,10 @@ protected:
     const QMetaObject::Connection started =
         QObject::connect(m_pPublish, &CFlashWizardPublish::PublicationStarted, [this, &lockedWhileWorking] {
           lockedWhileWorking = Sheet().WizardButtons() == 0 && !Sheet().CancelButton()->isEnabled() &&
-                               m_bFileCommandsOff && Named<QPushButton>(m_pPublish, "Cancel")->isEnabled();
+                               m_bFileCommandsOff &&
+                               FindControl<QPushButton>(m_pPublish, "Cancel")->isEnabled();
         });
-    QTest::mouseClick(Named<QPushButton>(m_pPublish, "Publish"), Qt::LeftButton);
+    QTest::mouseClick(FindControl<QPushButton>(m_pPublish, "Publish"), Qt::LeftButton);
     const bool workerStarted = lockedWhileWorking || m_pPublish->State() == EPublishStepState::kPublishing;
     if (workerStarted || m_pPublish->Worker() != nullptr) {
       EXPECT_TRUE(ended.count() > 0 || ended.wait(120000));
@@ -242,7 +217,7 @@ TEST_F(PublishStepUiTest, PublishesToTheServiceAfterAWrongPasswordAndSendsToFrie
   ASSERT_EQ(Sheet().ActiveIndex(), 2);
   ASSERT_NO_FATAL_FAILURE(ShowStep3());
   m_dialogs.m_messages.clear();
-  Named<QCheckBox>(m_pPublish, "Receive Email Presentation")->setChecked(true);
+  FindControl<QCheckBox>(m_pPublish, "Receive Email Presentation")->setChecked(true);
   PublishWith({Destination("Publish to Korvel"), Password(kPassword)});
   ASSERT_EQ(Sheet().ActiveIndex(), 3) << host.Log();
   const CSDAData& data = m_pDoc->GetData();
@@ -265,7 +240,7 @@ TEST_F(PublishStepUiTest, PublishesToTheServiceAfterAWrongPasswordAndSendsToFrie
   m_dialogs.m_messages.clear();
   QSignalSpy sent(m_pDone, &CFlashWizardDone::SendEnded);
   m_pDone->RecipientsBox()->setText("eve@example.org;bob@example.net");
-  QTest::mouseClick(Named<QPushButton>(m_pDone, "Send"), Qt::LeftButton);
+  QTest::mouseClick(FindControl<QPushButton>(m_pDone, "Send"), Qt::LeftButton);
   ASSERT_TRUE(sent.wait(120000));
   EXPECT_TRUE(sent.at(0).at(0).toBool());
   EXPECT_EQ(
@@ -328,16 +303,16 @@ TEST_F(PublishStepUiTest, ACancelWhileTheMovieIsSentKeepsNothingHereOrThere) {
   // Cancel pressed before the worker gets going: the status says so at once.
   const QMetaObject::Connection pressed =
       QObject::connect(m_pPublish, &CFlashWizardPublish::PublicationStarted, [this] {
-        QTest::mouseClick(Named<QPushButton>(m_pPublish, "Cancel"), Qt::LeftButton);
+        QTest::mouseClick(FindControl<QPushButton>(m_pPublish, "Cancel"), Qt::LeftButton);
       });
   CModalAnswers modal({Destination("Publish to Korvel"), Password(kPassword)});
-  QTest::mouseClick(Named<QPushButton>(m_pPublish, "Publish"), Qt::LeftButton);
+  QTest::mouseClick(FindControl<QPushButton>(m_pPublish, "Publish"), Qt::LeftButton);
   QObject::disconnect(pressed);
   EXPECT_TRUE(modal.AllAnswered());
   EXPECT_EQ(m_pPublish->StatusText(), "Publication Cancelled.");
   EXPECT_EQ(m_pPublish->State(), EPublishStepState::kReady);
-  EXPECT_TRUE(Named<QPushButton>(m_pPublish, "Publish")->isEnabled());
-  EXPECT_FALSE(Named<QPushButton>(m_pPublish, "Cancel")->isEnabled());
+  EXPECT_TRUE(FindControl<QPushButton>(m_pPublish, "Publish")->isEnabled());
+  EXPECT_FALSE(FindControl<QPushButton>(m_pPublish, "Cancel")->isEnabled());
   EXPECT_TRUE(Sheet().CancelButton()->isEnabled());
   EXPECT_FALSE(m_bFileCommandsOff);
   // The cancelled worker's own end changes nothing on the page.
@@ -375,7 +350,7 @@ TEST_F(PublishStepUiTest, FailuresLeaveTheAlbumAsItWasAndSaySo) {
         [](QWidget* dialog) {
           if (dialog->accessibleName() != "Account Password")
             return false;
-          Named<QPushButton>(dialog, "Cancel")->click();
+          FindControl<QPushButton>(dialog, "Cancel")->click();
           return true;
         }},
        "",
@@ -453,7 +428,7 @@ TEST_F(PublishStepUiTest, PublishesToAFolderAndStepFourKnowsItIsNoServiceAddress
   }
   // Launch opens the page.
   QSignalSpy launched(m_pDone, &CFlashWizardDone::OpenWebPage);
-  QTest::mouseClick(Named<QPushButton>(m_pDone, "Launch"), Qt::LeftButton);
+  QTest::mouseClick(FindControl<QPushButton>(m_pDone, "Launch"), Qt::LeftButton);
   ASSERT_EQ(launched.count(), 1);
   EXPECT_EQ(launched.at(0).at(0).toString().toStdString(), page);
 
@@ -477,7 +452,7 @@ TEST_F(PublishStepUiTest, LeavingWhileTheSizeIsMeasuredIsRefusedAndANeverPublish
   Sheet().SetActivePage(2);
   ASSERT_EQ(m_pPublish->State(), EPublishStepState::kMeasuring);
   EXPECT_EQ(m_pPublish->StatusText(), "Calculating file size...");
-  EXPECT_FALSE(Named<QPushButton>(m_pPublish, "Publish")->isEnabled());
+  EXPECT_FALSE(FindControl<QPushButton>(m_pPublish, "Publish")->isEnabled());
   m_dialogs.m_messages.clear();
   EXPECT_FALSE(m_pPublish->OnWizardNext());
   EXPECT_EQ(m_dialogs.m_messages, std::vector<std::string>{"Slidewright - : File Calculation not complete."});

@@ -1,6 +1,7 @@
 // An album published to a folder from step 3, as a person does it, then opened in a browser
 // straight from the disk: the page must play the movie with the player files beside it.
 #include "DesktopFixture.h"
+#include "QtControls.h"
 #include "RenderProbe.h"
 #include "TestAlbum.h"
 #include "model/ProjectEdits.h"
@@ -21,13 +22,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-template <typename T> T* Named(QWidget* parent, const QString& name) {
-  for (T* widget : parent->findChildren<T*>())
-    if (widget->accessibleName() == name)
-      return widget;
-  return nullptr;
-}
 
 TEST(PublishedFolder, ThePagePublishedFromStepThreePlays) {
   CDesktopEnvironment env;
@@ -63,13 +57,13 @@ TEST(PublishedFolder, ThePagePublishedFromStepThreePlays) {
     QWidget* dialog = QApplication::activeModalWidget();
     if (dialog == nullptr || dialog->accessibleName() != "Publish")
       return;
-    Named<QRadioButton>(dialog, "Publish to Hard Drive")->click();
-    Named<QPushButton>(dialog, "OK")->click();
+    FindControl<QRadioButton>(dialog, "Publish to Hard Drive")->click();
+    FindControl<QPushButton>(dialog, "OK")->click();
     answer.stop();
   });
   answer.start(10);
   QSignalSpy ended(publish, &CFlashWizardPublish::PublicationEnded);
-  Named<QPushButton>(publish, "Publish")->click();
+  FindControl<QPushButton>(publish, "Publish")->click();
   ASSERT_TRUE(ended.count() > 0 || ended.wait(120000));
   ASSERT_EQ(view.Sheet()->ActiveIndex(), 3) << (dialogs.m_messages.empty() ? "" : dialogs.m_messages[0]);
   const std::string page = env.m_dir.Path("site/Our Trip/Our Trip.htm");

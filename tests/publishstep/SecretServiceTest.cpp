@@ -2,6 +2,7 @@
 // daemon started by the test, whose login keyring it unlocks. Asked once, kept, found the next
 // time; forgotten when removed.
 #include "Process.h"
+#include "QtControls.h"
 #include "ScopedEnv.h"
 #include "TempDir.h"
 #include "publishstep/PasswordDlg.h"
@@ -26,13 +27,6 @@ extern "C" const char* __lsan_default_suppressions() {
 }
 
 namespace {
-
-template <typename T> T* Named(QWidget* parent, const QString& name) {
-  for (T* widget : parent->findChildren<T*>())
-    if (widget->accessibleName() == name)
-      return widget;
-  return nullptr;
-}
 
 // A session bus of the test's own with a keyring daemon on it; the daemon ends with the bus.
 class CPrivateKeyring {
@@ -91,9 +85,9 @@ TEST(SecretService, ThePasswordIsAskedOnceAndKeptInTheKeyring) {
     if (dialog == nullptr || dialog->accessibleName() != "Account Password")
       return;
     ++asked;
-    note = Named<QLabel>(dialog, "Note")->text().toStdString();
-    QTest::keyClicks(Named<QLineEdit>(dialog, "Password"), "a good password");
-    Named<QPushButton>(dialog, "OK")->click();
+    note = FindControl<QLabel>(dialog, "Note")->text().toStdString();
+    QTest::keyClicks(FindControl<QLineEdit>(dialog, "Password"), "a good password");
+    FindControl<QPushButton>(dialog, "OK")->click();
   });
   answer.start(10);
   ASSERT_TRUE(ObtainServicePassword(nullptr, keyring, "ann", account, password));

@@ -2,6 +2,8 @@
 // and the buttons, a duration typed and refused, the page sound chosen, pages inserted and
 // deleted, the object list's keys, menu and dropped photos, and Undo showing the project again
 // down to its bytes.
+#include "ModalAnswers.h"
+#include "QtControls.h"
 #include "ScopedEnv.h"
 #include "TempDir.h"
 #include "TestJpeg.h"
@@ -60,27 +62,6 @@ public:
   std::string m_strFile;
 };
 
-template <class T> T* Find(QWidget& parent, const char* name) {
-  for (T* widget : parent.findChildren<T*>())
-    if (widget->accessibleName() == QString::fromUtf8(name))
-      return widget;
-  ADD_FAILURE() << "no control named " << name;
-  return nullptr;
-}
-
-// Does what the person does in the next dialog that opens, once it shows.
-void OnNextDialog(std::function<void(QDialog&)> action) {
-  auto* timer = new QTimer;
-  QObject::connect(timer, &QTimer::timeout, [timer, action] {
-    if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-      timer->stop();
-      timer->deleteLater();
-      action(*dialog);
-    }
-  });
-  timer->start(10);
-}
-
 class SceneStepPageTest : public ::testing::Test {
 protected:
   SceneStepPageTest() : m_config("SLIDEWRIGHT_CONFIG", m_dir.Path("settings.ini")) {
@@ -93,8 +74,8 @@ protected:
     m_view.Sheet()->SetActivePage(1);
   }
   CFlashWizardFrameInfo& Page() { return *static_cast<CFlashWizardFrameInfo*>(m_view.Sheet()->Page(1)); }
-  QPushButton* Button(const char* name) { return Find<QPushButton>(Page(), name); }
-  QLineEdit* Box(const char* name) { return Find<QLineEdit>(Page(), name); }
+  QPushButton* Button(const char* name) { return FindControl<QPushButton>(Page(), name); }
+  QLineEdit* Box(const char* name) { return FindControl<QLineEdit>(Page(), name); }
   CSceneObjectList& List() { return *Page().ObjectList(); }
   const CSDAData& Data() { return m_doc.GetData(); }
   std::vector<std::uint8_t> Bytes() { return WriteProjectBytes(Data()); }
@@ -151,14 +132,14 @@ TEST_F(SceneStepPageTest, EveryControlHasAName) {
 TEST_F(SceneStepPageTest, WalkingThePagesStoresWhatWasTypedAndRefusesABadDuration) {
   TypeDuration("3.456");
   QTest::mouseClick(Button("Next Page"), Qt::LeftButton);
-  EXPECT_EQ(Find<QComboBox>(Page(), "Page")->currentIndex(), 1);
+  EXPECT_EQ(FindControl<QComboBox>(Page(), "Page")->currentIndex(), 1);
   EXPECT_DOUBLE_EQ(Data().GetPage(0)->m_dDuration, 3.456);
   QTest::mouseClick(Button("Previous Page"), Qt::LeftButton);
   EXPECT_EQ(Box("Duration")->text().toStdString(), "3.46");
 
   // A duration out of range: the message, and the page stays.
   TypeDuration("0.05");
-  QComboBox* pages = Find<QComboBox>(Page(), "Page");
+  QComboBox* pages = FindControl<QComboBox>(Page(), "Page");
   pages->setCurrentIndex(5);
   emit pages->activated(5);
   EXPECT_EQ(pages->currentIndex(), 0);
@@ -194,11 +175,11 @@ TEST_F(SceneStepPageTest, InsertDeleteAndTheSoundMenuChangeTheProjectAndUndoTake
   const std::string sound = m_dir.Path("tune.wav");
   WriteTestFile(sound, MakeTestWav(8000, 1, 8000 * 3));
   m_dialogs.m_strFile = sound;
-  Find<QCheckBox>(Page(), "Match Duration to Audio")->click();
+  FindControl<QCheckBox>(Page(), "Match Duration to Audio")->click();
   Page().SoundMenu()->actions()[0]->trigger(); // "&Browse..."
   EXPECT_EQ(Box("Audio")->text().toStdString(), sound);
   EXPECT_EQ(Box("Duration")->text().toStdString(), "3.00");
-  EXPECT_FALSE(Find<QWidget>(Page(), "Duration")->isEnabled());
+  EXPECT_FALSE(FindControl<QWidget>(Page(), "Duration")->isEnabled());
   EXPECT_EQ(Data().GetPage(0)->m_strSoundFile, sound);
 
   Page().SoundMenu()->actions()[4]->trigger(); // "&Delete"
@@ -212,7 +193,7 @@ TEST_F(SceneStepPageTest, InsertDeleteAndTheSoundMenuChangeTheProjectAndUndoTake
   EXPECT_EQ(Box("Audio")->text().toStdString(), "");
 
   // A new album starts at its first page.
-  QComboBox* pages = Find<QComboBox>(Page(), "Page");
+  QComboBox* pages = FindControl<QComboBox>(Page(), "Page");
   pages->setCurrentIndex(6);
   emit pages->activated(6);
   EXPECT_EQ(pages->currentIndex(), 6);
@@ -285,8 +266,8 @@ TEST_F(SceneStepPageTest, PhotosDroppedOnTheListBecomePictureObjectsInOneCommand
 
 TEST_F(SceneStepPageTest, TheObjectDialogsAddAndModifyTextsAndCopyPageCopiesBeyondTheEnd) {
   const std::vector<std::uint8_t> before = Bytes();
-  OnNextDialog([](QDialog& dialog) {
-    QLineEdit* text = Find<QLineEdit>(dialog, "Text:");
+  WhenModalOpens([](QDialog& dialog) {
+    QLineEdit* text = FindControl<QLineEdit>(dialog, "Text:");
     ASSERT_NE(text, nullptr);
     text->setText("Hello there");
     dialog.accept();
@@ -301,8 +282,8 @@ TEST_F(SceneStepPageTest, TheObjectDialogsAddAndModifyTextsAndCopyPageCopiesBeyo
   List().clearSelection();
   QTest::mouseClick(Button("Modify"), Qt::LeftButton);
   EXPECT_EQ(m_dialogs.m_messages.back(), "Please select one of the Animation from the list to modify.");
-  OnNextDialog([](QDialog& dialog) {
-    QLineEdit* text = Find<QLineEdit>(dialog, "Text:");
+  WhenModalOpens([](QDialog& dialog) {
+    QLineEdit* text = FindControl<QLineEdit>(dialog, "Text:");
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->text().toStdString(), "Hello there");
     text->setText("Goodbye");
@@ -313,15 +294,15 @@ TEST_F(SceneStepPageTest, TheObjectDialogsAddAndModifyTextsAndCopyPageCopiesBeyo
   EXPECT_EQ(Rows(), std::vector<std::string>{"Goodbye"});
 
   // Page 1 copied to page 13 of 10: two empty pages, then the copy.
-  OnNextDialog([](QDialog& dialog) {
-    QLineEdit* to = Find<QLineEdit>(dialog, "TO:");
+  WhenModalOpens([](QDialog& dialog) {
+    QLineEdit* to = FindControl<QLineEdit>(dialog, "TO:");
     ASSERT_NE(to, nullptr);
     to->setText("13");
     dialog.accept();
   });
   QTest::mouseClick(Button("Copy Page"), Qt::LeftButton);
   EXPECT_EQ(Box("of")->text().toStdString(), "13");
-  EXPECT_EQ(Find<QComboBox>(Page(), "Page")->currentIndex(), 12);
+  EXPECT_EQ(FindControl<QComboBox>(Page(), "Page")->currentIndex(), 12);
   EXPECT_EQ(Rows(), std::vector<std::string>{"Goodbye"});
   EXPECT_EQ(Data().GetPage(11)->GetObjectCount(), 0);
 

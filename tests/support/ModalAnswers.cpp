@@ -28,7 +28,7 @@ void WhenModalOpens(std::function<bool(const QWidget&)> matches, std::function<v
 CModalAnswers::CModalAnswers(std::vector<Answer> answers) : m_answers(std::move(answers)) {
   QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
     QWidget* dialog = QApplication::activeModalWidget();
-    if (dialog != nullptr && m_nNext < m_answers.size() && m_answers[m_nNext](*dialog))
+    if (dialog != nullptr && m_nNext < m_answers.size() && m_answers[m_nNext](dialog))
       ++m_nNext;
   });
   m_timer.start(kLookMs);

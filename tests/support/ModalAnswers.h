@@ -18,9 +18,9 @@
 // leaves the watch to end with the application.
 void WhenModalOpens(std::function<bool(const QWidget&)> matches, std::function<void(QWidget&)> act);
 
-// Acts once on the next modal dialog that is a T (and goes by name, unless name is empty).
+// Acts once on the next modal dialog that is a T and goes by name (any name when it is empty).
 template <class T = QDialog>
-void WhenModalOpens(std::type_identity_t<std::function<void(T&)>> act, const QString& name = QString()) {
+void WhenModalOpens(const QString& name, std::type_identity_t<std::function<void(T&)>> act) {
   WhenModalOpens(
       [name](const QWidget& modal) {
         return qobject_cast<const T*>(&modal) != nullptr &&
@@ -28,12 +28,15 @@ void WhenModalOpens(std::type_identity_t<std::function<void(T&)>> act, const QSt
       },
       [act = std::move(act)](QWidget& modal) { act(*qobject_cast<T*>(&modal)); });
 }
+template <class T = QDialog> void WhenModalOpens(std::type_identity_t<std::function<void(T&)>> act) {
+  WhenModalOpens<T>(QString(), std::move(act));
+}
 
 // Several modal dialogs answered in order, one answer each, for as long as this lives: an
 // answer returns false while the dialog up is not yet the one it expects.
 class CModalAnswers : public QObject {
 public:
-  using Answer = std::function<bool(QWidget& dialog)>;
+  using Answer = std::function<bool(QWidget* dialog)>; // never null
   explicit CModalAnswers(std::vector<Answer> answers);
   bool AllAnswered() const { return m_nNext == m_answers.size(); }
 

@@ -1,30 +1,24 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QList>
 #include <QString>
 #include <QWidget>
 #include <gtest/gtest.h>
 
-// Controls of a window as a test reaches them: by the accessible name a screen reader says, or
-// for a button by the text on it without its '&' mnemonic marks.
-namespace QtControls {
-
-inline bool IsNamed(const QWidget& widget, const QString& name) {
-  if (widget.accessibleName() == name)
-    return true;
-  const auto* button = qobject_cast<const QAbstractButton*>(&widget);
-  return button != nullptr && QString(button->text()).remove(QLatin1Char('&')) == name;
-}
-
-} // namespace QtControls
-
-// The first control of type T under root that goes by name; null when there is none, for the
-// control a case may lack.
+// The first control of type T under root whose accessible name is name, else the first button
+// of type T whose text without its '&' mnemonic marks is name; null when there is none, for
+// the control a case may lack.
 template <class T> T* FindControlOrNull(const QWidget* root, const QString& name) {
   if (root == nullptr)
     return nullptr;
-  for (T* widget : root->findChildren<T*>())
-    if (QtControls::IsNamed(*widget, name))
+  const QList<T*> widgets = root->findChildren<T*>();
+  for (T* widget : widgets)
+    if (widget->accessibleName() == name)
+      return widget;
+  for (T* widget : widgets)
+    if (const auto* button = qobject_cast<const QAbstractButton*>(widget);
+        button != nullptr && QString(button->text()).remove(QLatin1Char('&')) == name)
       return widget;
   return nullptr;
 }
