@@ -1,5 +1,7 @@
 #include "explorer/FileInfoList.h"
 
+#include "platform/PictureTypes.h"
+
 #include <algorithm>
 #include <dirent.h>
 #include <fcntl.h>
@@ -7,16 +9,6 @@
 #include <sys/stat.h>
 
 namespace {
-std::string LowerExtension(const std::string& name) {
-  const auto dot = name.rfind('.');
-  if (dot == std::string::npos)
-    return {};
-  std::string ext = name.substr(dot + 1);
-  std::transform(ext.begin(), ext.end(), ext.begin(),
-                 [](unsigned char ch) { return static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch + 32 : ch); });
-  return ext;
-}
-
 template <class T> int Order(T a, T b) {
   return a < b ? -1 : b < a ? 1 : 0;
 }
@@ -82,14 +74,13 @@ std::string WithTrailingSlash(const std::string& strFolder) {
 
 std::vector<CShellFileInfo> ListPictureFolder(const std::string& strFolder, int nSortKey) {
   const std::string folder = WithTrailingSlash(strFolder);
-  std::vector<std::string> names[3];
+  std::vector<std::vector<std::string>> names(PictureExtensions().size());
   if (DIR* dir = ::opendir(folder.c_str())) {
     while (const dirent* entry = ::readdir(dir)) {
       const std::string name = entry->d_name;
-      const std::string ext = LowerExtension(name);
-      const int group = ext == "jpg" ? 0 : ext == "jpeg" ? 1 : ext == "bmp" ? 2 : -1;
+      const int group = PictureExtensionIndex(name);
       if (group >= 0)
-        names[group].push_back(name);
+        names[static_cast<std::size_t>(group)].push_back(name);
     }
     ::closedir(dir);
   }

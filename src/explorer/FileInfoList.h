@@ -46,8 +46,9 @@ private:
   std::vector<CShellFileInfo> m_entries;
 };
 
-// The pictures of one folder (no sub-folders), listed as "*.jpg", then "*.jpeg", then "*.bmp"
-// (extensions in any letter case; within one extension by file name), put in order by the key.
+// The pictures of one folder (no sub-folders), listed by their endings in the order of
+// PictureExtensions(), "*.jpg" first (endings in any letter case; within one ending by file
+// name), put in order by the key.
 // A folder that cannot be read gives an empty list. strFolder may end with '/' or not.
 std::vector<CShellFileInfo> ListPictureFolder(const std::string& strFolder, int nSortKey);
 

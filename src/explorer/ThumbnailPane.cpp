@@ -5,6 +5,7 @@
 #include "explorer/PreviewBoxData.h"
 #include "explorer/ThumbnailGeometry.h"
 #include "explorer/ThumbnailSource.h"
+#include "platform/PictureTypes.h"
 #include "platform/StringTable.h"
 
 #include <QApplication>
@@ -43,8 +44,7 @@ QRect ToQRect(const SBoxRect& rect) {
 }
 
 bool IsListedPicture(const QString& path) {
-  const QString lower = path.toLower();
-  return lower.endsWith(".jpg") || lower.endsWith(".jpeg") || lower.endsWith(".bmp");
+  return IsPictureExtension(path.toStdString());
 }
 
 std::string FileName(const std::string& path) {

@@ -3,6 +3,7 @@
 #include "objectdlg/PictureConversion.h"
 #include "platform/MediaFiles.h"
 #include "platform/PathUtil.h"
+#include "platform/PictureTypes.h"
 #include "platform/RegistrySettings.h"
 #include "platform/StringTable.h"
 
@@ -35,12 +36,6 @@ std::string_view Trimmed(std::string_view text) {
     text.remove_prefix(1);
   while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
     text.remove_suffix(1);
-  return text;
-}
-
-std::string Lowered(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return text;
 }
 
@@ -129,9 +124,7 @@ CPageImageDecision DecidePageImageOk(const std::string& path, const std::string&
     return decision;
   }
   decision.m_bSelectPath = true;
-  const std::string lowered = Lowered(path);
-  const bool known = lowered.find(".jpg") != std::string::npos || lowered.find(".bmp") != std::string::npos;
-  if (!known || !FileExists(path)) {
+  if (!IsPictureExtension(path) || !FileExists(path)) {
     decision.m_message = {kNotFound, Caption(kUpdateProject), std::string(ResourceString(kNotFound)),
                           IUserDialogs::EIcon::kError};
     return decision;

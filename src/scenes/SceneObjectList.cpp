@@ -1,13 +1,13 @@
 #include "scenes/SceneObjectList.h"
 
 #include "model/SDAObject.h"
+#include "platform/PictureTypes.h"
 #include "platform/StringTable.h"
 #include "scenes/SceneStep.h"
 
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileInfo>
 #include <QFutureWatcher>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -59,8 +59,7 @@ QIcon TextIcon() {
 }
 
 bool IsPictureName(const QString& name) {
-  static const QStringList kSuffixes = {"jpg", "jpeg", "jpe", "png", "bmp", "gif", "tif", "tiff", "webp"};
-  return kSuffixes.contains(QFileInfo(name).suffix().toLower());
+  return IsPictureExtension(name.toStdString());
 }
 
 } // namespace

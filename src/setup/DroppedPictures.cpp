@@ -1,7 +1,8 @@
 #include "setup/DroppedPictures.h"
 
+#include "platform/PictureTypes.h"
+
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <set>
 #include <system_error>
@@ -9,10 +10,7 @@
 namespace fs = std::filesystem;
 
 bool IsPictureName(const std::string& path) {
-  std::string ending = fs::path(path).extension().string();
-  std::transform(ending.begin(), ending.end(), ending.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return ending == ".jpg" || ending == ".jpeg" || ending == ".bmp" || ending == ".png" || ending == ".gif";
+  return IsPictureExtension(path);
 }
 
 std::vector<std::string> DroppedPictures(const std::vector<std::string>& paths) {

@@ -8,6 +8,7 @@
 #include "model/WizardDoc.h"
 #include "platform/CxImage.h"
 #include "platform/MediaFiles.h"
+#include "platform/PictureTypes.h"
 #include "platform/RegistrySettings.h"
 #include "platform/StringTable.h"
 #include "platform/UserDialogs.h"
@@ -158,7 +159,7 @@ CSetupOutcome StoreSetup(CWizardDoc& document, const CSetupValues& values, IUser
   const bool importPicture = values.m_bPicture && values.m_strPicture != data.m_strBgPictureFile;
   CCanvasSize pictureSize;
   if (importPicture) {
-    if (!IsImportable(values.m_strPicture, {".jpg", ".bmp"}))
+    if (!IsPictureExtension(values.m_strPicture) || !IsFile(values.m_strPicture))
       return Refuse(dialogs, ESetupField::kPicture, saveCaption, ResourceString(53));
     if (!PassesSizeCheck(values.m_strPicture, settings.GetMaxBgImageSize(), 42, 61612, dialogs)) {
       outcome.m_nResult = -1;

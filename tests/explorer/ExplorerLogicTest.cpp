@@ -235,13 +235,15 @@ TEST(FileInfoList, EachKeyOrdersItsFieldAndALaterEqualEntryComesFirst) {
   }
 }
 
-TEST(FileInfoList, AFolderListsItsJpegAndBmpPicturesOnly) {
+TEST(FileInfoList, AFolderListsItsPicturesOnly) {
   CTempDir dir;
   WriteFile(dir.Path("c.bmp"), TestBytes(300, 1));
   WriteFile(dir.Path("a.jpg"), TestBytes(100, 1));
   WriteFile(dir.Path("b.JPEG"), TestBytes(200, 1));
   WriteFile(dir.Path("d.png"), TestBytes(10, 1));
-  WriteFile(dir.Path("e.gif"), TestBytes(10, 1));
+  WriteFile(dir.Path("e.gif"), TestBytes(20, 1));
+  WriteFile(dir.Path("f.HEIC"), TestBytes(400, 1));
+  WriteFile(dir.Path("layers.psd"), TestBytes(10, 1));
   WriteFile(dir.Path("notes.txt"), TestBytes(10, 1));
   std::filesystem::create_directory(dir.Path("folder.jpg"));
 
@@ -251,10 +253,12 @@ TEST(FileInfoList, AFolderListsItsJpegAndBmpPicturesOnly) {
       out.push_back(info.m_strPath.substr(dir.Path().size() + 1));
     return out;
   };
-  EXPECT_EQ(names(kSortName), (std::vector<std::string>{"a.jpg", "b.JPEG", "c.bmp"}));
-  EXPECT_EQ(names(kSortSize | kSortDescending), (std::vector<std::string>{"c.bmp", "b.JPEG", "a.jpg"}));
+  EXPECT_EQ(names(kSortName),
+            (std::vector<std::string>{"a.jpg", "b.JPEG", "c.bmp", "d.png", "e.gif", "f.HEIC"}));
+  EXPECT_EQ(names(kSortSize | kSortDescending),
+            (std::vector<std::string>{"f.HEIC", "c.bmp", "b.JPEG", "a.jpg", "e.gif", "d.png"}));
   const auto listed = ListPictureFolder(dir.Path() + "/", kSortName);
-  ASSERT_EQ(listed.size(), 3u);
+  ASSERT_EQ(listed.size(), 6u);
   EXPECT_EQ(listed[0].m_strPath, dir.Path("a.jpg"));
   EXPECT_EQ(listed[0].m_nSize, 100u);
   EXPECT_TRUE(ListPictureFolder(dir.Path("missing"), kSortName).empty());

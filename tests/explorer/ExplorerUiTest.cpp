@@ -49,7 +49,7 @@ struct CPhotoFolder {
     WriteFile(Photo("a.jpg"), MakeTestJpeg(400, 300, kRed));
     WriteFile(Photo("b.JPEG"), MakeTestJpeg(2000, 1500, kGreen));
     WriteFile(Photo("c.jpg"), MakeTestJpeg(300, 400, kRed));
-    WriteFile(Photo("d.png"), TestBytes(10, 0));
+    WriteFile(Photo("d.psd"), TestBytes(10, 0)); // a kind of picture we do not read
   }
   std::string Photo(const std::string& name) const { return m_strFolder + "/" + name; }
 };
@@ -226,7 +226,7 @@ TEST(ImageExplorer, DropsFromFileManagersMarkersAndDamagedData) {
 
   QMimeData files;
   files.setUrls({QUrl::fromLocalFile(QString::fromStdString(c)),
-                 QUrl::fromLocalFile(QString::fromStdString(w.m_photos.Photo("d.png"))),
+                 QUrl::fromLocalFile(QString::fromStdString(w.m_photos.Photo("d.psd"))),
                  QUrl::fromLocalFile(QString::fromStdString(a))});
   EXPECT_EQ(Deliver(album, files, LeftHalf(album, 0)), Qt::CopyAction);
   EXPECT_EQ(PicturesOf(album.Cells()), (std::vector<std::string>{c, a, a}));

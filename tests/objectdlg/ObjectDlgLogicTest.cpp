@@ -100,7 +100,9 @@ TEST(PageImageOk, EachRefusalHasItsMessageAndANewPictureIsConverted) {
   WriteTestSettings(dir.Path("settings.ini"), "MaxFrameImageSize=1\n");
   const CRegistrySettings settings(dir.Path("settings.ini"), false);
   WriteBytes(dir.Path("small.jpg"), MakeTestJpeg(40, 30, kQuarters));
-  WriteBytes(dir.Path("photo.png"), MakeTestJpeg(40, 30, kQuarters));
+  // The check goes by the name's ending; what the file holds is read later.
+  for (const char* name : {"photo.png", "IMG_0001.HEIC", "scan.tiff", "layers.psd", "photo.jpg.txt"})
+    WriteBytes(dir.Path(name), MakeTestJpeg(40, 30, kQuarters));
   WriteBytes(dir.Path("huge.bmp"), std::vector<std::uint8_t>(1048576, 0x42)); // not below 1 MB
 
   struct Case {
@@ -113,7 +115,11 @@ TEST(PageImageOk, EachRefusalHasItsMessageAndANewPictureIsConverted) {
   const Case cases[] = {
       {"", "", CPageImageDecision::kRefused, 35, "Slidewright"},
       {"beach.jpg", "beach.jpg", CPageImageDecision::kUnchanged, 0, ""},
-      {dir.Path("photo.png"), "", CPageImageDecision::kRefused, 53, "Slidewright - - Update Project"},
+      {dir.Path("layers.psd"), "", CPageImageDecision::kRefused, 53, "Slidewright - - Update Project"},
+      {dir.Path("photo.jpg.txt"), "", CPageImageDecision::kRefused, 53, "Slidewright - - Update Project"},
+      {dir.Path("photo.png"), "", CPageImageDecision::kConvert, 0, ""},
+      {dir.Path("IMG_0001.HEIC"), "", CPageImageDecision::kConvert, 0, ""},
+      {dir.Path("scan.tiff"), "", CPageImageDecision::kConvert, 0, ""},
       {dir.Path("missing.jpg"), "", CPageImageDecision::kRefused, 53, "Slidewright - - Update Project"},
       {dir.Path("huge.bmp"), "", CPageImageDecision::kRefused, 42, "Slidewright - Image Import"},
       {dir.Path("small.jpg"), "beach.jpg", CPageImageDecision::kConvert, 0, ""},

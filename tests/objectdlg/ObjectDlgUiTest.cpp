@@ -516,6 +516,7 @@ TEST(PageImageDialog, RefusesMissingPicturesAndConvertsANewOne) {
   const std::vector<std::uint8_t> before = project.Bytes();
   WriteBytes(project.m_dir.Path("huge.jpg"), std::vector<std::uint8_t>(1048576, 0x42));
   WriteBytes(project.m_dir.Path("panorama.jpg"), MakeTestJpeg(3000, 1000, kQuarters));
+  WriteBytes(project.m_dir.Path("layers.psd"), MakeTestJpeg(40, 30, kQuarters)); // a type we do not read
 
   CPageImageDlg dlg(nullptr, project.m_doc.GetData(), project.Settings(), project.m_dialogs);
   CPageImageValues values;
@@ -533,7 +534,7 @@ TEST(PageImageDialog, RefusesMissingPicturesAndConvertsANewOne) {
       {"", "Slidewright",
        "Please enter the picture file for the page or click on the Cancel button to exit from this dialog "
        "box."},
-      {project.m_dir.Path("photo.png"), "Slidewright - - Update Project",
+      {project.m_dir.Path("layers.psd"), "Slidewright - - Update Project",
        "Image file not found.  Please select a valid image file."},
       {project.m_dir.Path("gone.jpg"), "Slidewright - - Update Project",
        "Image file not found.  Please select a valid image file."},
@@ -556,7 +557,8 @@ TEST(PageImageDialog, RefusesMissingPicturesAndConvertsANewOne) {
   project.m_dialogs.m_strOpenPath = project.m_dir.Path("huge.jpg");
   Click(&dlg, "Browse");
   EXPECT_EQ(project.m_dialogs.m_strOpenStart, project.m_dir.Path() + "/");
-  EXPECT_NE(project.m_dialogs.m_strFilter.find("*.jpg"), std::string::npos);
+  for (const char* pattern : {"*.jpg", "*.png", "*.heic", "*.HEIC", "*.webp", "*.tiff"})
+    EXPECT_NE(project.m_dialogs.m_strFilter.find(pattern), std::string::npos) << pattern;
   EXPECT_TRUE(FindControl<QLineEdit>(&dlg, "Picture File:")->text().isEmpty());
   project.m_dialogs.m_strOpenPath = project.m_dir.Path("panorama.jpg");
   Click(&dlg, "Browse");

@@ -1,6 +1,7 @@
 #include "ScopedEnv.h"
 #include "TempDir.h"
 #include "TestJpeg.h"
+#include "TestPictures.h"
 #include "TestWav.h"
 #include "model/ImageLibrary.h"
 #include "model/ProjectEdits.h"
@@ -190,6 +191,13 @@ TEST_F(SetupStoreTest, RefusalsComeInOrderAndChangeNothing) {
          v.m_strPicture = notes;
        },
        ESetupField::kPicture, std::string(ResourceString(53))},
+      {"a picture of a kind we do not read",
+       [this](CSetupValues& v) {
+         v.m_bPicture = true;
+         v.m_strPicture = m_dir.Path("layers.psd");
+         WriteTestFile(v.m_strPicture, MakeTestJpeg(40, 30, kQuarters));
+       },
+       ESetupField::kPicture, std::string(ResourceString(53))},
       {"a file named as a picture that is none, before a bad sound",
        [this](CSetupValues& v) {
          const std::string fake = m_dir.Path("fake.jpg");
@@ -304,6 +312,28 @@ TEST_F(SetupStoreTest, EverythingIsStoredAsOneCommandThatUndoesExactly) {
   EXPECT_EQ(m_pDoc->GetData().m_nBgPictureId, -1);
   EXPECT_EQ(m_pDoc->GetData().m_bBgIsPicture, 0);
   EXPECT_EQ(m_pDoc->GetData().m_movie.GetImages().GetCount(), 0);
+}
+
+TEST_F(SetupStoreTest, PicturesOfEveryKindWeReadAreTakenAsTheBackground) {
+  // Written by the tools that make them in the wild (scripts/setup.sh installs them).
+  const std::string png = m_dir.Path("Sky.png");
+  RunTool({"convert", "-size", "1200x900", "gradient:#3060C0-#F0F0FF", "PNG24:" + png});
+  RunTool({"heif-enc", "-q", "60", png, "-o", m_dir.Path("Sky.HEIC")});
+  RunTool({"convert", png, "-compress", "lzw", "TIFF:" + m_dir.Path("Sky.tif")});
+  const CCanvasSize fitted = FitBackgroundPicture(1200, 900);
+  for (const char* name : {"Sky.png", "Sky.HEIC", "Sky.tif"}) {
+    SCOPED_TRACE(name);
+    CSetupValues values = Valid();
+    values.m_bPicture = true;
+    values.m_strPicture = m_dir.Path(name);
+    ASSERT_EQ(StoreSetup(*m_pDoc, values, m_dialogs).m_nResult, 1)
+        << (m_dialogs.m_messages.empty() ? "" : m_dialogs.m_messages.back());
+    const CSDAData& data = m_pDoc->GetData();
+    EXPECT_EQ(data.m_strBgPictureFile, name);
+    EXPECT_EQ(data.m_nBgPictureWidth, fitted.m_nWidth);
+    EXPECT_EQ(data.m_nBgPictureHeight, fitted.m_nHeight);
+    EXPECT_EQ(data.m_movie.GetImages().GetWidth(data.m_nBgPictureId), 1200);
+  }
 }
 
 TEST_F(SetupStoreTest, UnchangedBoxesMakeNoCommand) {
@@ -461,7 +491,7 @@ TEST(DroppedPicturesTest, FoldersGiveTheirPicturesByNameAndFilesStayInTheirPlace
   CTempDir dir;
   std::filesystem::create_directories(dir.Path("trip/inner"));
   for (const char* name : {"trip/b.JPG", "trip/a.jpeg", "trip/notes.txt", "trip/c.png", "trip/inner/d.jpg",
-                           "loose.bmp", "readme.md"})
+                           "trip/e.HEIC", "trip/f.psd", "loose.bmp", "readme.md"})
     std::ofstream(dir.Path(name)) << "x";
   const struct {
     const char* what;
@@ -470,14 +500,15 @@ TEST(DroppedPicturesTest, FoldersGiveTheirPicturesByNameAndFilesStayInTheirPlace
   } cases[] = {
       {"a folder",
        {dir.Path("trip")},
-       {dir.Path("trip/a.jpeg"), dir.Path("trip/b.JPG"), dir.Path("trip/c.png")}},
+       {dir.Path("trip/a.jpeg"), dir.Path("trip/b.JPG"), dir.Path("trip/c.png"), dir.Path("trip/e.HEIC")}},
       {"a file before a folder",
        {dir.Path("loose.bmp"), dir.Path("trip")},
-       {dir.Path("loose.bmp"), dir.Path("trip/a.jpeg"), dir.Path("trip/b.JPG"), dir.Path("trip/c.png")}},
+       {dir.Path("loose.bmp"), dir.Path("trip/a.jpeg"), dir.Path("trip/b.JPG"), dir.Path("trip/c.png"),
+        dir.Path("trip/e.HEIC")}},
       {"other files and missing ones", {dir.Path("readme.md"), dir.Path("gone.jpg")}, {}},
       {"a picture twice",
        {dir.Path("trip/c.png"), dir.Path("trip")},
-       {dir.Path("trip/c.png"), dir.Path("trip/a.jpeg"), dir.Path("trip/b.JPG")}},
+       {dir.Path("trip/c.png"), dir.Path("trip/a.jpeg"), dir.Path("trip/b.JPG"), dir.Path("trip/e.HEIC")}},
   };
   for (const auto& c : cases)
     EXPECT_EQ(DroppedPictures(c.dropped), c.pictures) << c.what;
