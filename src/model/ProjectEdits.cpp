@@ -393,16 +393,24 @@ template <typename T> EditPtr AddResource(const CSDAData& data, std::unique_ptr<
   return std::make_unique<CEditList>(std::move(edits));
 }
 
+// The picture found by file name, or else read into read to take the id given.
+int FindOrReadPictureAs(const CSDAData& data, const std::string& path, int id,
+                        std::unique_ptr<CImageData>& read) {
+  const int existing = data.m_movie.GetImages().FindIdByFileName(path);
+  if (existing != -1)
+    return existing;
+  read = ReadPictureFile(path, id);
+  return read ? id : -1;
+}
+
 // The id of the picture file in the library, or the id it will get from the edit added to
 // edits; -1 when the file is not a picture.
 int FindOrReadPicture(const CSDAData& data, const std::string& path, std::vector<EditPtr>& edits,
                       int& nextId) {
-  const int existing = data.m_movie.GetImages().FindIdByFileName(path);
-  if (existing != -1)
-    return existing;
-  std::unique_ptr<CImageData> image = ReadPictureFile(path, nextId);
+  std::unique_ptr<CImageData> image;
+  const int id = FindOrReadPictureAs(data, path, nextId, image);
   if (!image)
-    return -1;
+    return id;
   const int count = data.m_movie.GetImages().GetCount();
   edits.push_back(std::make_unique<CInsertResourceEdit<CImageData>>(std::move(image), count));
   edits.push_back(std::make_unique<CNextIdEdit>(++nextId));
@@ -719,6 +727,10 @@ EditPtr AddImage(const CSDAData& data, std::unique_ptr<CImageData> image) {
     return std::make_unique<CNoEdit>();
   image->m_nId = data.m_movie.m_nNextId;
   return AddResource(data, std::move(image), data.m_movie.GetImages().GetCount());
+}
+
+int FindOrReadPicture(const CSDAData& data, const std::string& path, std::unique_ptr<CImageData>& read) {
+  return FindOrReadPictureAs(data, path, NextResourceId(data), read);
 }
 
 EditPtr AddSound(const CSDAData& data, std::unique_ptr<CAudioObject> sound) {

@@ -142,6 +142,10 @@ int NextResourceId(const CSDAData& data);
 std::unique_ptr<CProjectEdit> AddImage(const CSDAData& data, std::unique_ptr<CImageData> image);
 std::unique_ptr<CProjectEdit> AddSound(const CSDAData& data, std::unique_ptr<CAudioObject> sound);
 std::unique_ptr<CProjectEdit> AddText(const CSDAData& data, std::unique_ptr<CTextObject> text);
+// The picture file at path for the library: the id of the picture already there under that
+// file name, or else the file read now into read, for AddImage to add under the id returned
+// (NextResourceId(data)); -1 when the file is no picture.
+int FindOrReadPicture(const CSDAData& data, const std::string& path, std::unique_ptr<CImageData>& read);
 // Replaces the picture, sound or text of that id with another of the same id (a resized
 // picture, a changed text); the old one comes back on undo.
 std::unique_ptr<CProjectEdit> ReplaceImage(const CSDAData& data, std::unique_ptr<CImageData> image);

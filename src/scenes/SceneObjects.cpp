@@ -121,21 +121,19 @@ EditPtr ChangeImage(const CSDAData& data, int id, const std::function<void(CImag
 // picture's own size when it is read, else its display size in the library.
 int FindOrAddPicture(const CSDAData& data, const std::string& path, std::vector<CEditStep>& steps, int& width,
                      int& height, bool& found) {
-  const CImageLibrary& images = data.m_movie.GetImages();
-  const int existing = images.FindIdByFileName(path);
-  found = existing != -1;
+  std::unique_ptr<CImageData> read;
+  const int id = FindOrReadPicture(data, path, read);
+  found = id != -1 && !read;
   if (found) {
-    width = images.GetTargetWidth(existing);
-    height = images.GetTargetHeight(existing);
-    return existing;
+    const CImageLibrary& images = data.m_movie.GetImages();
+    width = images.GetTargetWidth(id);
+    height = images.GetTargetHeight(id);
+  } else if (read) {
+    width = read->m_nWidth;
+    height = read->m_nHeight;
+    std::shared_ptr<const CImageData> image(std::move(read));
+    steps.push_back([image](const CSDAData& d) { return AddImage(d, std::make_unique<CImageData>(*image)); });
   }
-  const int id = NextResourceId(data);
-  std::shared_ptr<CImageData> image(ReadPictureFile(path, id).release());
-  if (!image)
-    return -1;
-  width = image->m_nWidth;
-  height = image->m_nHeight;
-  steps.push_back([image](const CSDAData& d) { return AddImage(d, std::make_unique<CImageData>(*image)); });
   return id;
 }
 
