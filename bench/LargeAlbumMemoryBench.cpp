@@ -1,0 +1,232 @@
+// The memory a large album takes in slidewright-cli: prints figures, asserts nothing.
+//
+//   slidewright_bench_large_album [--photos N] [--dir DIR]
+//
+// N (default 1000) distinct 2000 x 1500 camera-like photos (gradients, a soft disc and sensor
+// noise, quality 90) are made in a temporary folder, or in DIR where photos of an earlier run
+// are reused. slidewright-cli then builds the album from them (album --style generic), and,
+// each as a child process of its own: opens it and makes its movie (generate, media cache
+// empty), opens it and saves it again (convert -o). For each, the child's peak resident memory
+// (getrusage of the child) above the program at rest (info on an empty project), beside the
+// target of 300 MB for opening, generating and saving, and the time taken.
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <spawn.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <thread>
+#include <turbojpeg.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kWidth = 2000, kHeight = 1500;
+constexpr double kTargetMb = 300.0;
+
+// One photo, its own for each index.
+std::vector<std::uint8_t> CameraLikePhoto(int index, tjhandle handle) {
+  std::vector<unsigned char> rgb(static_cast<std::size_t>(kWidth) * kHeight * 3);
+  std::uint32_t seed = 0x85EBCA6Bu * static_cast<std::uint32_t>(index + 7);
+  const int cx = 300 + (index * 457) % 1400, cy = 200 + (index * 283) % 1100;
+  const int tint = (index * 53) % 90;
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      seed = seed * 1103515245u + 12345u;
+      const int noise = static_cast<int>((seed >> 26) & 31) - 16;
+      const int dx = x - cx, dy = y - cy;
+      int r = 30 + tint + x * 120 / kWidth, g = 70 + y * 130 / kHeight, b = 190 - y * 100 / kHeight;
+      if (dx * dx + dy * dy < 90000) {
+        r = 210 - (dx & 31);
+        g = 140 + (dy & 63);
+        b = 50 + tint;
+      }
+      unsigned char* p = &rgb[(static_cast<std::size_t>(y) * kWidth + x) * 3];
+      p[0] = static_cast<unsigned char>(std::clamp(r + noise, 0, 255));
+      p[1] = static_cast<unsigned char>(std::clamp(g + noise, 0, 255));
+      p[2] = static_cast<unsigned char>(std::clamp(b + noise, 0, 255));
+    }
+  }
+  unsigned char* jpeg = nullptr;
+  unsigned long size = 0;
+  std::vector<std::uint8_t> out;
+  if (tjCompress2(handle, rgb.data(), kWidth, 0, kHeight, TJPF_RGB, &jpeg, &size, TJSAMP_420, 90, 0) == 0)
+    out.assign(jpeg, jpeg + size);
+  tjFree(jpeg);
+  return out;
+}
+
+// The photos in folder, made where missing, on every core. Their total size; 0 on failure.
+std::uint64_t MakePhotos(const std::string& folder, int count, std::vector<std::string>& paths) {
+  for (int i = 0; i < count; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "camera-%04d.jpg", i + 1);
+    paths.push_back(folder + "/" + name);
+  }
+  std::atomic<int> next{0};
+  std::atomic<bool> ok{true};
+  auto work = [&] {
+    tjhandle handle = tjInitCompress();
+    for (int i = next++; i < count; i = next++) {
+      const std::string& path = paths[static_cast<std::size_t>(i)];
+      if (fs::exists(path))
+        continue;
+      const std::vector<std::uint8_t> jpeg = CameraLikePhoto(i, handle);
+      std::ofstream(path + ".part", std::ios::binary)
+          .write(reinterpret_cast<const char*>(jpeg.data()), static_cast<std::streamsize>(jpeg.size()));
+      std::error_code error;
+      fs::rename(path + ".part", path, error);
+      if (jpeg.empty() || error)
+        ok = false;
+    }
+    tjDestroy(handle);
+  };
+  {
+    std::vector<std::jthread> pool;
+    for (unsigned t = 1; t < std::max(1u, std::thread::hardware_concurrency()); ++t)
+      pool.emplace_back(work);
+    work();
+  }
+  std::uint64_t total = 0;
+  for (const std::string& path : paths) {
+    std::error_code error;
+    total += fs::file_size(path, error);
+  }
+  return ok ? total : 0;
+}
+
+struct CChildRun {
+  bool m_bOk = false;
+  double m_dSeconds = 0;
+  double m_dPeakMb = 0; // the child's resident high-water mark
+};
+
+// Runs argv (null-terminated) to its end, output to /dev/null, with its resource usage.
+bool SpawnAndWait(char* const* argv, struct rusage& usage) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0)
+    return false;
+  int status = 0;
+  while (wait4(pid, &status, 0, &usage) < 0)
+    ;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A child's peak counts the memory of the process it was started from, up to its exec: so
+// slidewright-cli is started from a small copy of this program (--measure FILE CLI ARGS...),
+// which writes the peak in kB to FILE.
+int MeasureChild(int argc, char** argv) {
+  struct rusage usage {};
+  const bool ok = SpawnAndWait(argv + 3, usage);
+  std::ofstream(argv[2]) << usage.ru_maxrss << "\n";
+  return ok && argc > 3 ? 0 : 1;
+}
+
+// slidewright-cli with args, its peak resident memory and its time.
+CChildRun RunCli(const std::string& self, const std::string& peakFile, const std::vector<std::string>& args) {
+  std::vector<std::string> strings = {self, "--measure", peakFile, SLIDEWRIGHT_CLI};
+  strings.insert(strings.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : strings)
+    argv.push_back(a.data());
+  argv.push_back(nullptr);
+  CChildRun run;
+  const auto start = Clock::now();
+  struct rusage usage {};
+  run.m_bOk = SpawnAndWait(argv.data(), usage);
+  run.m_dSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+  long peakKb = -1;
+  std::ifstream(peakFile) >> peakKb;
+  run.m_bOk = run.m_bOk && peakKb > 0;
+  run.m_dPeakMb = static_cast<double>(peakKb) / 1024.0;
+  return run;
+}
+
+void Report(const char* what, const CChildRun& run, double restMb, bool target) {
+  if (!run.m_bOk) {
+    std::printf("%-34s FAILED\n", what);
+    return;
+  }
+  std::printf("%-34s %7.1f s  peak %7.1f MB, %7.1f MB above rest", what, run.m_dSeconds, run.m_dPeakMb,
+              run.m_dPeakMb - restMb);
+  if (target)
+    std::printf("  (target %.0f MB: %s)", kTargetMb, run.m_dPeakMb - restMb <= kTargetMb ? "met" : "MISSED");
+  std::printf("\n");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 3 && std::strcmp(argv[1], "--measure") == 0)
+    return MeasureChild(argc, argv);
+  int count = 1000;
+  std::string folder;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    if (std::strcmp(argv[i], "--photos") == 0)
+      count = std::max(1, std::atoi(argv[i + 1]));
+    else if (std::strcmp(argv[i], "--dir") == 0)
+      folder = argv[i + 1];
+  }
+  const fs::path work = fs::temp_directory_path() / ("slidewright-large-album-" + std::to_string(::getpid()));
+  fs::create_directories(work);
+  if (folder.empty())
+    folder = (work / "photos").string();
+  fs::create_directories(folder);
+  // A media cache of the run's own, empty, and settings that touch nothing of the user's.
+  setenv("XDG_CACHE_HOME", (work / "cache").c_str(), 1);
+  setenv("SLIDEWRIGHT_CONFIG", (work / "settings.ini").c_str(), 1);
+
+  std::printf("%d photos of %d x %d in %s\n", count, kWidth, kHeight, folder.c_str());
+  const auto start = Clock::now();
+  std::vector<std::string> photos;
+  const std::uint64_t photoBytes = MakePhotos(folder, count, photos);
+  if (photoBytes == 0) {
+    std::printf("the photos could not be made\n");
+    return 1;
+  }
+  std::printf("photos ready in %.1f s: %.1f MB, %.0f KB each on average\n\n",
+              std::chrono::duration<double>(Clock::now() - start).count(),
+              static_cast<double>(photoBytes) / 1e6, static_cast<double>(photoBytes) / 1e3 / count);
+
+  const std::string self = fs::canonical("/proc/self/exe").string();
+  const std::string peak = (work / "peak.txt").string();
+  const auto runCli = [&](const std::vector<std::string>& args) { return RunCli(self, peak, args); };
+  const std::string empty = (work / "empty.sdw").string();
+  const std::string album = (work / "album.sdw").string();
+  CChildRun made = runCli({"album", "--style", "generic", "-o", empty, photos.front()});
+  const CChildRun rest = runCli({"info", empty});
+  std::vector<std::string> build = {"album", "--style", "generic", "-o", album};
+  build.insert(build.end(), photos.begin(), photos.end());
+  made = runCli(build);
+  std::error_code error;
+  std::printf("program at rest (info on a one-photo album): peak %.1f MB\n", rest.m_dPeakMb);
+  std::printf("project file: %.1f MB\n\n", static_cast<double>(fs::file_size(album, error)) / 1e6);
+  Report("build the album (album)", made, rest.m_dPeakMb, false);
+  Report("open and generate (generate)", runCli({"generate", album, "-o", (work / "album.swf").string()}),
+         rest.m_dPeakMb, true);
+  Report("open and save (convert -o)", runCli({"convert", album, "-o", (work / "saved.sdw").string()}),
+         rest.m_dPeakMb, true);
+  Report("open and show (info)", runCli({"info", album}), rest.m_dPeakMb, true);
+
+  fs::remove_all(work, error);
+  return 0;
+}
