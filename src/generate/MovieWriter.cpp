@@ -244,6 +244,10 @@ void CMovieBuilder::MakeSounds() {
     Bytes& mp3 = mp3s[static_cast<std::size_t>(i)];
     if (!made[static_cast<std::size_t>(i)])
       ++m_report.m_nSoundsFailed;
+    // A sound with nothing to play is left out: an empty sound set to loop has the player start
+    // it again at once, over and over, until its stack overflows.
+    if (mp3.empty())
+      continue;
     const bool loop = sounds.GetLoop(id) == 1;
     // The sound object copies the bytes, so they go as soon as it exists.
     m_sounds.Put(id, std::make_unique<CSwfSoundObject>(mp3.data(), mp3.size(), loop, loop ? 1 : 0, 0u, 0u));

@@ -407,6 +407,32 @@ TEST_F(MovieGenerationTest, LinksBecomeButtonsAndSoundsStartWithTheirPages) {
   EXPECT_FALSE(once["soundInfo"].contains("loopCount"));
 }
 
+// A sound that cannot be made (no encoder, a damaged file) is left out of the movie: an empty
+// looping sound would have the player restart it without end. The rest of the movie is made.
+TEST_F(MovieGenerationTest, ASoundThatCannotBeMadeIsLeftOut) {
+  const CSoundEncoders previous = SetSoundEncoders({});
+  CFlashManager& movie = m_data.m_movie;
+  ASSERT_TRUE(WriteFileBytes(m_dir.Path("bg.wav"), MakeTestWav(22050, 1, 4000)));
+  m_data.m_nBgSoundId = movie.AllocateId();
+  ASSERT_NE(movie.GetSounds().AddSoundFile(m_dir.Path("bg.wav"), m_data.m_nBgSoundId, true), -1);
+  AddPictureObject(AddPage(1.0), AddPicture("a.jpg", 40, 30));
+
+  const std::string path = m_dir.Path("movie.swf");
+  CMovieWriteReport report;
+  const bool written = GenerateMovie(m_data, path, -1, -1, {}, &report);
+  SetSoundEncoders(previous);
+  ASSERT_TRUE(written);
+  EXPECT_EQ(report.m_nSounds, 1);
+  EXPECT_EQ(report.m_nSoundsFailed, 1);
+  const auto frames = Frames(ParseMovieIndependently(path));
+  ASSERT_FALSE(frames.empty());
+  for (const auto& frame : frames) {
+    EXPECT_TRUE(OfType(frame, "DefineSound").empty());
+    EXPECT_TRUE(OfType(frame, "StartSound").empty());
+  }
+  EXPECT_EQ(OfType(frames[0], "DefineBitmap").size(), 1u);
+}
+
 TEST_F(MovieGenerationTest, AMovieThatCannotBeWrittenLeavesNothing) {
   AddPictureObject(AddPage(1.0), AddPicture("a.jpg", 40, 30));
   CMovieWriteReport report;

@@ -3,6 +3,7 @@
 #include "DesktopFixture.h"
 #include "TestJpeg.h"
 #include "TestWav.h"
+#include "generate/Mp3Encoder.h"
 #include "model/ProjectFile.h"
 #include "platform/RegistrySettings.h"
 #include "setup/AlbumWizardDlg.h"
@@ -34,11 +35,9 @@ CFlashPreviewDlg* PreviewOf(QWidget* wizard) {
   return nullptr;
 }
 
-// Disabled: on some runs the web player in the page overflows its renderer's stack while loading
-// the wizard's movie and never reports it loaded; the cause is being looked into. Run it with
-// --gtest_also_run_disabled_tests.
-TEST(NewAlbumPreview, DISABLED_TheWizardsAlbumPlaysInItsOwnPreviewWindow) {
+TEST(NewAlbumPreview, TheWizardsAlbumPlaysInItsOwnPreviewWindow) {
   CDesktopEnvironment env;
+  InstallMp3Encoder(); // as the program does: the album style's sounds are encoded
   CTestDialogs dialogs;
   CSlidewrightApp app(dialogs);
   const std::string folder = env.m_dir.Path("photos");
@@ -66,12 +65,11 @@ TEST(NewAlbumPreview, DISABLED_TheWizardsAlbumPlaysInItsOwnPreviewWindow) {
       CFlashPreviewDlg* window = PreviewOf(wizard);
       return window != nullptr && window->Player()->IsMovieLoaded();
     };
-    // The web player inside the page now and then fails on its own while loading on a busy
-    // machine (a stack overflow in its renderer); the second Preview loads the movie again
-    // into the same window, and that one must play.
-    static_cast<void>(WaitUntil(played));
+    const auto failure = [&dialogs] { return dialogs.m_messages.empty() ? "" : dialogs.m_messages.front(); };
+    EXPECT_TRUE(WaitUntil(played)) << failure();
+    // A second Preview loads the album again into the same window.
     wizard->Preview();
-    EXPECT_TRUE(WaitUntil(played)) << (dialogs.m_messages.empty() ? "" : dialogs.m_messages.front());
+    EXPECT_TRUE(WaitUntil(played)) << failure();
     for (QWidget* top : QApplication::topLevelWidgets())
       if (auto* window = qobject_cast<CFlashPreviewDlg*>(top);
           window != nullptr && window->Owner() == wizard) {
