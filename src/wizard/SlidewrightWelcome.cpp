@@ -4,10 +4,12 @@
 #include "model/ProjectEdits.h"
 #include "model/WizardDoc.h"
 #include "objectdlg/ImageAdjustDlg.h"
+#include "platform/PictureTypes.h"
 #include "platform/RegistrySettings.h"
 #include "platform/StringTable.h"
 #include "platform/UserDialogs.h"
 #include "setup/SetupProject.h"
+#include "wizard/CanvasSizeSpin.h"
 #include "wizard/WizardPreview.h"
 #include "wizard/WizardView.h"
 
@@ -28,7 +30,6 @@
 
 namespace {
 constexpr int kMaxNameLength = 250;
-constexpr char kPictureFilter[] = "Pictures (*.jpg *.JPG *.jpeg *.JPEG *.bmp *.BMP)";
 constexpr char kSoundFilter[] = "Sounds (*.wav *.WAV *.mp3 *.MP3)";
 
 QString Q(std::string_view text) {
@@ -96,10 +97,10 @@ CSlidewrightWelcome::CSlidewrightWelcome(CWizardView& view, QWidget* parent)
   for (int i = kAlbumSmall; i <= kAlbumDefined; ++i)
     m_pSize->addItem(Q(AlbumSizeName(i)));
   m_pSize->setAccessibleName(QStringLiteral("Album Size"));
-  m_pWidth = new QLineEdit(sizeGroup);
-  m_pHeight = new QLineEdit(sizeGroup);
-  m_pWidth->setMaximumWidth(60);
-  m_pHeight->setMaximumWidth(60);
+  m_pWidth = new CCanvasSizeSpin(sizeGroup);
+  m_pHeight = new CCanvasSizeSpin(sizeGroup);
+  m_pWidth->setMaximumWidth(80);
+  m_pHeight->setMaximumWidth(80);
   sizeRow->addWidget(m_pSize);
   sizeRow->addWidget(Label("&Width", m_pWidth, sizeGroup));
   sizeRow->addWidget(m_pWidth);
@@ -178,8 +179,10 @@ CSlidewrightWelcome::CSlidewrightWelcome(CWizardView& view, QWidget* parent)
     change("Album Title", [text](CAlbumSettings& s) { s.m_strAlbumTitle = text; });
   });
   connect(m_pSize, &QComboBox::activated, this, &CSlidewrightWelcome::OnSizeChosen);
-  connect(m_pWidth, &QLineEdit::editingFinished, this, [this] { OnSizeEdited(false); });
-  connect(m_pHeight, &QLineEdit::editingFinished, this, [this] { OnSizeEdited(true); });
+  connect(m_pWidth, &CCanvasSizeSpin::editingFinished, this, [this] { OnSizeEdited(false); });
+  connect(m_pHeight, &CCanvasSizeSpin::editingFinished, this, [this] { OnSizeEdited(true); });
+  connect(m_pWidth, &CCanvasSizeSpin::Stepped, this, [this] { OnSizeEdited(false); });
+  connect(m_pHeight, &CCanvasSizeSpin::Stepped, this, [this] { OnSizeEdited(true); });
   connect(m_pColourButton, &QPushButton::clicked, this, &CSlidewrightWelcome::OnColourButton);
   connect(m_pColourRadio, &QRadioButton::clicked, this, &CSlidewrightWelcome::OnColourRadio);
   connect(m_pImageRadio, &QRadioButton::clicked, this, &CSlidewrightWelcome::OnImageRadio);
@@ -231,8 +234,12 @@ void CSlidewrightWelcome::ShowProject() {
   m_pAlbumName->setText(QString::fromStdString(values.m_strAlbumName));
   m_pAlbumTitle->setText(QString::fromStdString(values.m_strAlbumTitle));
   m_pPath->setText(QString::fromStdString(values.m_strImageFolder));
-  m_pWidth->setText(QString::fromStdString(values.m_strWidth));
-  m_pHeight->setText(QString::fromStdString(values.m_strHeight));
+  // The arrows keep to the range the checks take.
+  const CRegistrySettings& settings = View().Document().GetSettings();
+  m_pWidth->SetRange(1, settings.GetMaxCanvasWidth());
+  m_pHeight->SetRange(1, settings.GetMaxCanvasHeight());
+  m_pWidth->SetText(QString::fromStdString(values.m_strWidth));
+  m_pHeight->SetText(QString::fromStdString(values.m_strHeight));
   const EAlbumSize size = AlbumSizeOf(album.m_nCanvasWidth, album.m_nCanvasHeight);
   m_pSize->setCurrentIndex(size);
   EnableSize(size == kAlbumDefined);
@@ -299,15 +306,16 @@ int CSlidewrightWelcome::Store(bool nameRequired) {
   }
   if (outcome.m_nResult == -1) {
     QLineEdit* box = nullptr;
+    CCanvasSizeSpin* spin = nullptr;
     switch (outcome.m_field) {
     case ESetupField::kAlbumName:
       box = m_pAlbumName;
       break;
     case ESetupField::kWidth:
-      box = m_pWidth;
+      spin = m_pWidth;
       break;
     case ESetupField::kHeight:
-      box = m_pHeight;
+      spin = m_pHeight;
       break;
     case ESetupField::kPicture:
       box = m_pPicture;
@@ -321,6 +329,10 @@ int CSlidewrightWelcome::Store(bool nameRequired) {
     if (box != nullptr) {
       box->setFocus();
       box->selectAll();
+    }
+    if (spin != nullptr) {
+      spin->setFocus();
+      spin->selectAll();
     }
     return -1;
   }
@@ -341,8 +353,8 @@ void CSlidewrightWelcome::OnSizeChosen(int index) {
   if (index == kAlbumDefined)
     return;
   const CCanvasSize size = AlbumSizePreset(index);
-  m_pWidth->setText(QString::number(size.m_nWidth));
-  m_pHeight->setText(QString::number(size.m_nHeight));
+  m_pWidth->SetText(QString::number(size.m_nWidth));
+  m_pHeight->SetText(QString::number(size.m_nHeight));
   const CEditing editing(m_bShowing);
   ChangeAlbum(View().Document(), "Album Size", [size](CAlbumSettings& s) {
     s.m_nCanvasWidth = size.m_nWidth;
@@ -354,7 +366,7 @@ void CSlidewrightWelcome::OnSizeEdited(bool height) {
   if (m_bShowing || m_bChecking)
     return;
   const CRegistrySettings& settings = View().Document().GetSettings();
-  QLineEdit* box = height ? m_pHeight : m_pWidth;
+  CCanvasSizeSpin* box = height ? m_pHeight : m_pWidth;
   const CCanvasCheck check = height ? CheckCanvasHeight(S(box->text()), settings.GetMaxCanvasHeight())
                                     : CheckCanvasWidth(S(box->text()), settings.GetMaxCanvasWidth());
   if (!check.m_bValid) {
@@ -401,7 +413,7 @@ void CSlidewrightWelcome::OnBrowsePicture() {
   std::string path = album.m_strImageFolder.empty()
                          ? document.GetSettings().GetProgramPath() + "/Image Samples/Background/"
                          : album.m_strImageFolder;
-  if (!Dialogs().ChooseOpenFile("Open", kPictureFilter, path))
+  if (!Dialogs().ChooseOpenFile("Open", PictureFileFilter(), path))
     return;
   bool imported = false;
   {

@@ -8,6 +8,7 @@ class QCheckBox;
 class QComboBox;
 class QFrame;
 class QLineEdit;
+class CCanvasSizeSpin;
 class QPushButton;
 class QRadioButton;
 struct CSetupValues;
@@ -73,8 +74,8 @@ private:
   QLineEdit* m_pAlbumTitle = nullptr;
   QPushButton* m_pAlbumMenu = nullptr;
   QComboBox* m_pSize = nullptr;
-  QLineEdit* m_pWidth = nullptr;
-  QLineEdit* m_pHeight = nullptr;
+  CCanvasSizeSpin* m_pWidth = nullptr;
+  CCanvasSizeSpin* m_pHeight = nullptr;
   QRadioButton* m_pColourRadio = nullptr;
   QPushButton* m_pColourButton = nullptr;
   QFrame* m_pSwatch = nullptr;

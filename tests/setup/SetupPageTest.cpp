@@ -17,11 +17,13 @@
 #include "platform/StringTable.h"
 #include "platform/UserDialogs.h"
 #include "setup/AlbumSize.h"
+#include "wizard/CanvasSizeSpin.h"
 #include "wizard/FlashWizardSheet.h"
 #include "wizard/SlidewrightWelcome.h"
 #include "wizard/WizardView.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -65,6 +67,9 @@ void TypeAndLeave(QLineEdit* box, const QString& text) {
   box->selectAll();
   box->setText(text);
   emit box->editingFinished();
+  // The edit box of a spin button is left when the spin button is.
+  if (auto* spin = qobject_cast<QAbstractSpinBox*>(box->parentWidget()))
+    emit spin->editingFinished();
 }
 
 class SetupPageTest : public ::testing::Test {
@@ -77,7 +82,12 @@ protected:
     m_view.ShowFirstStep();
   }
   QWidget& Page() { return *m_view.FirstStep(); }
-  QLineEdit* Box(const char* name) { return FindControl<QLineEdit>(Page(), name); }
+  // A named edit box, or the edit box of a named spin button.
+  QLineEdit* Box(const char* name) {
+    if (auto* spin = FindControlOrNull<QAbstractSpinBox>(&Page(), name))
+      return spin->findChild<QLineEdit*>();
+    return FindControl<QLineEdit>(Page(), name);
+  }
   const CSDAData& Data() { return m_doc.GetData(); }
   std::string Photo(const std::string& name, int width, int height) {
     const std::string path = m_dir.Path(name);
@@ -94,8 +104,10 @@ protected:
 
 TEST_F(SetupPageTest, EveryControlHasAName) {
   for (QWidget* control : Page().findChildren<QWidget*>()) {
-    if (qobject_cast<QAbstractButton*>(control) || qobject_cast<QLineEdit*>(control) ||
-        qobject_cast<QComboBox*>(control)) {
+    // The edit box of a spin button goes by the spin button's name.
+    const bool spinEdit = qobject_cast<QAbstractSpinBox*>(control->parentWidget()) != nullptr;
+    if (qobject_cast<QAbstractButton*>(control) || (qobject_cast<QLineEdit*>(control) && !spinEdit) ||
+        qobject_cast<QComboBox*>(control) || qobject_cast<QAbstractSpinBox*>(control)) {
       EXPECT_FALSE(control->accessibleName().isEmpty()) << control->metaObject()->className();
     }
   }
@@ -139,6 +151,53 @@ TEST_F(SetupPageTest, ASizeBoxIsCheckedWhenLeft) {
   TypeAndLeave(Box("Width"), QStringLiteral("500"));
   EXPECT_EQ(Data().m_nCanvasWidth, 500);
   EXPECT_EQ(m_doc.UndoName(), "Album Size");
+}
+
+TEST_F(SetupPageTest, SizeArrowsStepWithinTheCheckedRange) {
+  QComboBox* size = FindControl<QComboBox>(Page(), "Album Size");
+  size->setCurrentIndex(kAlbumDefined);
+  emit size->activated(kAlbumDefined);
+  auto* height = FindControl<CCanvasSizeSpin>(Page(), "Height");
+  ASSERT_NE(height, nullptr);
+  EXPECT_EQ(height->Maximum(), 1200); // the largest height the check takes
+  struct Case {
+    const char* typed;
+    int key;
+    const char* shown;
+    int canvasHeight; // 0: the album keeps its height
+  };
+  const Case cases[] = {
+      {"400", Qt::Key_Up, "401", 401},
+      {"400", Qt::Key_Down, "399", 399},
+      {"1200", Qt::Key_Up, "1200", 0},
+      {"1", Qt::Key_Down, "1", 0},
+      {"5000", Qt::Key_Down, "1200", 1200},
+      {"0", Qt::Key_Up, "1", 1},
+      {"", Qt::Key_Up, "1", 1},
+      {"abc", Qt::Key_Down, "1200", 1200},
+      {"400", Qt::Key_PageUp, "410", 410},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.typed) + " then key " + std::to_string(c.key));
+    m_doc.Execute(SetCanvas(Data(), 461, 345), "Album Size");
+    height->SetText(QString::fromUtf8(c.typed));
+    m_doc.SetModifiedFlag(false);
+    QTest::keyClick(height, static_cast<Qt::Key>(c.key));
+    EXPECT_EQ(height->text().toStdString(), c.shown);
+    EXPECT_EQ(Data().m_nCanvasHeight, c.canvasHeight ? c.canvasHeight : 345);
+    // Each step that changes the height is one command.
+    EXPECT_EQ(m_doc.IsModified(), c.canvasHeight != 0);
+    if (c.canvasHeight != 0) {
+      EXPECT_EQ(m_doc.UndoName(), "Album Size");
+      m_doc.Undo();
+      EXPECT_EQ(Data().m_nCanvasHeight, 345);
+    }
+  }
+  EXPECT_TRUE(m_dialogs.m_messages.empty());
+  // A typed height outside the range is still refused with the check's message when left.
+  TypeAndLeave(Box("Height"), QStringLiteral("1201"));
+  ASSERT_EQ(m_dialogs.m_messages.size(), 1u);
+  EXPECT_EQ(m_dialogs.m_messages.back(), "Invalid canvas height, please enter a value between 1 and 1200.");
 }
 
 TEST_F(SetupPageTest, NextStoresThePageOrStaysWithTheReason) {
