@@ -83,8 +83,10 @@ int RunProjectConvert(std::span<const std::string_view> args) {
       ConvertLegacyProject(&data);
   }
 
-  if (SaveProject(data, output) != 1) {
-    std::cerr << kName << ": " << output << ": cannot write the project file\n";
+  std::string reason;
+  if (SaveProject(data, output, &reason) != 1) {
+    std::cerr << kName << ": " << output << ": cannot write the project file" << (reason.empty() ? "" : ": ")
+              << reason << "\n";
     return kCliFailed;
   }
   if (legacy) {
