@@ -1,6 +1,7 @@
 // What the page object dialogs decide, without their windows: picture normalisation and
 // conversion, the OK checks and their messages, the scale sliders, Copy Page, the font result,
 // the image adjustment arithmetic, the saved font configurations and the effect preview.
+#include "ProjectSnapshot.h"
 #include "TempDir.h"
 #include "TestAlbum.h"
 #include "TestJpeg.h"
@@ -370,7 +371,7 @@ CFontStyle Style(const char* name, const char* font, const char* size) {
 TEST(SavedFonts, DuplicatesAreRefusedAndEveryChangeUndoes) {
   CSDAData data;
   data.AddFontStyle(Style("Title", "DejaVu Sans", "24"));
-  const std::vector<std::uint8_t> before = WriteProjectBytes(data);
+  const CProjectSnapshot before(data);
 
   CDlgMessage message;
   EXPECT_FALSE(CheckNewFontStyle(data, Style("Other", "DejaVu Sans", "24"), message));
@@ -384,7 +385,7 @@ TEST(SavedFonts, DuplicatesAreRefusedAndEveryChangeUndoes) {
   ASSERT_EQ(data.m_fontStyles.size(), 2u);
   EXPECT_EQ(data.m_fontStyles[1]->m_strName, "Body");
   EXPECT_EQ(data.m_fontStyles[1]->m_strFont, "DejaVu Serif");
-  EXPECT_NE(WriteProjectBytes(data), before); // kept with the project
+  EXPECT_FALSE(before.Same(data)); // kept with the project
 
   EXPECT_FALSE(DeleteFontStyleQuestion(data, -1, message));
   EXPECT_EQ(message.m_strText, "Please select a font configuration to delete.");
@@ -397,7 +398,7 @@ TEST(SavedFonts, DuplicatesAreRefusedAndEveryChangeUndoes) {
   EXPECT_EQ(data.m_fontStyles[0]->m_strName, "Body");
   undoRemove->Apply(data);
   undoAdd->Apply(data);
-  EXPECT_EQ(WriteProjectBytes(data), before);
+  EXPECT_TRUE(before.Same(data));
 }
 
 TEST(EffectPreview, StatesFollowTheMoviesEffects) {

@@ -3,6 +3,7 @@
 // harness that writes a dialog's values into the project as one command, that Cancel leaves
 // the project's bytes as they were and OK followed by Undo brings them back.
 #include "ModalAnswers.h"
+#include "ProjectSnapshot.h"
 #include "QtControls.h"
 #include "TempDir.h"
 #include "TestAlbum.h"
@@ -143,7 +144,6 @@ struct CProject {
     return static_cast<const CSDABitmapObject&>(*Page().GetObject(0));
   }
   const CSDATextObject& Text() const { return static_cast<const CSDATextObject&>(*Page().GetObject(1)); }
-  std::vector<std::uint8_t> Bytes() const { return WriteProjectBytes(m_doc.GetData()); }
   CRegistrySettings Settings() const { return CRegistrySettings(m_strSettings, false); }
 };
 
@@ -334,7 +334,7 @@ TEST(CopyPageDialog, CopiesWithAndWithoutContinuingAndUndoes) {
     CSDAData& data = project.m_doc.GetData();
     const_cast<CSDAObject*>(project.Page().GetObject(0))
         ->UnpackEffects(1 | 1 << 2 | 1 << 4); // grows, moves right
-    const std::vector<std::uint8_t> before = project.Bytes();
+    const CProjectSnapshot before(project.m_doc.GetData());
     const int pages = data.GetPageCount();
 
     CCopyPageDlg dlg(nullptr, project.m_dialogs);
@@ -359,7 +359,7 @@ TEST(CopyPageDialog, CopiesWithAndWithoutContinuingAndUndoes) {
     else
       EXPECT_EQ(copy->PackEffects(), 1 | 1 << 2 | 1 << 4);
     project.m_doc.Undo();
-    EXPECT_EQ(project.Bytes(), before);
+    EXPECT_TRUE(before.Same(project.m_doc.GetData()));
   }
 }
 
@@ -442,7 +442,7 @@ TEST(ImageAdjustDialog, ChoicesTypedSizesTheRangeChecksAndThePreview) {
 
 TEST(PageImageDialog, ModifyingPlacementScaleAndEffectIsOneCommandThatUndoes) {
   CProject project;
-  const std::vector<std::uint8_t> before = project.Bytes();
+  const CProjectSnapshot before(project.m_doc.GetData());
   {
     // Cancel after changes: nothing of the project changes.
     CPageImageDlg dlg(nullptr, project.m_doc.GetData(), project.Settings(), project.m_dialogs);
@@ -451,7 +451,7 @@ TEST(PageImageDialog, ModifyingPlacementScaleAndEffectIsOneCommandThatUndoes) {
     SetText(&dlg, "Horizontal Scale:", "3");
     Click(&dlg, "Cancel");
     EXPECT_EQ(dlg.result(), QDialog::Rejected);
-    EXPECT_EQ(project.Bytes(), before);
+    EXPECT_TRUE(before.Same(project.m_doc.GetData()));
   }
 
   CPageImageDlg dlg(nullptr, project.m_doc.GetData(), project.Settings(), project.m_dialogs);
@@ -505,15 +505,15 @@ TEST(PageImageDialog, ModifyingPlacementScaleAndEffectIsOneCommandThatUndoes) {
   EXPECT_TRUE(values.m_strLinkUrl.empty());
 
   ApplyPageImage(project.m_doc, project.PageIndex(), 0, values);
-  EXPECT_NE(project.Bytes(), before);
+  EXPECT_FALSE(before.Same(project.m_doc.GetData()));
   EXPECT_EQ(project.Picture().m_nFade, kFadeIn);
   project.m_doc.Undo();
-  EXPECT_EQ(project.Bytes(), before);
+  EXPECT_TRUE(before.Same(project.m_doc.GetData()));
 }
 
 TEST(PageImageDialog, RefusesMissingPicturesAndConvertsANewOne) {
   CProject project;
-  const std::vector<std::uint8_t> before = project.Bytes();
+  const CProjectSnapshot before(project.m_doc.GetData());
   WriteBytes(project.m_dir.Path("huge.jpg"), std::vector<std::uint8_t>(1048576, 0x42));
   WriteBytes(project.m_dir.Path("panorama.jpg"), MakeTestJpeg(3000, 1000, kQuarters));
   WriteBytes(project.m_dir.Path("layers.psd"), MakeTestJpeg(40, 30, kQuarters)); // a type we do not read
@@ -580,7 +580,7 @@ TEST(PageImageDialog, RefusesMissingPicturesAndConvertsANewOne) {
   RemoveConvertedPicture(out.m_strConvertedFile);
   ASSERT_EQ(project.Page().GetObjectCount(), 3);
   project.m_doc.Undo();
-  EXPECT_EQ(project.Bytes(), before);
+  EXPECT_TRUE(before.Same(project.m_doc.GetData()));
 }
 
 TEST(PageImageDialog, AdjustImageOpensOnTheProjectPictureOrRefuses) {
@@ -653,7 +653,7 @@ TEST(PageImageDialog, AdjustImageOpensOnTheProjectPictureOrRefuses) {
 
 TEST(PageTextDialog, TextFontAndEffectAsOneCommandThatUndoes) {
   CProject project;
-  const std::vector<std::uint8_t> before = project.Bytes();
+  const CProjectSnapshot before(project.m_doc.GetData());
   const std::vector<CInstalledFace> faces = ListFontFaces();
   ASSERT_FALSE(faces.empty());
   const std::string face = faces.front().m_strFamily;
@@ -702,12 +702,12 @@ TEST(PageTextDialog, TextFontAndEffectAsOneCommandThatUndoes) {
   ApplyPageText(project.m_doc, project.PageIndex(), 1, out);
   EXPECT_EQ(project.Text().m_strText, "Summer 2026");
   project.m_doc.Undo();
-  EXPECT_EQ(project.Bytes(), before);
+  EXPECT_TRUE(before.Same(project.m_doc.GetData()));
 }
 
 TEST(FontDialog, SavedConfigurationsAreSavedAppliedAndDeletedAsCommands) {
   CProject project;
-  const std::vector<std::uint8_t> before = project.Bytes();
+  const CProjectSnapshot before(project.m_doc.GetData());
   const std::vector<CInstalledFace> faces = ListFontFaces();
   ASSERT_FALSE(faces.empty());
 
@@ -789,7 +789,7 @@ TEST(FontDialog, SavedConfigurationsAreSavedAppliedAndDeletedAsCommands) {
   project.m_doc.Undo();
   project.m_doc.Undo();
   project.m_doc.Undo();
-  EXPECT_EQ(project.Bytes(), before);
+  EXPECT_TRUE(before.Same(project.m_doc.GetData()));
 }
 
 TEST(ObjectDialogs, EveryControlHasAName) {

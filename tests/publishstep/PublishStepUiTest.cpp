@@ -7,6 +7,7 @@
 #include "DesktopFixture.h"
 #include "HostdProcess.h"
 #include "ModalAnswers.h"
+#include "ProjectSnapshot.h"
 #include "QtControls.h"
 #include "TestAlbum.h"
 #include "model/ProjectEdits.h"
@@ -105,7 +106,7 @@ protected:
     ASSERT_TRUE(m_pDoc->DoSave({}, true)) << (m_dialogs.m_messages.empty() ? "" : m_dialogs.m_messages[0]);
     m_pView = std::make_unique<CWizardView>(*m_pDoc);
     m_pDoc->SetView(m_pView.get());
-    m_before = WriteProjectBytes(data);
+    m_before = CProjectSnapshot(data);
     m_pView->resize(640, 560);
     m_pView->show();
     m_pPublish = qobject_cast<CFlashWizardPublish*>(Sheet().Page(2));
@@ -160,7 +161,7 @@ protected:
     EXPECT_FALSE(m_bFileCommandsOff);
   }
 
-  bool AlbumUnchanged() { return WriteProjectBytes(m_pDoc->GetData()) == m_before; }
+  ::testing::AssertionResult AlbumUnchanged() { return m_before.Same(m_pDoc->GetData()); }
   std::size_t StoredMovies() const {
     std::size_t count = 0;
     std::error_code ec;
@@ -177,7 +178,7 @@ protected:
   std::unique_ptr<CWizardView> m_pView;
   CFlashWizardPublish* m_pPublish = nullptr;
   CFlashWizardDone* m_pDone = nullptr;
-  std::vector<std::uint8_t> m_before;
+  CProjectSnapshot m_before;
   bool m_bFileCommandsOff = false;
   std::vector<std::string> m_opened;
 };

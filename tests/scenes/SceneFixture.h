@@ -38,7 +38,6 @@ struct CSceneProject {
   CObjectClipboard m_clipboard;
 
   CSDAData& Data() { return m_doc.GetData(); }
-  std::vector<std::uint8_t> Bytes() { return WriteProjectBytes(Data()); }
   // A mono WAV of that many milliseconds at 8000 Hz.
   std::string Sound(const std::string& name, int milliseconds) {
     const std::string path = m_dir.Path(name);

@@ -2,6 +2,7 @@
 // cutting, copying, pasting and dropping photos; each change undone gives the bytes back.
 #include "scenes/SceneObjects.h"
 
+#include "ProjectSnapshot.h"
 #include "SceneFixture.h"
 #include "model/ImageLibrary.h"
 #include "model/SDAData.h"
@@ -266,11 +267,11 @@ TEST(SceneObjects, EveryChangeUndoneGivesTheProjectsBytesBack) {
     o.AddText(0, "caption");
     o.AddPhoto(3, "shared.jpg");
     o.m_doc.SetModifiedFlag(false);
-    const std::vector<std::uint8_t> before = o.Bytes();
+    const CProjectSnapshot before(o.Data());
     c.act(o);
-    EXPECT_NE(o.Bytes(), before) << c.name;
+    EXPECT_FALSE(before.Same(o.Data())) << c.name;
     o.m_doc.Undo();
-    EXPECT_EQ(o.Bytes(), before) << c.name;
+    EXPECT_TRUE(before.Same(o.Data())) << c.name;
     EXPECT_FALSE(o.m_doc.IsModified()) << c.name;
   }
 }

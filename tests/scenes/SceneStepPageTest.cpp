@@ -3,6 +3,7 @@
 // deleted, the object list's keys, menu and dropped photos, and Undo showing the project again
 // down to its bytes.
 #include "ModalAnswers.h"
+#include "ProjectSnapshot.h"
 #include "QtControls.h"
 #include "ScopedEnv.h"
 #include "TempDir.h"
@@ -78,7 +79,6 @@ protected:
   QLineEdit* Box(const char* name) { return FindControl<QLineEdit>(Page(), name); }
   CSceneObjectList& List() { return *Page().ObjectList(); }
   const CSDAData& Data() { return m_doc.GetData(); }
-  std::vector<std::uint8_t> Bytes() { return WriteProjectBytes(Data()); }
   std::vector<std::string> Rows() {
     std::vector<std::string> rows;
     for (int row = 0; row < List().topLevelItemCount(); ++row)
@@ -165,7 +165,7 @@ TEST_F(SceneStepPageTest, WalkingThePagesStoresWhatWasTypedAndRefusesABadDuratio
 }
 
 TEST_F(SceneStepPageTest, InsertDeleteAndTheSoundMenuChangeTheProjectAndUndoTakesThemBack) {
-  const std::vector<std::uint8_t> before = Bytes();
+  const CProjectSnapshot before(Data());
   QTest::mouseClick(Button("Insert Page"), Qt::LeftButton);
   EXPECT_EQ(Box("of")->text().toStdString(), "11");
   QTest::mouseClick(Button("Delete Page"), Qt::LeftButton);
@@ -188,7 +188,7 @@ TEST_F(SceneStepPageTest, InsertDeleteAndTheSoundMenuChangeTheProjectAndUndoTake
 
   while (m_doc.CanUndo())
     m_doc.Undo();
-  EXPECT_EQ(Bytes(), before);
+  EXPECT_TRUE(before.Same(Data()));
   EXPECT_EQ(Box("of")->text().toStdString(), "10");
   EXPECT_EQ(Box("Audio")->text().toStdString(), "");
 
@@ -243,7 +243,7 @@ TEST_F(SceneStepPageTest, TheObjectListsKeysAndMenuMoveCutAndPasteObjects) {
 }
 
 TEST_F(SceneStepPageTest, PhotosDroppedOnTheListBecomePictureObjectsInOneCommand) {
-  const std::vector<std::uint8_t> before = Bytes();
+  const CProjectSnapshot before(Data());
   QMimeData mime;
   mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(Photo("one.jpg"))),
                 QUrl::fromLocalFile(QString::fromStdString(Photo("two.png.jpg"))),
@@ -261,11 +261,11 @@ TEST_F(SceneStepPageTest, PhotosDroppedOnTheListBecomePictureObjectsInOneCommand
   EXPECT_EQ(m_doc.UndoName(), "Drop Pictures");
   m_doc.Undo();
   EXPECT_TRUE(Rows().empty());
-  EXPECT_EQ(Bytes(), before);
+  EXPECT_TRUE(before.Same(Data()));
 }
 
 TEST_F(SceneStepPageTest, TheObjectDialogsAddAndModifyTextsAndCopyPageCopiesBeyondTheEnd) {
-  const std::vector<std::uint8_t> before = Bytes();
+  const CProjectSnapshot before(Data());
   WhenModalOpens([](QDialog& dialog) {
     QLineEdit* text = FindControl<QLineEdit>(dialog, "Text:");
     ASSERT_NE(text, nullptr);
@@ -308,7 +308,7 @@ TEST_F(SceneStepPageTest, TheObjectDialogsAddAndModifyTextsAndCopyPageCopiesBeyo
 
   while (m_doc.CanUndo())
     m_doc.Undo();
-  EXPECT_EQ(Bytes(), before);
+  EXPECT_TRUE(before.Same(Data()));
 }
 
 TEST_F(SceneStepPageTest, PreviewsStoreThePageFirstAndNextAsksToSaveAChangedAlbum) {

@@ -3,6 +3,7 @@
 // deleting and copying pages; each change undone gives the project's bytes back.
 #include "scenes/SceneStep.h"
 
+#include "ProjectSnapshot.h"
 #include "SceneFixture.h"
 #include "model/SDAData.h"
 
@@ -55,7 +56,7 @@ TEST(SceneDuration, BoundsAreAcceptedAndAnythingOutsideIsRefusedWithTheBounds) {
     CStep s;
     s.Fields().m_strDuration = c.text;
     s.m_step.OnDurationEdited();
-    const std::vector<std::uint8_t> before = s.Bytes();
+    const CProjectSnapshot before(s.Data());
     EXPECT_EQ(s.m_step.ExchangePage(false), c.accepted ? 1 : -1) << c.text;
     EXPECT_EQ(s.m_step.Focus(), c.focus) << c.text;
     if (!c.accepted) {
@@ -63,7 +64,7 @@ TEST(SceneDuration, BoundsAreAcceptedAndAnythingOutsideIsRefusedWithTheBounds) {
       EXPECT_EQ(s.m_dialogs.m_messages[0],
                 "Slidewright - Invalid Duration: Invalid frame duration, please enter a "
                 "value between 0.10 and 300.00.");
-      EXPECT_EQ(s.Bytes(), before) << c.text;
+      EXPECT_TRUE(before.Same(s.Data())) << c.text;
     }
   }
 }
@@ -118,13 +119,13 @@ TEST(ScenePage, ASoundTypedInTheAudioBoxIsCheckedThenStored) {
       path = s.Sound(c.name, 500);
     s.Fields().m_strAudio = path;
     s.m_step.OnAudioEdited();
-    const std::vector<std::uint8_t> before = s.Bytes();
+    const CProjectSnapshot before(s.Data());
     EXPECT_EQ(s.m_step.NextPage(), c.stored) << c.name;
     if (c.stored) {
       EXPECT_EQ(s.Page(0).m_strSoundFile, path);
       EXPECT_NE(s.Page(0).m_nSoundId, -1);
       s.m_doc.Undo();
-      EXPECT_EQ(s.Bytes(), before) << c.name;
+      EXPECT_TRUE(before.Same(s.Data())) << c.name;
     } else {
       EXPECT_EQ(s.m_step.DisplayedPage(), 0) << c.name;
       EXPECT_EQ(s.m_step.Focus(), ESceneFocus::kAudio) << c.name;
@@ -132,7 +133,7 @@ TEST(ScenePage, ASoundTypedInTheAudioBoxIsCheckedThenStored) {
       EXPECT_EQ(s.m_dialogs.m_messages[0],
                 "Slidewright - - Update Project: Audio file not found.  Please select a "
                 "valid\n audio file or leave the edit box blank.");
-      EXPECT_EQ(s.Bytes(), before) << c.name;
+      EXPECT_TRUE(before.Same(s.Data())) << c.name;
     }
   }
 }
@@ -259,14 +260,14 @@ TEST(ScenePages, InsertDeleteAndCopyPutThePagesWhereThePersonExpects) {
 TEST(ScenePages, RefusalsAndNoAnswersChangeNothing) {
   CStep s;
   s.m_dialogs.m_answer = IUserDialogs::EAnswer::kNo;
-  const std::vector<std::uint8_t> before = s.Bytes();
+  const CProjectSnapshot before(s.Data());
   EXPECT_FALSE(s.m_step.InsertPage());
   EXPECT_FALSE(s.m_step.DeletePage());
   EXPECT_EQ(
       s.m_dialogs.m_questions,
       (std::vector<std::string>{"Are you sure you want to insert a page in the current position?",
                                 "Are you sure you want to delete the current page from your presentation?"}));
-  EXPECT_EQ(s.Bytes(), before);
+  EXPECT_TRUE(before.Same(s.Data()));
 
   s.m_dialogs.m_answer = IUserDialogs::EAnswer::kYes;
   while (s.m_step.PageCount() > 1)
@@ -310,12 +311,12 @@ TEST(ScenePages, EveryChangeUndoneGivesTheProjectsBytesBack) {
     // A page with a sound to begin with.
     ASSERT_TRUE(s.m_step.ChooseSound(s.Sound("first.wav", 300)));
     s.m_doc.SetModifiedFlag(false);
-    const std::vector<std::uint8_t> before = s.Bytes();
+    const CProjectSnapshot before(s.Data());
     c.act(s);
     EXPECT_TRUE(s.m_doc.IsModified()) << c.name;
-    EXPECT_NE(s.Bytes(), before) << c.name;
+    EXPECT_FALSE(before.Same(s.Data())) << c.name;
     s.m_doc.Undo();
-    EXPECT_EQ(s.Bytes(), before) << c.name;
+    EXPECT_TRUE(before.Same(s.Data())) << c.name;
     EXPECT_FALSE(s.m_doc.IsModified()) << c.name;
   }
 }
