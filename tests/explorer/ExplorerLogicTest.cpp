@@ -6,6 +6,7 @@
 #include "TempDir.h"
 #include "TestBytes.h"
 #include "TestJpeg.h"
+#include "TestPictures.h"
 #include "explorer/CellLayout.h"
 #include "explorer/FileInfoList.h"
 #include "explorer/ImageDetails.h"
@@ -374,6 +375,42 @@ TEST(Thumbnail, LargePhotosAreFittedAndKeepTheirSizeInTheDetails) {
     const SThumbnail none = MakeThumbnail(dir.Path(name), 100);
     EXPECT_FALSE(none.m_details.m_bLoaded) << name;
     EXPECT_TRUE(none.m_rgb.empty());
+  }
+}
+
+TEST(Thumbnail, EveryKindOfPictureInTheFolderIsListedWithItsThumbnail) {
+  // Written by the tools that make them in the wild (scripts/setup.sh installs them).
+  CTempDir dir;
+  const std::string png = dir.Path("a.png");
+  RunTool({"convert", "-size", "200x150", "xc:#FF0000", "PNG24:" + png});
+  const struct {
+    const char* name;
+    std::vector<std::string> argv; // writes the file, empty for the PNG itself
+    int format;
+  } cases[] = {
+      {"a.png", {}, CxImage::kFormatPng},
+      {"b.GIF", {"convert", png, "GIF:" + dir.Path("b.GIF")}, CxImage::kFormatGif},
+      {"c.tiff", {"convert", png, "TIFF:" + dir.Path("c.tiff")}, CxImage::kFormatTiff},
+      {"d.webp", {"cwebp", "-quiet", png, "-o", dir.Path("d.webp")}, CxImage::kFormatWebp},
+      {"e.ico", {"convert", png, "ICO:" + dir.Path("e.ico")}, CxImage::kFormatIcon},
+      {"f.heic", {"heif-enc", "-q", "90", png, "-o", dir.Path("f.heic")}, CxImage::kFormatHeif},
+  };
+  for (const auto& c : cases) {
+    if (!c.argv.empty())
+      RunTool(c.argv);
+  }
+  const std::vector<CShellFileInfo> listed = ListPictureFolder(dir.Path(), kSortName);
+  ASSERT_EQ(listed.size(), std::size(cases));
+  for (std::size_t i = 0; i < listed.size(); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    EXPECT_EQ(listed[i].m_strPath, dir.Path(cases[i].name));
+    const SThumbnail thumb = MakeThumbnail(listed[i].m_strPath, 100);
+    ASSERT_TRUE(thumb.m_details.m_bLoaded);
+    EXPECT_EQ(thumb.m_details.m_nFormat, cases[i].format);
+    EXPECT_EQ(thumb.m_details.m_nWidth, 200);
+    EXPECT_EQ(thumb.m_nWidth, 100);
+    EXPECT_EQ(thumb.m_nHeight, 75);
+    EXPECT_TRUE(Near(Middle(thumb), 0xFF0000)) << std::hex << Middle(thumb);
   }
 }
 
