@@ -45,13 +45,25 @@ std::vector<Bytes> AllJpegs(const CSDAData& data) {
   return all;
 }
 
-// Three pages of a picture each (photos of different sizes and colours) and one sound, saved at
-// path. The pictures' bytes as the album holds them.
+// Three pages of a picture each (photos of different sizes and colours), a fourth picture of
+// 300 KB, and one sound, saved at path. The pictures' bytes as the album holds them.
 std::vector<Bytes> SaveThreePictureAlbum(const CTempDir& dir, const std::string& path) {
   CSDAData album;
   EXPECT_NE(AddPicturePage(album, dir.Path("red.jpg"), 40, 30, kWarm), nullptr);
   EXPECT_NE(AddPicturePage(album, dir.Path("blue.jpg"), 24, 48, kCool), nullptr);
   EXPECT_NE(AddPicturePage(album, dir.Path("grey.jpg"), 64, 16, kGrey), nullptr);
+  // And bytes larger than the reader's buffers, which are passed over in pieces.
+  auto large = std::make_unique<CImageData>();
+  large->m_nId = 80;
+  large->m_strFileName = "large.jpg";
+  Bytes noise(300 * 1024 + 17);
+  std::uint32_t seed = 12345;
+  for (std::uint8_t& b : noise) {
+    seed = seed * 1664525u + 1013904223u;
+    b = static_cast<std::uint8_t>(seed >> 24);
+  }
+  large->SetJpeg(std::move(noise));
+  album.m_movie.m_images.Adopt(std::move(large));
   auto sound = std::make_unique<CAudioObject>();
   sound->m_nId = 90;
   sound->m_nFormat = 1;
@@ -76,7 +88,7 @@ TEST_F(ProjectOnDemandTest, LoadedMediaStayInTheFileAndAreCopiedAcrossExactly) {
   CSDAData loaded;
   ASSERT_EQ(LoadProject(Path(), loaded), 1);
   const CImageLibrary& images = loaded.m_movie.GetImages();
-  ASSERT_EQ(images.GetCount(), 3);
+  ASSERT_EQ(images.GetCount(), 4);
   for (int i = 0; i < images.GetCount(); ++i) {
     EXPECT_FALSE(images.GetAt(i)->GetJpegBytes().IsInMemory()) << i;
     EXPECT_EQ(images.GetAt(i)->GetJpegBytes().GetSize(), m_pictures[static_cast<std::size_t>(i)].size());
@@ -103,7 +115,7 @@ TEST_F(ProjectOnDemandTest, SavingOverTheOpenFileMovesTheMediaIntoTheNewOne) {
 
   ASSERT_EQ(SaveProjectAndReopen(loaded, Path()), 1);
   EXPECT_EQ(FileOf(Path()), original);
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < 4; ++i) {
     const CMediaBytes& bytes = loaded.m_movie.GetImages().GetAt(i)->GetJpegBytes();
     ASSERT_FALSE(bytes.IsInMemory());
     EXPECT_NE(bytes.GetSource().get(), opened) << i;
@@ -118,11 +130,11 @@ TEST_F(ProjectOnDemandTest, SavingOverTheOpenFileMovesTheMediaIntoTheNewOne) {
   added->m_strFileName = "new.jpg";
   added->SetJpeg(m_pictures[1]);
   images.Adopt(std::move(added));
-  ASSERT_TRUE(images.GetAt(2)->GetJpegBytes().IsInMemory());
+  ASSERT_TRUE(images.GetAt(3)->GetJpegBytes().IsInMemory());
   ASSERT_EQ(SaveProjectAndReopen(loaded, Path()), 1);
-  EXPECT_FALSE(images.GetAt(2)->GetJpegBytes().IsInMemory());
+  EXPECT_FALSE(images.GetAt(3)->GetJpegBytes().IsInMemory());
 
-  const std::vector<Bytes> expected = {m_pictures[0], m_pictures[2], m_pictures[1]};
+  const std::vector<Bytes> expected = {m_pictures[0], m_pictures[2], m_pictures[3], m_pictures[1]};
   EXPECT_EQ(AllJpegs(loaded), expected);
   CSDAData reread;
   ASSERT_EQ(LoadProject(Path(), reread), 1);
@@ -291,7 +303,7 @@ TEST_F(ProjectOnDemandDocTest, APictureCopiedToAnotherOpenProjectIsSavedWithIt) 
   {
     CWizardDoc source(m_dialogs);
     ASSERT_TRUE(source.OpenProject(Path()));
-    const CImageData& copied = *source.GetData().m_movie.GetImages().GetAt(2);
+    const CImageData& copied = *source.GetData().m_movie.GetImages().GetAt(3);
     target.Execute(AddImage(target.GetData(), std::make_unique<CImageData>(copied)), "Paste");
   } // the source project is closed, and its file goes too
   ASSERT_EQ(std::remove(Path().c_str()), 0);
@@ -299,7 +311,7 @@ TEST_F(ProjectOnDemandDocTest, APictureCopiedToAnotherOpenProjectIsSavedWithIt) 
   ASSERT_TRUE(target.Save());
   CSDAData reread;
   ASSERT_EQ(LoadProject(otherPath, reread), 1);
-  EXPECT_EQ(AllJpegs(reread), (std::vector<Bytes>{own, m_pictures[2]}));
+  EXPECT_EQ(AllJpegs(reread), (std::vector<Bytes>{own, m_pictures[3]}));
 }
 
 } // namespace
