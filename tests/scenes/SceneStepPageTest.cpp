@@ -6,6 +6,7 @@
 #include "ProjectSnapshot.h"
 #include "QtControls.h"
 #include "ScopedEnv.h"
+#include "ScriptedDialogs.h"
 #include "TempDir.h"
 #include "TestJpeg.h"
 #include "TestWav.h"
@@ -42,32 +43,12 @@
 
 namespace {
 
-class CPageDialogs : public IUserDialogs {
-public:
-  void ShowMessage(std::string_view, std::string_view text, EIcon) override { m_messages.emplace_back(text); }
-  EAnswer AskYesNoCancel(std::string_view, std::string_view text) override {
-    m_questions.emplace_back(text);
-    return m_answer;
-  }
-  bool ChooseSaveFile(std::string_view, std::string&) override { return false; }
-  bool ChooseOpenFile(std::string_view, std::string_view, std::string& path) override {
-    if (m_strFile.empty())
-      return false;
-    path = m_strFile;
-    return true;
-  }
-
-  std::vector<std::string> m_messages;
-  std::vector<std::string> m_questions;
-  EAnswer m_answer = EAnswer::kYes;
-  std::string m_strFile;
-};
-
 class SceneStepPageTest : public ::testing::Test {
 protected:
   SceneStepPageTest() : m_config("SLIDEWRIGHT_CONFIG", m_dir.Path("settings.ini")) {
     std::ofstream(m_dir.Path("settings.ini"))
         << "[SOFTWARE\\Korvel\\Slidewright\\2.0]\nMaxFrameDuration=300\nMaxFrameAudioSize=5\n";
+    m_dialogs.m_answer = IUserDialogs::EAnswer::kYes;
     m_doc.ResetProject();
     m_doc.SetModifiedFlag(false);
     m_view.resize(900, 700);
@@ -108,7 +89,7 @@ protected:
 
   CTempDir m_dir;
   CScopedEnv m_config;
-  CPageDialogs m_dialogs;
+  CScriptedDialogs m_dialogs;
   CWizardDoc m_doc{m_dialogs, nullptr, CRegistrySettings(m_dir.Path("settings.ini"))};
   CWizardView m_view{m_doc};
 };
@@ -144,8 +125,8 @@ TEST_F(SceneStepPageTest, WalkingThePagesStoresWhatWasTypedAndRefusesABadDuratio
   emit pages->activated(5);
   EXPECT_EQ(pages->currentIndex(), 0);
   ASSERT_FALSE(m_dialogs.m_messages.empty());
-  EXPECT_EQ(m_dialogs.m_messages.back(),
-            "Invalid frame duration, please enter a value between 0.10 and 300.00.");
+  EXPECT_EQ(m_dialogs.m_messages.back(), "Slidewright - Invalid Duration: Invalid frame duration, please "
+                                         "enter a value between 0.10 and 300.00.");
   EXPECT_TRUE(Box("Duration")->hasFocus() || !QApplication::focusWidget());
   EXPECT_DOUBLE_EQ(Data().GetPage(0)->m_dDuration, 3.456);
   // An album-wide change from the menus leaves what is typed alone.
@@ -174,7 +155,7 @@ TEST_F(SceneStepPageTest, InsertDeleteAndTheSoundMenuChangeTheProjectAndUndoTake
 
   const std::string sound = m_dir.Path("tune.wav");
   WriteTestFile(sound, MakeTestWav(8000, 1, 8000 * 3));
-  m_dialogs.m_strFile = sound;
+  m_dialogs.m_strChosen = sound;
   FindControl<QCheckBox>(Page(), "Match Duration to Audio")->click();
   Page().SoundMenu()->actions()[0]->trigger(); // "&Browse..."
   EXPECT_EQ(Box("Audio")->text().toStdString(), sound);
@@ -231,7 +212,8 @@ TEST_F(SceneStepPageTest, TheObjectListsKeysAndMenuMoveCutAndPasteObjects) {
   // Delete without a selection says so; with one it asks first.
   List().clearSelection();
   QTest::mouseClick(Button("Delete"), Qt::LeftButton);
-  EXPECT_EQ(m_dialogs.m_messages.back(), "Please select one of the Animation from the list to delete.");
+  EXPECT_EQ(m_dialogs.m_messages.back(),
+            "Slidewright: Please select one of the Animation from the list to delete.");
   List().SelectRow(0);
   QTest::keyClick(&List(), Qt::Key_Delete);
   EXPECT_EQ(m_dialogs.m_questions.back(), "Are you sure you want to delete the selected animation?");
@@ -281,7 +263,8 @@ TEST_F(SceneStepPageTest, TheObjectDialogsAddAndModifyTextsAndCopyPageCopiesBeyo
   // Modify without a row says so; a double-click on the row opens the dialog on it.
   List().clearSelection();
   QTest::mouseClick(Button("Modify"), Qt::LeftButton);
-  EXPECT_EQ(m_dialogs.m_messages.back(), "Please select one of the Animation from the list to modify.");
+  EXPECT_EQ(m_dialogs.m_messages.back(),
+            "Slidewright: Please select one of the Animation from the list to modify.");
   WhenModalOpens([](QDialog& dialog) {
     QLineEdit* text = FindControl<QLineEdit>(dialog, "Text:");
     ASSERT_NE(text, nullptr);

@@ -4,6 +4,7 @@
 #include "ModalAnswers.h"
 #include "QtControls.h"
 #include "ScopedEnv.h"
+#include "ScriptedDialogs.h"
 #include "TempDir.h"
 #include "TestJpeg.h"
 #include "TestWav.h"
@@ -39,28 +40,6 @@ namespace {
 
 constexpr std::uint32_t kQuarters[4] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
 
-// Answers the pickers as the test says and keeps the messages.
-class CPageDialogs : public IUserDialogs {
-public:
-  void ShowMessage(std::string_view, std::string_view text, EIcon) override { m_messages.emplace_back(text); }
-  EAnswer AskYesNoCancel(std::string_view, std::string_view) override { return EAnswer::kNo; }
-  bool ChooseSaveFile(std::string_view, std::string&) override { return false; }
-  bool ChooseOpenFile(std::string_view, std::string_view, std::string& path) override {
-    if (m_strFile.empty())
-      return false;
-    path = m_strFile;
-    return true;
-  }
-  bool ChooseColour(std::uint32_t& colour) override {
-    colour = m_nColour;
-    return true;
-  }
-
-  std::vector<std::string> m_messages;
-  std::string m_strFile;
-  std::uint32_t m_nColour = 0x0000FF;
-};
-
 // Types into a box and leaves it, as a person does.
 void TypeAndLeave(QLineEdit* box, const QString& text) {
   box->setFocus();
@@ -75,6 +54,7 @@ void TypeAndLeave(QLineEdit* box, const QString& text) {
 class SetupPageTest : public ::testing::Test {
 protected:
   SetupPageTest() : m_config("SLIDEWRIGHT_CONFIG", m_dir.Path("settings.ini")) {
+    m_dialogs.m_colour = 0x0000FF;
     m_doc.ResetProject();
     m_doc.SetModifiedFlag(false);
     m_view.resize(800, 600);
@@ -97,7 +77,7 @@ protected:
 
   CTempDir m_dir;
   CScopedEnv m_config;
-  CPageDialogs m_dialogs;
+  CScriptedDialogs m_dialogs;
   CWizardDoc m_doc{m_dialogs, nullptr, CRegistrySettings(m_dir.Path("settings.ini"))};
   CWizardView m_view{m_doc};
 };
@@ -144,7 +124,8 @@ TEST_F(SetupPageTest, ASizeBoxIsCheckedWhenLeft) {
   for (const char* bad : {"0", "1201", ""}) {
     TypeAndLeave(Box("Height"), QString::fromUtf8(bad));
     ASSERT_FALSE(m_dialogs.m_messages.empty());
-    EXPECT_EQ(m_dialogs.m_messages.back(), "Invalid canvas height, please enter a value between 1 and 1200.");
+    EXPECT_EQ(m_dialogs.m_messages.back(), "Slidewright - Invalid Canvas Height: Invalid canvas height, "
+                                           "please enter a value between 1 and 1200.");
     EXPECT_EQ(Data().m_nCanvasHeight, 345);
   }
   EXPECT_FALSE(m_doc.IsModified());
@@ -197,7 +178,9 @@ TEST_F(SetupPageTest, SizeArrowsStepWithinTheCheckedRange) {
   // A typed height outside the range is still refused with the check's message when left.
   TypeAndLeave(Box("Height"), QStringLiteral("1201"));
   ASSERT_EQ(m_dialogs.m_messages.size(), 1u);
-  EXPECT_EQ(m_dialogs.m_messages.back(), "Invalid canvas height, please enter a value between 1 and 1200.");
+  EXPECT_EQ(
+      m_dialogs.m_messages.back(),
+      "Slidewright - Invalid Canvas Height: Invalid canvas height, please enter a value between 1 and 1200.");
 }
 
 TEST_F(SetupPageTest, NextStoresThePageOrStaysWithTheReason) {
@@ -205,13 +188,13 @@ TEST_F(SetupPageTest, NextStoresThePageOrStaysWithTheReason) {
   sheet.PressNext();
   EXPECT_EQ(sheet.ActiveIndex(), 0);
   ASSERT_EQ(m_dialogs.m_messages.size(), 1u);
-  EXPECT_EQ(m_dialogs.m_messages.back(), ResourceString(19));
+  EXPECT_EQ(m_dialogs.m_messages.back(), "Slidewright - - Save Project: " + std::string(ResourceString(19)));
   EXPECT_EQ(m_view.focusWidget(), Box("Album Name"));
 
   Box("Album Name")->setText(QStringLiteral("trip:2"));
   sheet.PressNext();
   EXPECT_EQ(sheet.ActiveIndex(), 0);
-  EXPECT_EQ(m_dialogs.m_messages.back(), ResourceString(32));
+  EXPECT_EQ(m_dialogs.m_messages.back(), "Slidewright - - Save Project: " + std::string(ResourceString(32)));
 
   // A picture typed in and a sound chosen are imported when the page is stored.
   Box("Album Name")->setText(QString::fromStdString(m_dir.Path("Trip.sdw")));
@@ -219,7 +202,7 @@ TEST_F(SetupPageTest, NextStoresThePageOrStaysWithTheReason) {
   FindControl<QRadioButton>(Page(), "Image")->click();
   Box("Background Image")->setText(QString::fromStdString(Photo("sky.jpg", 320, 240)));
   WriteTestFile(m_dir.Path("song.wav"), MakeTestWav(22050, 1, 11025));
-  m_dialogs.m_strFile = m_dir.Path("song.wav");
+  m_dialogs.m_strChosen = m_dir.Path("song.wav");
   FindControl<QPushButton>(Page(), "Browse Audio")->click();
   EXPECT_EQ(Box("Audio:")->text().toStdString(), m_dir.Path("song.wav"));
   FindControl<QComboBox>(Page(), "Control Panel Style")->setCurrentIndex(1);
@@ -241,7 +224,7 @@ TEST_F(SetupPageTest, NextStoresThePageOrStaysWithTheReason) {
 }
 
 TEST_F(SetupPageTest, ColourAndPictureChoicesAreCommands) {
-  m_dialogs.m_strFile = Photo("beach.jpg", 200, 100);
+  m_dialogs.m_strChosen = Photo("beach.jpg", 200, 100);
   FindControl<QRadioButton>(Page(), "Image")->click();
   // The picture's size is offered for adjusting; cancelled, the picture keeps its own.
   std::string adjustTitle;
