@@ -238,7 +238,8 @@ void CIniFile::Set(std::string_view section, std::string_view name, std::string_
 
 int ReadTextFile(const std::string& path, std::string& text) {
   text.clear();
-  CFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  // A FIFO or a device in place of a settings file is refused, not waited on.
+  CFd fd(OpenRegularFile(path));
   if (fd.Get() < 0)
     return errno == ENOENT || errno == ENOTDIR ? 0 : -1;
   char buffer[8192];

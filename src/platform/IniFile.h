@@ -47,7 +47,7 @@ private:
 };
 
 // The whole file is read with one open and one read; 1 read, 0 no such file, -1 any other
-// error (errno tells which).
+// error (errno tells which; a FIFO or a device is refused with kErrorNotRegularFile, unread).
 int ReadTextFile(const std::string& path, std::string& text);
 
 // Replaces the file's content so that no reader ever sees a partial file: the text goes to a

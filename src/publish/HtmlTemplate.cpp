@@ -1,19 +1,21 @@
 #include "publish/HtmlTemplate.h"
 
+#include "platform/FileIo.h"
 #include "platform/PathUtil.h"
 #include "platform/RegistrySettings.h"
 #include "platform/StringTable.h"
 #include "platform/UserDialogs.h"
 
 #include <cerrno>
-#include <fstream>
-#include <sstream>
+#include <cstdint>
+#include <vector>
 
 namespace {
 
 constexpr std::string_view kTitleMarker = "INSERT_TITLE_HERE";
 constexpr std::string_view kSourceMarker = "INSERT_SOURCE_CODE_HERE";
-constexpr std::string_view kCannotLoad = "Unable to load publication html template, please re-install software";
+constexpr std::string_view kCannotLoad =
+    "Unable to load publication html template, please re-install software";
 constexpr std::string_view kCannotRead =
     "Unable to read publication html template, please make sure no other software is using this file and "
     "re-publish.";
@@ -30,7 +32,8 @@ std::string ReplaceAll(std::string_view text, std::string_view marker, std::stri
 }
 
 void Fail(IUserDialogs& dialogs, std::string_view text) {
-  dialogs.ShowMessage(FormatText(ResourceString(25), {"Publication Error"}), text, IUserDialogs::EIcon::kError);
+  dialogs.ShowMessage(FormatText(ResourceString(25), {"Publication Error"}), text,
+                      IUserDialogs::EIcon::kError);
 }
 
 } // namespace
@@ -43,16 +46,12 @@ bool LoadHtmlTemplate(std::string& html, IUserDialogs& dialogs) {
     Fail(dialogs, kCannotLoad);
     return false;
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in)
-    return false;
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad() || (!in.eof() && in.fail())) {
+  std::vector<std::uint8_t> bytes;
+  if (!ReadRegularFile(path, bytes)) {
     Fail(dialogs, kCannotRead);
     return false;
   }
-  html = std::move(text).str();
+  html.assign(bytes.begin(), bytes.end());
   return true;
 }
 
@@ -91,11 +90,12 @@ std::string EmbeddingSnippet(int width, int height, std::string_view movieName, 
   std::string s;
   s += "<OBJECT codeBase=\"" + HtmlEscape(cabinetHost) +
        "/pub/shockwave/cabs/flash/swflash.cab#version=4,0,2,0\" classid=\"clsid:D27CDB6E-AE6D-11cf-96B8-"
-       "444553540000\" width=\"" + w + "\" height=\"" + h + "\">";
+       "444553540000\" width=\"" +
+       w + "\" height=\"" + h + "\">";
   s += gap + "<PARAM NAME=\"Movie\" VALUE=\"" + movie + "\"></PARAM>";
-  for (const char* param : {"NAME=\"Play\" VALUE=\"True\"", "NAME=\"Loop\" VALUE=\"True\"",
-                            "NAME=\"Quality\" VALUE=\"Best\"", "NAME=\"Scale\" VALUE=\"ShowAll\"",
-                            "NAME=\"Align\" VALUE=\"Center\""})
+  for (const char* param :
+       {"NAME=\"Play\" VALUE=\"True\"", "NAME=\"Loop\" VALUE=\"True\"", "NAME=\"Quality\" VALUE=\"Best\"",
+        "NAME=\"Scale\" VALUE=\"ShowAll\"", "NAME=\"Align\" VALUE=\"Center\""})
     s += gap + "<PARAM " + param + "></PARAM>";
   s += gap + "<EMBED src=\"" + movie + "\" type=\"application/x-shockwave-flash\" pluginspage=\"" +
        HtmlEscape(downloadHost) +

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 namespace {
@@ -110,6 +110,33 @@ bool InflateStart(const std::uint8_t* data, std::size_t size, std::vector<std::u
 int TwipsToPixels(std::int64_t twips) {
   return static_cast<int>((twips + (twips >= 0 ? 10 : -10)) / 20);
 }
+// A descriptor closed when it goes out of scope.
+struct CDescriptor {
+  explicit CDescriptor(int fd) : m_nFd(fd) {}
+  CDescriptor(const CDescriptor&) = delete;
+  CDescriptor& operator=(const CDescriptor&) = delete;
+  ~CDescriptor() {
+    if (m_nFd >= 0)
+      ::close(m_nFd);
+  }
+  int m_nFd;
+};
+
+// Reads exactly length bytes at offset; false on an error or an early end.
+bool ReadAt(int fd, void* to, std::size_t length, std::uint64_t offset) {
+  auto* out = static_cast<std::uint8_t*>(to);
+  while (length > 0) {
+    const ssize_t got = ::pread(fd, out, length, static_cast<off_t>(offset));
+    if (got < 0 && errno == EINTR)
+      continue;
+    if (got <= 0)
+      return false;
+    out += got;
+    length -= static_cast<std::size_t>(got);
+    offset += static_cast<std::uint64_t>(got);
+  }
+  return true;
+}
 } // namespace
 
 CProjectorMovie ReadProjectorMovie(const std::uint8_t* data, std::size_t size) {
@@ -127,25 +154,19 @@ CProjectorMovie ReadProjectorMovie(const std::uint8_t* data, std::size_t size) {
 
 CProjectorMovie ReadProjectorMovie(const std::string& path) {
   CProjectorMovie result;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  struct stat info {};
+  // A FIFO or a device is refused before anything is read: it could keep the reader waiting.
+  const CDescriptor in(OpenRegularFile(path, &info));
+  if (in.m_nFd < 0) {
     result.m_eState = EProjectorMovie::Unreadable;
-    result.m_strError = "cannot open " + path + ": " + std::strerror(errno);
+    result.m_strError = "cannot open " + path + ": " + FileErrorText(errno);
     return result;
   }
-  in.seekg(0, std::ios::end);
-  const std::streamoff end = in.tellg();
-  if (end < 0) {
-    result.m_eState = EProjectorMovie::Unreadable;
-    result.m_strError = "cannot read " + path;
-    return result;
-  }
-  const auto fileSize = static_cast<std::uint64_t>(end);
+  const auto fileSize = static_cast<std::uint64_t>(info.st_size);
   if (fileSize < kProjectorTrailerSize)
     return result;
   std::uint8_t trailer[kProjectorTrailerSize];
-  in.seekg(static_cast<std::streamoff>(fileSize - kProjectorTrailerSize));
-  if (!in.read(reinterpret_cast<char*>(trailer), kProjectorTrailerSize)) {
+  if (!ReadAt(in.m_nFd, trailer, kProjectorTrailerSize, fileSize - kProjectorTrailerSize)) {
     result.m_eState = EProjectorMovie::Unreadable;
     result.m_strError = "cannot read the end of " + path;
     return result;
@@ -155,8 +176,7 @@ CProjectorMovie ReadProjectorMovie(const std::string& path) {
   if (!LocateMovie(trailer, fileSize, start, length, result))
     return result;
   result.m_movie.resize(length);
-  in.seekg(static_cast<std::streamoff>(start));
-  if (!in.read(reinterpret_cast<char*>(result.m_movie.data()), length)) {
+  if (!ReadAt(in.m_nFd, result.m_movie.data(), length, start)) {
     result.m_movie.clear();
     result.m_eState = EProjectorMovie::Unreadable;
     result.m_strError = "cannot read the movie appended to " + path;
@@ -181,24 +201,28 @@ bool WriteProjectorTo(int fd, const std::string& playerPath, const std::vector<s
     error = "the movie is too large for a projector";
     return false;
   }
-  std::ifstream in(playerPath, std::ios::binary);
-  if (!in) {
-    error = "cannot open " + playerPath + ": " + std::strerror(errno);
+  const CDescriptor in(OpenRegularFile(playerPath));
+  if (in.m_nFd < 0) {
+    error = "cannot open " + playerPath + ": " + FileErrorText(errno);
     return false;
   }
   std::vector<char> buffer(1 << 16);
-  while (in) {
-    in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-    const auto got = static_cast<std::size_t>(in.gcount());
-    if (got > 0 && !WriteAllToFd(fd, buffer.data(), got)) {
+  for (;;) {
+    const ssize_t got = ::read(in.m_nFd, buffer.data(), buffer.size());
+    if (got < 0 && errno == EINTR)
+      continue;
+    if (got < 0) {
+      error = "cannot read " + playerPath + ": " + std::strerror(errno);
+      return false;
+    }
+    if (got == 0)
+      break;
+    if (!WriteAllToFd(fd, buffer.data(), static_cast<std::size_t>(got))) {
       error = "cannot write " + outPath + ": " + std::strerror(errno);
       return false;
     }
   }
-  if (in.bad()) {
-    error = "cannot read " + playerPath;
-    return false;
-  }
+
   const std::vector<std::uint8_t> payload = ProjectorPayload(movie);
   if (!WriteAllToFd(fd, payload.data(), payload.size())) {
     error = "cannot write " + outPath + ": " + std::strerror(errno);

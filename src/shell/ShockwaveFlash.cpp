@@ -1,9 +1,9 @@
 #include "shell/ShockwaveFlash.h"
 
+#include "platform/FileIo.h"
 #include "shell/MovieServer.h"
 
 #include <QDesktopServices>
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -15,6 +15,8 @@
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
+#include <cstdint>
+#include <vector>
 
 Q_LOGGING_CATEGORY(lcPlayerPage, "slidewright.player.page", QtWarningMsg)
 
@@ -169,10 +171,12 @@ CShockwaveFlash::~CShockwaveFlash() {
 }
 
 bool CShockwaveFlash::Movie(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
+  // A FIFO or a device named as the movie is refused instead of waited on.
+  std::vector<std::uint8_t> bytes;
+  if (!ReadRegularFile(path.toStdString(), bytes))
     return false;
-  Movie(file.readAll(), QFileInfo(path).fileName());
+  Movie(QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())),
+        QFileInfo(path).fileName());
   return true;
 }
 

@@ -1,9 +1,12 @@
+#include "FifoGuard.h"
 #include "ScopedEnv.h"
 #include "TempDir.h"
 #include "TestAlbum.h"
 #include "TestJpeg.h"
 #include "model/FileBytes.h"
 #include "model/SDAData.h"
+#include "platform/FileIo.h"
+#include "platform/IniFile.h"
 #include "platform/ProgramPath.h"
 #include "platform/UserDialogs.h"
 #include "publish/AlbumFolder.h"
@@ -16,6 +19,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -377,6 +381,44 @@ TEST_F(PublishToFolderTest, AMissingPlayerFailsAfterThePageAndMovie) {
   EXPECT_TRUE(std::filesystem::exists(Out("Trip.swf")));
   EXPECT_FALSE(std::filesystem::exists(Out("Trip.exe")));
   EXPECT_EQ(m_data.m_strPublishStatus, "0"); // stored before the projector, as the page and movie are there
+}
+
+// Files an installation or a user hands to publishing are read only when they are regular
+// files: a FIFO in place of one is refused at once instead of waiting for a writer.
+TEST_F(PublishToFolderTest, AFifoInPlaceOfAnInputFileIsRefusedWithoutWaiting) {
+  const std::string fifo = m_dir.Path("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  struct Reader {
+    const char* name;
+    std::function<bool()> refused;
+  };
+  const Reader readers[] = {
+      {"page template",
+       [&] {
+         std::filesystem::remove(m_dir.Path("program/FLTemp.htm"));
+         std::filesystem::create_symlink(fifo, m_dir.Path("program/FLTemp.htm"));
+         std::string html;
+         return !LoadHtmlTemplate(html, m_dialogs) && html.empty();
+       }},
+      {"projector's movie", [&] { return ReadProjectorMovie(fifo).m_eState == EProjectorMovie::Unreadable; }},
+      {"projector's player",
+       [&] {
+         std::string why;
+         return !WriteProjector(fifo, Bytes{'F', 'W', 'S'}, m_dir.Path("out.exe"), why) &&
+                why.find("not a regular file") != std::string::npos;
+       }},
+      {"settings file",
+       [&] {
+         std::string text;
+         return ReadTextFile(fifo, text) < 0 && errno == kErrorNotRegularFile;
+       }},
+  };
+  for (const Reader& r : readers) {
+    bool refused = false;
+    EXPECT_TRUE(ReturnsWithoutAWriter(fifo, [&] { refused = r.refused(); })) << r.name;
+    EXPECT_TRUE(refused) << r.name;
+  }
+  EXPECT_FALSE(std::filesystem::exists(m_dir.Path("out.exe")));
 }
 
 } // namespace
