@@ -36,8 +36,9 @@ QPushButton* Button(QWidget& dialog, const char* text) {
 struct CControllerSetup {
   CTempDir m_dir;
   CRegistrySettings m_settings{m_dir.Path("settings.ini")};
-  CAnsweringDialogs m_dialogs;
+  CScriptedDialogs m_dialogs;
   explicit CControllerSetup(int maxRecordSeconds = 90) {
+    m_dialogs.m_answer = IUserDialogs::EAnswer::kCancel;
     m_settings.SetMaxRecordDuration(maxRecordSeconds);
     m_settings.SetMaxFrameAudioSize(2);
   }
@@ -57,7 +58,7 @@ TEST(AudioControllerNoServer, PlayAndRecordSayWhyAndTheDialogCarriesOn) {
   EXPECT_FALSE(CMciWave::HasInputDevice());
   EXPECT_FALSE(CMciWave::HasOutputDevice());
 
-  setup.m_dialogs.m_strChoice = tone;
+  setup.m_dialogs.m_strChosen = tone;
   QTest::mouseClick(Button(dialog, "&Browse"), Qt::LeftButton);
   dialog.OnTimer();
   EXPECT_EQ(FindControl<QLineEdit>(dialog, "Length:")->text().toStdString(),
@@ -65,16 +66,14 @@ TEST(AudioControllerNoServer, PlayAndRecordSayWhyAndTheDialogCarriesOn) {
 
   QTest::mouseClick(Button(dialog, "&Play"), Qt::LeftButton);
   ASSERT_EQ(setup.m_dialogs.m_messages.size(), 1u);
-  EXPECT_EQ(setup.m_dialogs.m_messages[0].m_icon, IUserDialogs::EIcon::kError);
-  EXPECT_NE(setup.m_dialogs.m_messages[0].m_strText.find("No sound output device was found"),
-            std::string::npos);
+  EXPECT_EQ(setup.m_dialogs.m_icons[0], IUserDialogs::EIcon::kError);
+  EXPECT_NE(setup.m_dialogs.m_messages[0].find("No sound output device was found"), std::string::npos);
   EXPECT_TRUE(dialog.Device()->IsStopped());
 
   QTest::mouseClick(Button(dialog, "&Record"), Qt::LeftButton);
   ASSERT_EQ(setup.m_dialogs.m_messages.size(), 3u); // the limits, then why there is no recording
-  EXPECT_EQ(setup.m_dialogs.m_messages[1].m_strCaption, "Slidewright - Recording");
-  EXPECT_NE(setup.m_dialogs.m_messages[2].m_strText.find("No sound input device was found"),
-            std::string::npos);
+  EXPECT_EQ(setup.m_dialogs.m_messages[1].rfind("Slidewright - Recording: ", 0), 0u);
+  EXPECT_NE(setup.m_dialogs.m_messages[2].find("No sound input device was found"), std::string::npos);
   EXPECT_TRUE(dialog.Device()->IsStopped());
   EXPECT_FALSE(dialog.State().HasRecorded());
   EXPECT_TRUE(Button(dialog, "&Browse")->isEnabled());
@@ -103,7 +102,7 @@ TEST(AudioControllerDlg, OkRefusesASoundLongerThanTheTimeLimit) {
     CAudioControllerDlg dialog(setup.m_dialogs, setup.m_settings);
     dialog.SetTarget(setup.m_dir.Path("TripSound1.wav"));
     dialog.show();
-    setup.m_dialogs.m_strChoice = file;
+    setup.m_dialogs.m_strChosen = file;
     QTest::mouseClick(Button(dialog, "&Browse"), Qt::LeftButton);
     QTest::mouseClick(Button(dialog, "&OK"), Qt::LeftButton);
     EXPECT_EQ(dialog.isVisible(), !c.m_bAccepted) << c.m_pCase;
@@ -113,8 +112,8 @@ TEST(AudioControllerDlg, OkRefusesASoundLongerThanTheTimeLimit) {
       EXPECT_TRUE(dialog.GetResult()) << c.m_pCase;
     } else {
       ASSERT_EQ(setup.m_dialogs.m_messages.size(), 1u) << c.m_pCase;
-      EXPECT_EQ(setup.m_dialogs.m_messages[0].m_strText,
-                "Your recorded audio file has exceeded the maximum limit of 60 seconds, please re-record.");
+      EXPECT_EQ(setup.m_dialogs.m_messages[0], "Slidewright - Recording: Your recorded audio file has "
+                                               "exceeded the maximum limit of 60 seconds, please re-record.");
       EXPECT_NE(dialog.Device(), nullptr) << c.m_pCase; // still open on the file
     }
   }
@@ -174,7 +173,7 @@ TEST(RunAudioController, KeepsTheChosenFileAndRemovesTheUnusedRecording) {
     CControllerSetup setup;
     const std::string tone = setup.m_dir.Path("tone.wav");
     WriteTestFile(tone, MakeTestWav(44100, 1, 4410));
-    setup.m_dialogs.m_strChoice = tone;
+    setup.m_dialogs.m_strChosen = tone;
     std::string proposed;
     bool proposedExisted = false;
     WhenModalOpens<CAudioControllerDlg>([&](CAudioControllerDlg& dialog) {

@@ -52,8 +52,9 @@ QPushButton* Button(QWidget& dialog, const char* text) {
 struct CRecorderSetup {
   CTempDir m_dir;
   CRegistrySettings m_settings{m_dir.Path("settings.ini")};
-  CAnsweringDialogs m_dialogs;
+  CScriptedDialogs m_dialogs;
   CRecorderSetup(int maxRecordSeconds) {
+    m_dialogs.m_answer = IUserDialogs::EAnswer::kCancel;
     m_settings.SetMaxRecordDuration(maxRecordSeconds);
     m_settings.SetMaxFrameAudioSize(2);
   }
@@ -74,7 +75,7 @@ TEST(AudioDevice, RecordsTwoSecondsFromTheSourceAndPlaysThemBack) {
 
   QTest::mouseClick(Button(dialog, "&Record"), Qt::LeftButton);
   ASSERT_EQ(setup.m_dialogs.m_messages.size(), 1u); // the limits, before the recording starts
-  EXPECT_NE(setup.m_dialogs.m_messages[0].m_strText.find("2 MB, and the time limit is set to 2 seconds"),
+  EXPECT_NE(setup.m_dialogs.m_messages[0].find("2 MB, and the time limit is set to 2 seconds"),
             std::string::npos);
   ASSERT_TRUE(device->IsRecording()) << device->GetError();
   EXPECT_FALSE(Button(dialog, "&Browse")->isEnabled());
@@ -98,7 +99,7 @@ TEST(AudioDevice, RecordsTwoSecondsFromTheSourceAndPlaysThemBack) {
     return device->IsStopped();
   })) << "the playback did not end";
   EXPECT_GT(furthest, 0);
-  ASSERT_EQ(setup.m_dialogs.m_messages.size(), 1u) << setup.m_dialogs.m_messages.back().m_strText;
+  ASSERT_EQ(setup.m_dialogs.m_messages.size(), 1u) << setup.m_dialogs.m_messages.back();
 
   dialog.accept(); // OK
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
@@ -125,7 +126,7 @@ TEST(AudioDevice, RecordWhilePlayingStopsThePlaybackAndRecordsIntoTheTarget) {
   CMciWave* device = dialog.Device();
   ASSERT_NE(device, nullptr);
 
-  setup.m_dialogs.m_strChoice = tone;
+  setup.m_dialogs.m_strChosen = tone;
   QTest::mouseClick(Button(dialog, "&Browse"), Qt::LeftButton);
   EXPECT_EQ(device->GetLength(), 5000);
   QTest::mouseClick(Button(dialog, "&Play"), Qt::LeftButton);
@@ -154,7 +155,7 @@ TEST(AudioDevice, PlaysAnMp3File) {
   dialog.show();
   CMciWave* device = dialog.Device();
   ASSERT_NE(device, nullptr);
-  setup.m_dialogs.m_strChoice = SLIDEWRIGHT_TEST_MP3;
+  setup.m_dialogs.m_strChosen = SLIDEWRIGHT_TEST_MP3;
   QTest::mouseClick(Button(dialog, "&Browse"), Qt::LeftButton);
   EXPECT_GT(device->GetLength(), 0);
   QTest::mouseClick(Button(dialog, "&Play"), Qt::LeftButton);
@@ -164,7 +165,7 @@ TEST(AudioDevice, PlaysAnMp3File) {
     return furthest > 0;
   })) << "the MP3 file did not play";
   ASSERT_TRUE(WaitUntil([&] { return device->IsStopped(); }));
-  EXPECT_TRUE(setup.m_dialogs.m_messages.empty()) << setup.m_dialogs.m_messages[0].m_strText;
+  EXPECT_TRUE(setup.m_dialogs.m_messages.empty()) << setup.m_dialogs.m_messages[0];
   dialog.accept();
   EXPECT_TRUE(dialog.GetResult());
   EXPECT_EQ(dialog.GetTarget(), SLIDEWRIGHT_TEST_MP3);

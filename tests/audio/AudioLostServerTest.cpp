@@ -33,7 +33,8 @@ TEST(AudioLostServer, RecordingEndsWithAMessageAndKeepsWhatWasRecorded) {
   CTempDir dir;
   CRegistrySettings settings(dir.Path("settings.ini"));
   settings.SetMaxRecordDuration(90);
-  CAnsweringDialogs dialogs;
+  CScriptedDialogs dialogs;
+  dialogs.m_answer = IUserDialogs::EAnswer::kCancel;
   const std::string target = dir.Path("TripSound1.wav");
   CAudioControllerDlg dialog(dialogs, settings);
   dialog.SetTarget(target);
@@ -47,8 +48,8 @@ TEST(AudioLostServer, RecordingEndsWithAMessageAndKeepsWhatWasRecorded) {
   server.Kill();
   ASSERT_TRUE(WaitUntil([&] { return device->IsStopped(); })) << "the recording went on without a server";
   ASSERT_EQ(dialogs.m_messages.size(), 2u); // the limits, then what happened
-  EXPECT_EQ(dialogs.m_messages[1].m_icon, IUserDialogs::EIcon::kError);
-  EXPECT_NE(dialogs.m_messages[1].m_strText.find("The recording could not be made."), std::string::npos);
+  EXPECT_EQ(dialogs.m_icons[1], IUserDialogs::EIcon::kError);
+  EXPECT_NE(dialogs.m_messages[1].find("The recording could not be made."), std::string::npos);
   EXPECT_FALSE(dialog.State().IsRecording());
   EXPECT_TRUE(Button(dialog, "&Browse")->isEnabled());
 
@@ -56,8 +57,9 @@ TEST(AudioLostServer, RecordingEndsWithAMessageAndKeepsWhatWasRecorded) {
   QTest::mouseClick(Button(dialog, "&Play"), Qt::LeftButton);
   EXPECT_TRUE(WaitUntil([&] { return dialogs.m_messages.size() >= 3u && device->IsStopped(); }))
       << "the playback went on without a server";
-  const std::string& why = dialogs.m_messages.back().m_strText;
-  EXPECT_TRUE(why.starts_with("The sound could not be played.") || why.starts_with("No sound output device"))
+  const std::string& why = dialogs.m_messages.back();
+  EXPECT_TRUE(why.find(": The sound could not be played.") != std::string::npos ||
+              why.find(": No sound output device") != std::string::npos)
       << why;
 
   QTest::mouseClick(Button(dialog, "&OK"), Qt::LeftButton);

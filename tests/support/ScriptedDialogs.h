@@ -21,7 +21,7 @@ public:
   bool ChooseColour(std::uint32_t& colour) override;
 
   std::vector<std::string> m_messages;  // each message as "caption: text"
-  std::vector<EIcon> m_icons;           // the icon of each message
+  std::vector<EIcon> m_icons;           // the icon of each message, in step with m_messages
   std::vector<std::string> m_questions; // the text of each question
 
   std::deque<EAnswer> m_answers;         // the answers to the next questions, in order
