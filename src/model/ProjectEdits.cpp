@@ -386,6 +386,21 @@ private:
   int m_nId;
 };
 
+// A picture released as CReleaseEdit does, kept while the prints link shows it.
+class CReleasePictureEdit final : public CProjectEdit {
+public:
+  explicit CReleasePictureEdit(int id) : m_nId(id) {}
+  EditPtr Apply(CSDAData& data) override {
+    if (m_nId == -1 || data.m_nImageLinkId == m_nId || data.IsResourceInUse(m_nId))
+      return std::make_unique<CNoEdit>();
+    return CTakeResourceEdit<CImageData>(m_nId).Apply(data);
+  }
+  CProjectChange Change() const override { return {CProjectChange::kResources, -1}; }
+
+private:
+  int m_nId;
+};
+
 template <typename T> EditPtr AddResource(const CSDAData& data, std::unique_ptr<T> element, int count) {
   std::vector<EditPtr> edits;
   edits.push_back(std::make_unique<CInsertResourceEdit<T>>(std::move(element), count));
@@ -745,6 +760,10 @@ EditPtr AddText(const CSDAData& data, std::unique_ptr<CTextObject> text) {
     return std::make_unique<CNoEdit>();
   text->SetId(data.m_movie.m_nNextId);
   return AddResource(data, std::move(text), data.m_movie.GetTexts().GetCount());
+}
+
+EditPtr RemoveUnusedPicture(const CSDAData& data, const std::string& fileName) {
+  return std::make_unique<CReleasePictureEdit>(data.m_movie.GetImages().FindIdByFileName(fileName));
 }
 
 EditPtr ReplaceImage(const CSDAData&, std::unique_ptr<CImageData> image) {

@@ -146,6 +146,10 @@ std::unique_ptr<CProjectEdit> AddText(const CSDAData& data, std::unique_ptr<CTex
 // file name, or else the file read now into read, for AddImage to add under the id returned
 // (NextResourceId(data)); -1 when the file is no picture.
 int FindOrReadPicture(const CSDAData& data, const std::string& path, std::unique_ptr<CImageData>& read);
+// Takes the library's picture of that file name (compared as PathFileName and without case)
+// out when, as the edit applies, nothing uses it: no page, no background, no prints link.
+// Nothing changes when the picture is missing or used.
+std::unique_ptr<CProjectEdit> RemoveUnusedPicture(const CSDAData& data, const std::string& fileName);
 // Replaces the picture, sound or text of that id with another of the same id (a resized
 // picture, a changed text); the old one comes back on undo.
 std::unique_ptr<CProjectEdit> ReplaceImage(const CSDAData& data, std::unique_ptr<CImageData> image);

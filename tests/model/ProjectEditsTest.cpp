@@ -170,6 +170,57 @@ TEST_F(ProjectEditsTest, ResourcesAreSharedByFileNameAndReleasedWithTheirLastUse
   EXPECT_EQ(SetPageSound(m_data, 0, m_dir.Path("missing.wav")), nullptr);
 }
 
+// A library picture nothing shows goes by its file name, and Undo puts back the exact bytes;
+// a picture a page, the background or the prints link shows stays.
+TEST_F(ProjectEditsTest, AnUnusedLibraryPictureIsRemovedByItsFileName) {
+  const struct {
+    const char* name;
+    const char* fileName;
+    std::function<void(CSDAData&)> prepare;
+    bool removed;
+  } cases[] = {
+      {"unused", "c.jpg", {}, true},
+      {"named by another path, in capitals", "/elsewhere/C.JPG", {}, true},
+      {"shown on a page", "b.jpg", {}, false},
+      {"missing", "none.jpg", {}, false},
+      {"the background", "c.jpg",
+       [](CSDAData& d) {
+         d.m_nBgPictureId = d.m_movie.GetImages().FindIdByFileName("c.jpg");
+         d.m_bBgIsPicture = 1;
+       },
+       false},
+      {"the prints link", "c.jpg",
+       [](CSDAData& d) {
+         d.m_nImageLinkId = d.m_movie.GetImages().FindIdByFileName("c.jpg");
+         d.m_bImageLink = 1;
+       },
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CSDAData d;
+    MakeAlbum(d);
+    std::unique_ptr<CImageData> read;
+    const int id = FindOrReadPicture(d, m_dir.Path("c.jpg"), read);
+    ASSERT_NE(read, nullptr);
+    Apply(d, AddImage(d, std::move(read)));
+    if (c.prepare)
+      c.prepare(d);
+    const int named = d.m_movie.GetImages().FindIdByFileName(c.fileName);
+    const Bytes before = WriteProjectBytes(d);
+    EditPtr undo = ApplyEdit(d, RemoveUnusedPicture(d, c.fileName));
+    if (!c.removed) {
+      EXPECT_EQ(WriteProjectBytes(d), before);
+      continue;
+    }
+    EXPECT_EQ(named, id);
+    EXPECT_EQ(d.m_movie.GetImages().Find(id), nullptr);
+    EXPECT_EQ(d.m_movie.GetImages().GetCount(), 2);
+    ApplyEdit(d, std::move(undo));
+    EXPECT_EQ(WriteProjectBytes(d), before);
+  }
+}
+
 TEST_F(ProjectEditsTest, TheBackgroundSoundLoopsWithTheAlbum) {
   const int music = m_data.m_nBgSoundId;
   ASSERT_EQ(m_data.m_movie.GetSounds().GetLoop(music), 0);
