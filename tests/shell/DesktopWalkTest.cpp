@@ -1,0 +1,202 @@
+// The whole desktop walk a person takes, on a virtual X server through the program's own
+// windows: New opens the quick album wizard, the organizer picks six photos, then the four
+// steps: a title and a control panel, a page's duration and text (undone and done again), the
+// preview, publishing to a folder and its address. Quitting asks to save; the saved project and
+// the published page are then checked from outside the program.
+// With SLIDEWRIGHT_WALK_SHOTS=DIR the walk also keeps a picture of each window in DIR.
+#include "Process.h"
+#include "SwfOracle.h"
+#include "TempDir.h"
+#include "TestJpeg.h"
+
+#include <QColor>
+#include <QImage>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace {
+constexpr int kShots = 8;
+// One colour a photo, far apart from each other and from white, black and grey.
+constexpr std::uint32_t kPhotoColours[] = {0xE02020, 0x20B040, 0x2040E0, 0xE0C020, 0xC020C0, 0x20C0C0};
+
+bool IsPhotoColour(QRgb pixel) {
+  for (const std::uint32_t colour : kPhotoColours) {
+    const int r = static_cast<int>(colour >> 16) & 0xFF, g = static_cast<int>(colour >> 8) & 0xFF,
+              b = static_cast<int>(colour) & 0xFF;
+    if (std::abs(qRed(pixel) - r) < 40 && std::abs(qGreen(pixel) - g) < 40 && std::abs(qBlue(pixel) - b) < 40)
+      return true;
+  }
+  return false;
+}
+
+// How many pixels of the picture show one of the photos' colours.
+int PhotoPixels(const QImage& image) {
+  int count = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x)
+      count += IsPhotoColour(image.pixel(x, y)) ? 1 : 0;
+  }
+  return count;
+}
+
+std::string Line(const std::string& text, const std::string& prefix) {
+  const std::size_t at = text.find(prefix);
+  if (at == std::string::npos)
+    return {};
+  const std::size_t start = at + prefix.size();
+  return text.substr(start, text.find('\n', start) - start);
+}
+
+// The walk, a step a line; a window's picture is kept only when shots names a folder.
+std::string WalkScript(const std::string& site, const std::string& project, const std::string& previewShots,
+                       const std::string& shots) {
+  const auto grab = [&shots](const char* name) {
+    return shots.empty() ? std::string() : "grab-window " + shots + "/" + name + ".png\n";
+  };
+  return "press New\n"
+         "wait-window Slidewright Wizard\n"
+         "fill Album Name | Town Walk\n"
+         "click Browse\n"
+         "wait-window Album Image Organizer\n"
+         "popup Directory Images | Copy All Images\n"
+         "click OK\n"
+         "expect Photos | 6 photos\n"
+         "choose Album Style | Classy\n" +
+         grab("album-wizard") +
+         "click OK\n"
+         // Step 1: the album's title and its control panel.
+         "fill Album Title | Along the River\n"
+         "check Add Control Panel | on\n"
+         "choose Control Panel Style | Blue\n" +
+         grab("step1-album") +
+         "click Step 2 >\n"
+         // Step 2: the first page (the title) shown shorter and given a text, undone and done again.
+         "fill Duration | 1.5\n"
+         "click Add Text\n"
+         "wait-window Page Text\n"
+         "fill Text: | Hello from the river\n"
+         "click OK\n"
+         "press Undo\n"
+         "press Redo\n" +
+         grab("step2-pages") +
+         "click Preview Album\n"
+         "wait-preview\n"
+         "grab-preview " +
+         previewShots + " " + std::to_string(kShots) +
+         "\n"
+         "close Slidewright Preview\n"
+         "click Step 3 >\n"
+         // Step 3: the album is saved first (the program asks), then published to a folder.
+         "answer Yes\n"
+         "file " +
+         project +
+         "\n"
+         "expect Status | Ready\n" +
+         grab("step3-publish") +
+         "click Publish\n"
+         "click Publish to Hard Drive\n"
+         "click OK\n"
+         "file " +
+         site +
+         "\n"
+         // Step 4: the page's address.
+         "expect Presentation URL | /\n" +
+         grab("step4-done") +
+         "quit\n"
+         "answer Yes\n";
+}
+} // namespace
+
+TEST(DesktopWalk, APersonMakesPreviewsPublishesAndSavesAnAlbum) {
+  const std::string xvfbRun = SLIDEWRIGHT_XVFB_RUN;
+  if (xvfbRun.empty())
+    GTEST_SKIP() << "xvfb-run is not installed";
+  CTempDir dir;
+  const std::string home = dir.Path("home");
+  std::filesystem::create_directories(home + "/Pictures");
+  std::filesystem::create_directories(dir.Path("site"));
+  for (int i = 0; i < 6; ++i) {
+    const std::uint32_t colour = kPhotoColours[i];
+    const std::vector<std::uint8_t> jpeg = MakeTestJpeg(160, 120, {colour, colour, colour, colour});
+    std::ofstream(home + "/Pictures/photo" + std::to_string(i + 1) + ".jpg", std::ios::binary)
+        .write(reinterpret_cast<const char*>(jpeg.data()), static_cast<std::streamsize>(jpeg.size()));
+  }
+  const char* shotsFolder = std::getenv("SLIDEWRIGHT_WALK_SHOTS");
+  const std::string shots = shotsFolder != nullptr ? shotsFolder : "";
+  if (!shots.empty())
+    std::filesystem::create_directories(shots);
+  const std::string project = dir.Path("Town Walk.sdw");
+  std::ofstream(dir.Path("script.txt")) << WalkScript(dir.Path("site"), project, dir.Path("preview"), shots);
+
+  const CProcessResult run = RunProcess(
+      {xvfbRun, "-a", "-s", "-screen 0 1280x1024x24", SLIDEWRIGHT_DESKTOP},
+      {"QT_QPA_PLATFORM=xcb", "QT_QPA_PLATFORMTHEME=", "HOME=" + home, "XDG_CONFIG_HOME=" + home + "/.config",
+       "XDG_DATA_HOME=" + home + "/.local/share", "XDG_CACHE_HOME=" + home + "/.cache",
+       "XDG_PICTURES_DIR=" + home + "/Pictures", "SLIDEWRIGHT_CONFIG=" + dir.Path("settings.ini"),
+       "SLIDEWRIGHT_UI_SCRIPT=" + dir.Path("script.txt")});
+  ASSERT_EQ(run.m_nExit, 0) << run.m_strErr;
+
+  // Step 4 showed the page's address.
+  const std::string url = Line(run.m_strOut, "Presentation URL: ");
+  std::printf("the published page: %s\n", url.c_str());
+  ASSERT_FALSE(url.empty()) << run.m_strOut;
+  EXPECT_EQ(url.rfind(dir.Path("site") + "/", 0), 0u) << url;
+  EXPECT_TRUE(std::filesystem::exists(url)) << url;
+
+  // The preview window showed the photographs: one of the pictures, a second apart, holds
+  // their colours over a good part of it.
+  int most = 0, best = 1;
+  for (int i = 1; i <= kShots; ++i) {
+    const QImage shot(QString::fromStdString(dir.Path("preview-" + std::to_string(i) + ".png")));
+    ASSERT_FALSE(shot.isNull()) << "preview picture " << i;
+    if (const int pixels = PhotoPixels(shot.convertToFormat(QImage::Format_RGB32)); pixels > most) {
+      most = pixels;
+      best = i;
+    }
+  }
+  EXPECT_GT(most, 2000) << "the preview shows no photograph";
+  if (!shots.empty())
+    std::filesystem::copy_file(dir.Path("preview-" + std::to_string(best) + ".png"), shots + "/preview.png",
+                               std::filesystem::copy_options::overwrite_existing);
+
+  // The saved project holds what the walk changed.
+  const CProcessResult info = RunProcess({SLIDEWRIGHT_CLI, "info", project, "--json"});
+  ASSERT_EQ(info.m_nExit, 0) << info.m_strErr;
+  const nlohmann::json album = nlohmann::json::parse(info.m_strOut);
+  EXPECT_EQ(album["album"]["title"], "Along the River");
+  EXPECT_EQ(album["album"]["control_panel"]["shown"], true);
+  EXPECT_EQ(album["album"]["control_panel"]["style"], "blue");
+  ASSERT_GE(album["pages"].size(), 6u);
+  const nlohmann::json& first = album["pages"][0];
+  EXPECT_DOUBLE_EQ(first["duration"].get<double>(), 1.5);
+  int texts = 0;
+  for (const nlohmann::json& object : first["objects"])
+    texts += object["kind"] == "text" && object["text"] == "Hello from the river" ? 1 : 0;
+  EXPECT_EQ(texts, 1) << first.dump(1);
+
+  // The published page plays the movie: points over the player show the photos' colours.
+  std::vector<std::pair<int, int>> points;
+  for (int y = 10; y < 240; y += 20) {
+    for (int x = 10; x < 320; x += 20)
+      points.emplace_back(x, y);
+  }
+  int shown = 0;
+  std::string error;
+  for (const int waitMs : {3000, 10000}) {
+    const CRenderResult render =
+        RenderPublishedPage("file://" + url, "", waitMs, points, dir.Path("page.png"));
+    error = render.m_strError;
+    shown = 0;
+    for (const CRenderedSample& sample : render.m_samples)
+      shown += IsPhotoColour(qRgb(sample.m_nRed, sample.m_nGreen, sample.m_nBlue)) ? 1 : 0;
+    if (shown > 10)
+      break;
+  }
+  EXPECT_GT(shown, 10) << "the published page shows no photograph " << error;
+}
