@@ -5,6 +5,7 @@
 #include "ModalAnswers.h"
 #include "ProjectSnapshot.h"
 #include "QtControls.h"
+#include "ScriptedDialogs.h"
 #include "TempDir.h"
 #include "TestAlbum.h"
 #include "TestJpeg.h"
@@ -52,49 +53,6 @@ namespace {
 
 constexpr std::uint32_t kQuarters[4] = {0x2060C0, 0xE0A020, 0x40A040, 0xC03030};
 
-// Messages and questions are recorded; questions are answered from a list (Cancel when it
-// runs out); the file picker gives the path set for it.
-class CRecordingDialogs : public IUserDialogs {
-public:
-  struct CShown {
-    std::string m_strCaption;
-    std::string m_strText;
-    EIcon m_eIcon;
-  };
-  void ShowMessage(std::string_view caption, std::string_view text, EIcon icon) override {
-    m_shown.push_back({std::string(caption), std::string(text), icon});
-  }
-  EAnswer AskYesNoCancel(std::string_view caption, std::string_view text) override {
-    m_shown.push_back({std::string(caption), std::string(text), EIcon::kWarning});
-    return EAnswer::kCancel;
-  }
-  bool AskOkCancel(std::string_view caption, std::string_view text) override {
-    m_shown.push_back({std::string(caption), std::string(text), EIcon::kWarning});
-    if (m_answers.empty())
-      return false;
-    const bool ok = m_answers.front();
-    m_answers.pop_front();
-    return ok;
-  }
-  bool ChooseSaveFile(std::string_view, std::string&) override { return false; }
-  bool ChooseOpenFile(std::string_view, std::string_view filter, std::string& path) override {
-    m_strFilter = std::string(filter);
-    m_strOpenStart = path;
-    if (m_strOpenPath.empty())
-      return false;
-    path = m_strOpenPath;
-    return true;
-  }
-  std::string LastText() const { return m_shown.empty() ? std::string() : m_shown.back().m_strText; }
-  std::string LastCaption() const { return m_shown.empty() ? std::string() : m_shown.back().m_strCaption; }
-
-  std::vector<CShown> m_shown;
-  std::deque<bool> m_answers;
-  std::string m_strOpenPath;
-  std::string m_strOpenStart;
-  std::string m_strFilter;
-};
-
 void SetText(QWidget* root, const QString& name, const QString& text) {
   QLineEdit* box = FindControl<QLineEdit>(root, name);
   ASSERT_NE(box, nullptr);
@@ -120,7 +78,7 @@ void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes)
 // An open album of its own settings: page 1 holds a 200 x 150 picture "photo.jpg" and a text.
 struct CProject {
   CTempDir m_dir;
-  CRecordingDialogs m_dialogs;
+  CScriptedDialogs m_dialogs;
   std::string m_strSettings = MakeSettings(m_dir, "MaxFrameImageSize=1\n");
   CWizardDoc m_doc{m_dialogs, nullptr, CRegistrySettings(m_strSettings, false)};
 
@@ -253,7 +211,7 @@ TEST(EffectsDialog, RadiosAndCombosMakeTheEffectWord) {
 }
 
 TEST(CopyPageDialog, ProposesThePageAfterAndChecksFromAndTo) {
-  CRecordingDialogs dialogs;
+  CScriptedDialogs dialogs;
   CCopyPageDlg dlg(nullptr, dialogs);
   CCopyPageValues values;
   values.m_nFirst = 1;
@@ -280,7 +238,7 @@ TEST(CopyPageDialog, ProposesThePageAfterAndChecksFromAndTo) {
 
   struct Case {
     const char* to;
-    std::deque<bool> answers;
+    std::deque<IUserDialogs::EAnswer> answers;
     bool closes;
     int confirmed;
     const char* message;
@@ -288,8 +246,8 @@ TEST(CopyPageDialog, ProposesThePageAfterAndChecksFromAndTo) {
   const Case cases[] = {
       {"0", {}, false, 0, "Invalid To field, cannot copy to selected field!"},
       {"x", {}, false, 0, "Please enter an integer."},
-      {"6", {false}, true, 0, "Are you sure you want to add this frame?"},
-      {"6", {true}, true, 1, "Are you sure you want to add this frame?"},
+      {"6", {IUserDialogs::EAnswer::kNo}, true, 0, "Are you sure you want to add this frame?"},
+      {"6", {IUserDialogs::EAnswer::kYes}, true, 1, "Are you sure you want to add this frame?"},
       {"2", {}, true, 1, ""},
   };
   for (const Case& c : cases) {
@@ -347,7 +305,7 @@ TEST(CopyPageDialog, CopiesWithAndWithoutContinuingAndUndoes) {
       Click(&dlg, "Continue from end of page");
       Click(&dlg, "Copy Effects");
     }
-    project.m_dialogs.m_answers = {true};
+    project.m_dialogs.m_answers = {IUserDialogs::EAnswer::kYes};
     Click(&dlg, "OK"); // TO is the page after the last: the question is answered OK
     ASSERT_EQ(dlg.Values().m_bConfirmed, 1);
     ApplyCopyPage(project.m_doc, dlg.Values());
@@ -381,7 +339,7 @@ TEST(UrlLinkDialog, ShowsAndReturnsTheAddressAndTarget) {
 }
 
 TEST(ImageAdjustDialog, ChoicesTypedSizesTheRangeChecksAndThePreview) {
-  CRecordingDialogs dialogs;
+  CScriptedDialogs dialogs;
   CTempDir dir;
   WriteBytes(dir.Path("wide.jpg"), MakeTestJpeg(800, 400, kQuarters));
   CImageAdjustDlg dlg(nullptr, dialogs);
@@ -554,13 +512,13 @@ TEST(PageImageDialog, RefusesMissingPicturesAndConvertsANewOne) {
 
   // Browse: a file too large is refused and the box keeps its text; a good one is taken.
   SetText(&dlg, "Picture File:", "");
-  project.m_dialogs.m_strOpenPath = project.m_dir.Path("huge.jpg");
+  project.m_dialogs.m_strChosen = project.m_dir.Path("huge.jpg");
   Click(&dlg, "Browse");
-  EXPECT_EQ(project.m_dialogs.m_strOpenStart, project.m_dir.Path() + "/");
+  EXPECT_EQ(project.m_dialogs.m_strPickerStart, project.m_dir.Path() + "/");
   for (const char* pattern : {"*.jpg", "*.png", "*.heic", "*.HEIC", "*.webp", "*.tiff"})
-    EXPECT_NE(project.m_dialogs.m_strFilter.find(pattern), std::string::npos) << pattern;
+    EXPECT_NE(project.m_dialogs.m_strPickerFilter.find(pattern), std::string::npos) << pattern;
   EXPECT_TRUE(FindControl<QLineEdit>(&dlg, "Picture File:")->text().isEmpty());
-  project.m_dialogs.m_strOpenPath = project.m_dir.Path("panorama.jpg");
+  project.m_dialogs.m_strChosen = project.m_dir.Path("panorama.jpg");
   Click(&dlg, "Browse");
   EXPECT_EQ(FindControl<QLineEdit>(&dlg, "Picture File:")->text().toStdString(),
             project.m_dir.Path("panorama.jpg"));
@@ -774,7 +732,7 @@ TEST(FontDialog, SavedConfigurationsAreSavedAppliedAndDeletedAsCommands) {
 
   // Delete: Cancel keeps it, OK removes it.
   saved->setCurrentIndex(1);
-  project.m_dialogs.m_answers = {false, true};
+  project.m_dialogs.m_answers = {IUserDialogs::EAnswer::kNo, IUserDialogs::EAnswer::kYes};
   Click(&dlg, "Delete Font");
   EXPECT_EQ(project.m_dialogs.LastText(), "Are you sure you want to delete \"title\"");
   EXPECT_EQ(project.m_doc.GetData().m_fontStyles.size(), 2u);

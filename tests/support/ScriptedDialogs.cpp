@@ -3,10 +3,12 @@
 void CScriptedDialogs::ShowMessage(std::string_view caption, std::string_view text, EIcon icon) {
   m_messages.push_back(std::string(caption) + ": " + std::string(text));
   m_icons.push_back(icon);
+  m_shown.push_back({std::string(caption), std::string(text)});
 }
 
-IUserDialogs::EAnswer CScriptedDialogs::AskYesNoCancel(std::string_view, std::string_view text) {
+IUserDialogs::EAnswer CScriptedDialogs::AskYesNoCancel(std::string_view caption, std::string_view text) {
   m_questions.emplace_back(text);
+  m_shown.push_back({std::string(caption), std::string(text)});
   if (m_answers.empty())
     return m_answer;
   const EAnswer answer = m_answers.front();

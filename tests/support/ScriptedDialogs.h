@@ -23,6 +23,14 @@ public:
   std::vector<std::string> m_messages;  // each message as "caption: text"
   std::vector<EIcon> m_icons;           // the icon of each message, in step with m_messages
   std::vector<std::string> m_questions; // the text of each question
+  // Messages and questions together, in the order shown, and the parts of the last one
+  // ("" when there is none).
+  struct CShown {
+    std::string m_strCaption, m_strText;
+  };
+  std::vector<CShown> m_shown;
+  std::string LastCaption() const { return m_shown.empty() ? std::string() : m_shown.back().m_strCaption; }
+  std::string LastText() const { return m_shown.empty() ? std::string() : m_shown.back().m_strText; }
 
   std::deque<EAnswer> m_answers;         // the answers to the next questions, in order
   EAnswer m_answer = EAnswer::kNo;       // the answer once the queue is empty
