@@ -11,7 +11,7 @@ packages=(
   clang libclang-rt-14-dev
   libfreetype-dev libharfbuzz-dev libfontconfig-dev
   fonts-liberation2 fonts-urw-base35 fonts-dejavu-core fonts-comic-neue
-  libturbojpeg0-dev libstb-dev libvips-tools libjpeg-turbo-progs lame imagemagick
+  libturbojpeg0-dev libstb-dev libvips-tools libjpeg-turbo-progs libxxhash-dev lame imagemagick
   libheif-dev libwebp-dev libtiff-dev liblcms2-dev libheif-examples webp libtiff-tools
   nodejs chromium
   qt6-base-dev qt6-webengine-dev qt6-qpa-plugins qt6-svg-dev xdotool zlib1g-dev libgl-dev xvfb xauth

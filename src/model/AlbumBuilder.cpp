@@ -1,6 +1,7 @@
 #include "model/AlbumBuilder.h"
 
 #include "model/ModelPath.h"
+#include "model/PictureReadAhead.h"
 #include "model/ProjectEdits.h"
 #include "platform/CxImage.h"
 #include "platform/FileIo.h"
@@ -71,11 +72,15 @@ int CAlbumBuilder::PictureId(const std::string& path, int width, int height) {
   if (existing != -1)
     return existing;
   const int id = NextResourceId(m_data);
-  std::unique_ptr<CImageData> image = ReadPictureFile(path, id);
+  bool readAhead = false;
+  std::unique_ptr<CImageData> image = CPictureReadAhead::Take(path, readAhead);
+  if (!readAhead)
+    image = ReadPictureFile(path, id);
   if (!image) {
     m_data.m_movie.AllocateId();
     return id;
   }
+  image->m_nId = id;
   image->m_nTargetWidth = width;
   image->m_nTargetHeight = height;
   ApplyEdit(m_data, AddImage(m_data, std::move(image)));

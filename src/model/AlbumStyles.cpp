@@ -1,6 +1,7 @@
 #include "model/AlbumStyles.h"
 
 #include "model/AlbumBuilder.h"
+#include "model/PictureReadAhead.h"
 #include "platform/PathUtil.h"
 
 #include <algorithm>
@@ -129,6 +130,7 @@ void BuildAlbum(CSDAData& data, const std::vector<std::string>& pictures, int st
     list.push_back(entry);
   }
   const bool endsWithEmpty = list.size() < pictures.size();
+  const CPictureReadAhead readAhead(list);
   CAlbumStyleEnv withRandom = env;
   if (!withRandom.m_random)
     withRandom.m_random = MakeSeededEffectRandom();

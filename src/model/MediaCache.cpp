@@ -1,5 +1,7 @@
 #include "model/MediaCache.h"
 
+#include "platform/FileIo.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -9,10 +11,10 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
-#include <sodium.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <xxhash.h>
 
 namespace {
 constexpr char kMagic[4] = {'S', 'W', 'M', 'C'};
@@ -28,13 +30,9 @@ constexpr std::time_t kStaleTempSeconds = 3600;
 // Media larger than this are made again every time rather than kept.
 constexpr std::size_t kMaxEntryBytes = std::size_t{64} << 20;
 
-crypto_generichash_state& State(unsigned char* storage) {
-  static_assert(sizeof(crypto_generichash_state) <= 384);
-  return *reinterpret_cast<crypto_generichash_state*>(storage);
-}
-
 void Checksum(std::span<const std::uint8_t> bytes, unsigned char (&out)[kChecksumLength]) {
-  crypto_generichash(out, sizeof out, bytes.data(), bytes.size(), nullptr, 0);
+  XXH128_canonicalFromHash(reinterpret_cast<XXH128_canonical_t*>(out),
+                           XXH3_128bits(bytes.data(), bytes.size()));
 }
 
 void Put32(unsigned char* at, std::uint32_t value) {
@@ -62,32 +60,6 @@ bool EndsWith(std::string_view text, std::string_view end) {
   return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
 }
 
-bool WriteAll(int fd, const unsigned char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = write(fd, data, size);
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0)
-      return false;
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-bool ReadAll(int fd, unsigned char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = read(fd, data, size);
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0)
-      return false;
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 bool MakeFolders(const std::string& folder) {
   for (std::size_t at = 1; at <= folder.size(); ++at) {
     if (at == folder.size() || folder[at] == '/') {
@@ -100,16 +72,21 @@ bool MakeFolders(const std::string& folder) {
 }
 } // namespace
 
-CMediaKeyBuilder::CMediaKeyBuilder(std::string_view kind, std::uint32_t formatVersion) {
-  if (sodium_init() < 0)
+CMediaKeyBuilder::CMediaKeyBuilder(std::string_view kind, std::uint32_t formatVersion)
+    : m_pState(XXH3_createState()) {
+  if (!m_pState)
     std::abort();
-  crypto_generichash_init(&State(m_state), nullptr, 0, kKeyLength / 2);
+  XXH3_128bits_reset(m_pState);
   Add(kind);
   Add(static_cast<std::int64_t>(formatVersion));
 }
 
+CMediaKeyBuilder::~CMediaKeyBuilder() {
+  XXH3_freeState(m_pState);
+}
+
 void CMediaKeyBuilder::Absorb(const void* data, std::size_t size) {
-  crypto_generichash_update(&State(m_state), static_cast<const unsigned char*>(data), size);
+  XXH3_128bits_update(m_pState, data, size);
 }
 
 CMediaKeyBuilder& CMediaKeyBuilder::Add(std::int64_t value) {
@@ -136,11 +113,11 @@ CMediaKeyBuilder& CMediaKeyBuilder::Add(std::span<const std::uint8_t> bytes) {
 }
 
 std::string CMediaKeyBuilder::Finish() {
-  unsigned char hash[kKeyLength / 2];
-  crypto_generichash_final(&State(m_state), hash, sizeof hash);
+  XXH128_canonical_t hash;
+  XXH128_canonicalFromHash(&hash, XXH3_128bits_digest(m_pState));
   static constexpr char kHex[] = "0123456789abcdef";
   std::string key;
-  for (unsigned char b : hash) {
+  for (unsigned char b : hash.digest) {
     key += kHex[b >> 4];
     key += kHex[b & 15];
   }
@@ -172,32 +149,22 @@ bool CMediaDiskCache::Read(const std::string& key, std::vector<std::uint8_t>& ou
   if (m_strFolder.empty() || !IsKey(key))
     return false;
   const std::string path = FilePath(m_strFolder, key);
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  if (fd < 0)
+  std::vector<std::uint8_t> file;
+  if (!ReadRegularFile(path, file, kHeaderLength + kMaxEntryBytes) || file.size() < kHeaderLength)
     return false;
-  struct stat info {};
-  unsigned char header[kHeaderLength];
-  bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
-            static_cast<std::uint64_t>(info.st_size) >= kHeaderLength && ReadAll(fd, header, sizeof header) &&
-            std::memcmp(header, kMagic, 4) == 0 && Get64(header + 4, 4) == kFileVersion &&
-            std::memcmp(header + 16, key.data(), kKeyLength) == 0;
-  const std::uint64_t length = ok ? Get64(header + 8, 8) : 0;
-  ok = ok && length <= kMaxEntryBytes && static_cast<std::uint64_t>(info.st_size) == kHeaderLength + length;
-  if (ok) {
-    out.resize(length);
-    ok = ReadAll(fd, out.data(), out.size());
-  }
-  if (ok) {
-    unsigned char sum[kChecksumLength];
-    Checksum(out, sum);
-    ok = std::memcmp(sum, header + 16 + kKeyLength, kChecksumLength) == 0;
-  }
-  if (ok)
-    futimens(fd, nullptr); // used now: the last to go when the folder is pruned
-  close(fd);
-  if (!ok)
-    out.clear();
-  return ok;
+  const unsigned char* header = file.data();
+  if (std::memcmp(header, kMagic, 4) != 0 || Get64(header + 4, 4) != kFileVersion ||
+      std::memcmp(header + 16, key.data(), kKeyLength) != 0 ||
+      Get64(header + 8, 8) != file.size() - kHeaderLength)
+    return false;
+  const std::span<const std::uint8_t> payload(file.data() + kHeaderLength, file.size() - kHeaderLength);
+  unsigned char sum[kChecksumLength];
+  Checksum(payload, sum);
+  if (std::memcmp(sum, header + 16 + kKeyLength, kChecksumLength) != 0)
+    return false;
+  out.assign(payload.begin(), payload.end());
+  utimensat(AT_FDCWD, path.c_str(), nullptr, 0); // used now: the last to go when the folder is pruned
+  return true;
 }
 
 bool CMediaDiskCache::Write(const std::string& key, std::span<const std::uint8_t> bytes) {
@@ -220,7 +187,7 @@ bool CMediaDiskCache::Write(const std::string& key, std::span<const std::uint8_t
   unsigned char sum[kChecksumLength];
   Checksum(bytes, sum);
   std::memcpy(header + 16 + kKeyLength, sum, kChecksumLength);
-  bool ok = WriteAll(fd, header, sizeof header) && WriteAll(fd, bytes.data(), bytes.size());
+  bool ok = WriteAllToFd(fd, header, sizeof header) && WriteAllToFd(fd, bytes.data(), bytes.size());
   ok = close(fd) == 0 && ok;
   ok = ok && rename(temp.c_str(), FilePath(m_strFolder, key).c_str()) == 0;
   if (!ok) {

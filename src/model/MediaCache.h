@@ -9,6 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
+struct XXH3_state_s;
+
 // The key of one piece of movie media: a hash of everything its bytes are made from (what kind
 // of media, the format version of the way it is made, every parameter that changes the output,
 // the source bytes). Parts are added in a fixed order; each carries its length, so ("ab", "c")
@@ -22,9 +24,13 @@ public:
   // 32 lower-case hex digits.
   std::string Finish();
 
+  ~CMediaKeyBuilder();
+  CMediaKeyBuilder(const CMediaKeyBuilder&) = delete;
+  CMediaKeyBuilder& operator=(const CMediaKeyBuilder&) = delete;
+
 private:
   void Absorb(const void* data, std::size_t size);
-  alignas(64) unsigned char m_state[384];
+  XXH3_state_s* m_pState;
 };
 
 // Media kept on disk between runs, one file a key, under a folder several programs may share.

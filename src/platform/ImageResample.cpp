@@ -1,5 +1,6 @@
 #include "ImageResample.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <utility>
 
@@ -63,4 +64,57 @@ void OrientRgb(std::vector<std::uint8_t>& pixels, int& width, int& height, int o
   pixels = std::move(out);
   width = static_cast<int>(outW);
   height = static_cast<int>(outH);
+}
+
+void OrientPlane(const std::uint8_t* plane, int width, int height, int stride, int orientation,
+                 std::vector<std::uint8_t>& out, int& outWidth, int& outHeight) {
+  const bool swap = orientation >= 5 && orientation <= 8;
+  outWidth = swap ? height : width;
+  outHeight = swap ? width : height;
+  out.clear();
+  if (width <= 0 || height <= 0)
+    return;
+  out.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  const std::ptrdiff_t w = width, h = height, s = stride, ow = outWidth, oh = outHeight;
+  // Where the sample shown at (x, y) is stored: at origin + x * dx + y * dy.
+  std::ptrdiff_t origin = 0, dx = 1, dy = s;
+  switch (orientation) {
+  case 2:
+    origin = w - 1, dx = -1, dy = s;
+    break;
+  case 3:
+    origin = (h - 1) * s + w - 1, dx = -1, dy = -s;
+    break;
+  case 4:
+    origin = (h - 1) * s, dx = 1, dy = -s;
+    break;
+  case 5:
+    origin = 0, dx = s, dy = 1;
+    break;
+  case 6:
+    origin = (h - 1) * s, dx = -s, dy = 1;
+    break;
+  case 7:
+    origin = (h - 1) * s + w - 1, dx = -s, dy = -1;
+    break;
+  case 8:
+    origin = w - 1, dx = s, dy = -1;
+    break;
+  default:
+    break;
+  }
+  // In tiles, so that a turn reading down the columns stays within the cache.
+  constexpr std::ptrdiff_t kTile = 64;
+  for (std::ptrdiff_t ty = 0; ty < oh; ty += kTile) {
+    const std::ptrdiff_t yEnd = std::min(oh, ty + kTile);
+    for (std::ptrdiff_t tx = 0; tx < ow; tx += kTile) {
+      const std::ptrdiff_t xEnd = std::min(ow, tx + kTile);
+      for (std::ptrdiff_t y = ty; y < yEnd; ++y) {
+        std::uint8_t* row = out.data() + y * ow;
+        const std::uint8_t* from = plane + origin + y * dy + tx * dx;
+        for (std::ptrdiff_t x = tx; x < xEnd; ++x, from += dx)
+          row[x] = *from;
+      }
+    }
+  }
 }

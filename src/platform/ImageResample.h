@@ -14,3 +14,8 @@ bool ResampleRgb(const std::vector<std::uint8_t>& pixels, int width, int height,
 // Turns and mirrors the pixels as the EXIF orientation (1..8) asks, so the picture stands
 // upright; swaps width and height for orientations 5..8. Other values leave the pixels.
 void OrientRgb(std::vector<std::uint8_t>& pixels, int& width, int& height, int orientation);
+
+// The same for one plane of 8-bit samples (width x height, rows stride bytes apart) into out,
+// packed (no padding); outWidth and outHeight are its size. Orientations outside 2..8 copy.
+void OrientPlane(const std::uint8_t* plane, int width, int height, int stride, int orientation,
+                 std::vector<std::uint8_t>& out, int& outWidth, int& outHeight);

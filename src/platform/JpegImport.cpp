@@ -1,12 +1,17 @@
 #include "JpegImport.h"
 
+#include "ColourProfile.h"
+#include "ImageResample.h"
 #include "JpegMarkers.h"
 
+#include <algorithm>
 #include <cstring>
 #include <turbojpeg.h>
 
 namespace {
 constexpr std::uint8_t kExifId[6] = {'E', 'x', 'i', 'f', 0, 0};
+// What a turn through the planes encodes at: the imaging layer's default quality.
+constexpr int kPlanesTurnQuality = 75;
 
 // The frame header types every JPEG reader takes: baseline, extended and progressive Huffman.
 bool IsPlainFrame(std::uint8_t marker) {
@@ -53,6 +58,104 @@ void SetOrientationUpright(std::vector<std::uint8_t>& jpeg) {
       value[big ? 3 : 0] = 1;
     return;
   }
+}
+// The packed plane (width x height) grown to paddedWidth x paddedHeight by repeating its last
+// column and its last row.
+void PadPlane(std::vector<std::uint8_t>& plane, int width, int height, int paddedWidth, int paddedHeight) {
+  std::vector<std::uint8_t> padded(static_cast<std::size_t>(paddedWidth) *
+                                   static_cast<std::size_t>(paddedHeight));
+  for (int y = 0; y < paddedHeight; ++y) {
+    const std::uint8_t* from = plane.data() + static_cast<std::size_t>(std::min(y, height - 1)) * width;
+    std::uint8_t* to = padded.data() + static_cast<std::size_t>(y) * paddedWidth;
+    std::memcpy(to, from, static_cast<std::size_t>(width));
+    std::memset(to + width, from[width - 1], static_cast<std::size_t>(paddedWidth - width));
+  }
+  plane = std::move(padded);
+}
+
+// Decodes the JPEG to its colour planes as stored (no colour conversion, the colour planes at
+// their own resolution), turns each plane and encodes the planes again: no resampling of the
+// colour, and the sampling turned with the picture (4:2:2 becomes 4:4:0 and back). False for a
+// picture with a colour profile (its colours must be turned to sRGB on the way, which a
+// decode does) or a sampling this cannot carry across.
+bool TurnPlanes(std::span<const std::uint8_t> jpeg, int orientation, int quality,
+                std::vector<std::uint8_t>& out) {
+  if (!ReadJpegIccProfile(jpeg).empty())
+    return false;
+  tjhandle tj = tjInitDecompress();
+  if (!tj)
+    return false;
+  const auto size = static_cast<unsigned long>(jpeg.size());
+  int width = 0, height = 0, subsampling = 0, colourspace = 0;
+  bool ok = tjDecompressHeader3(tj, jpeg.data(), size, &width, &height, &subsampling, &colourspace) == 0 &&
+            (colourspace == TJCS_YCbCr || colourspace == TJCS_GRAY);
+  int turnedSampling = subsampling;
+  if (orientation >= 5 && subsampling == TJSAMP_422)
+    turnedSampling = TJSAMP_440;
+  else if (orientation >= 5 && subsampling == TJSAMP_440)
+    turnedSampling = TJSAMP_422;
+  else if (subsampling != TJSAMP_444 && subsampling != TJSAMP_420 && subsampling != TJSAMP_GRAY &&
+           subsampling != TJSAMP_422 && subsampling != TJSAMP_440)
+    ok = false;
+  const int planes = subsampling == TJSAMP_GRAY ? 1 : 3;
+  std::vector<std::uint8_t> stored[3];
+  unsigned char* storedPlanes[3] = {};
+  int strides[3] = {};
+  int planeWidths[3] = {}, planeHeights[3] = {};
+  for (int i = 0; ok && i < planes; ++i) {
+    planeWidths[i] = tjPlaneWidth(i, width, subsampling);
+    planeHeights[i] = tjPlaneHeight(i, height, subsampling);
+    ok = planeWidths[i] > 0 && planeHeights[i] > 0;
+    if (ok) {
+      stored[i].resize(static_cast<std::size_t>(planeWidths[i]) * static_cast<std::size_t>(planeHeights[i]));
+      storedPlanes[i] = stored[i].data();
+      strides[i] = planeWidths[i];
+    }
+  }
+  if (ok && tjDecompressToYUVPlanes(tj, jpeg.data(), size, storedPlanes, width, strides, height, 0) != 0) {
+    // Warnings about recoverable damage are fine; a picture cut short is not.
+    ok = tjGetErrorCode(tj) == TJERR_WARNING && !std::strstr(tjGetErrorStr2(tj), "Premature end");
+  }
+  tjDestroy(tj);
+  if (!ok)
+    return false;
+
+  std::vector<std::uint8_t> turned[3];
+  const unsigned char* turnedPlanes[3] = {};
+  int turnedStrides[3] = {};
+  const bool swap = orientation >= 5;
+  const int turnedPictureWidth = swap ? height : width, turnedPictureHeight = swap ? width : height;
+  for (int i = 0; i < planes; ++i) {
+    // The brightness plane is padded to whole colour samples past the picture's edge: only the
+    // picture itself is turned (so a mirror does not bring the padding in at the other edge),
+    // and the turned plane padded again by repeating its last column and row.
+    const int sourceWidth = i == 0 ? width : planeWidths[i], sourceHeight = i == 0 ? height : planeHeights[i];
+    int turnedWidth = 0, turnedHeight = 0;
+    OrientPlane(stored[i].data(), sourceWidth, sourceHeight, strides[i], orientation, turned[i], turnedWidth,
+                turnedHeight);
+    std::vector<std::uint8_t>().swap(stored[i]);
+    const int paddedWidth = tjPlaneWidth(i, turnedPictureWidth, turnedSampling);
+    const int paddedHeight = tjPlaneHeight(i, turnedPictureHeight, turnedSampling);
+    if (paddedWidth < turnedWidth || paddedHeight < turnedHeight)
+      return false;
+    if (paddedWidth != turnedWidth || paddedHeight != turnedHeight)
+      PadPlane(turned[i], turnedWidth, turnedHeight, paddedWidth, paddedHeight);
+    turnedPlanes[i] = turned[i].data();
+    turnedStrides[i] = paddedWidth;
+  }
+  tjhandle encoder = tjInitCompress();
+  if (!encoder)
+    return false;
+  unsigned char* encoded = nullptr;
+  unsigned long encodedSize = 0;
+  ok =
+      tjCompressFromYUVPlanes(encoder, turnedPlanes, swap ? height : width, turnedStrides,
+                              swap ? width : height, turnedSampling, &encoded, &encodedSize, quality, 0) == 0;
+  if (ok)
+    out.assign(encoded, encoded + encodedSize);
+  tjFree(encoded);
+  tjDestroy(encoder);
+  return ok;
 }
 } // namespace
 
@@ -106,7 +209,18 @@ bool TurnJpegUpright(std::span<const std::uint8_t> jpeg, int orientation, std::v
   tjFree(turned);
   tjDestroy(tj);
   if (failed)
-    return false;
+    return TurnJpegUpright(jpeg, orientation, kPlanesTurnQuality, out);
   SetOrientationUpright(out);
   return true;
+}
+
+bool TurnJpegUpright(std::span<const std::uint8_t> jpeg, int orientation, int quality,
+                     std::vector<std::uint8_t>& out) {
+  out.clear();
+  if (orientation < 2 || orientation > 8)
+    return false;
+  if (TurnPlanes(jpeg, orientation, quality, out))
+    return true;
+  out.clear();
+  return false;
 }

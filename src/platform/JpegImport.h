@@ -18,7 +18,14 @@ struct CJpegHeader {
 // or above maxPixels.
 bool ReadJpegHeader(std::span<const std::uint8_t> jpeg, std::int64_t maxPixels, CJpegHeader& header);
 
-// The JPEG turned upright losslessly (its coefficients moved, nothing decoded) as the EXIF
-// orientation asks, with its segments kept and the orientation set to 1. False when the
-// orientation is not 2..8 or the turn cannot be made without losing the picture's edge.
+// The JPEG turned upright as the EXIF orientation asks: losslessly (its coefficients moved,
+// nothing decoded) with its segments kept and the orientation set to 1 where the picture is
+// whole blocks in the turned direction; otherwise through its colour planes (below) at
+// quality 75. False when the orientation is not 2..8 or neither turn can be made.
 bool TurnJpegUpright(std::span<const std::uint8_t> jpeg, int orientation, std::vector<std::uint8_t>& out);
+
+// The JPEG turned upright by decoding it to its colour planes, turning them and encoding them
+// again at quality, without metadata: for a turn the lossless one cannot make. False when the
+// orientation is not 2..8, the picture carries a colour profile or its sampling is unusual.
+bool TurnJpegUpright(std::span<const std::uint8_t> jpeg, int orientation, int quality,
+                     std::vector<std::uint8_t>& out);

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+class CImageData;
+
+// The picture files of an album read (and turned upright where they ask) on all cores while
+// the album is built on this thread: the album builder takes each picture from here instead of
+// reading its file again. One at a time on a thread; pictures not taken are dropped with it.
+class CPictureReadAhead {
+public:
+  explicit CPictureReadAhead(const std::vector<std::string>& paths);
+  ~CPictureReadAhead();
+  CPictureReadAhead(const CPictureReadAhead&) = delete;
+  CPictureReadAhead& operator=(const CPictureReadAhead&) = delete;
+
+  // The picture of path as ReadPictureFile gives it (null when the file is not a picture),
+  // waiting until it is read; found is false when this thread has no read-ahead for path (or
+  // it was taken already), and the caller reads the file itself.
+  static std::unique_ptr<CImageData> Take(const std::string& path, bool& found);
+
+private:
+  struct SItem {
+    std::string m_strPath;
+    std::unique_ptr<CImageData> m_image;
+    bool m_bDone = false;
+    bool m_bTaken = false;
+  };
+  void Work();
+
+  std::vector<SItem> m_items;
+  std::mutex m_mutex;
+  std::condition_variable m_done;
+  std::size_t m_nNext = 0;
+  bool m_bStop = false;
+  CPictureReadAhead* m_pOuter;
+  std::vector<std::jthread> m_workers;
+};
