@@ -21,6 +21,9 @@
 
 namespace {
 
+// The library picture the prints link shows.
+constexpr std::string_view kPrintsLinkPicture = "BuyPhotos.bmp";
+
 constexpr std::string_view kSaveQuestion = "The album %s has changes that are not saved yet.\n\n"
                                            "Do you want to save it before you go on to publish it?";
 constexpr std::int64_t kBytesPerMegabyte = 1048576;
@@ -449,13 +452,19 @@ std::string CSceneStep::SoundBrowseFolder() const {
 
 bool CSceneStep::LeaveForwards() {
   const CSDAData& data = m_document.GetData();
-  if (data.m_bImageLink != 0 || data.m_nImageLinkId != -1)
-    m_document.Execute(EditAlbum(data,
-                                 [](CAlbumSettings& s) {
-                                   s.m_bImageLink = 0;
-                                   s.m_nImageLinkId = -1;
-                                 }),
-                       "Prints Link");
+  // The prints link is set again at each publication: leaving the pages drops it, and its
+  // picture with it once nothing else shows that picture.
+  const int picture = data.m_movie.GetImages().FindIdByFileName(std::string(kPrintsLinkPicture));
+  if (data.m_bImageLink != 0 || data.m_nImageLinkId != -1 ||
+      (picture != -1 && !data.IsResourceInUse(picture))) {
+    std::vector<std::unique_ptr<CProjectEdit>> edits;
+    edits.push_back(EditAlbum(data, [](CAlbumSettings& s) {
+      s.m_bImageLink = 0;
+      s.m_nImageLinkId = -1;
+    }));
+    edits.push_back(RemoveUnusedPicture(data, std::string(kPrintsLinkPicture)));
+    m_document.Execute(EditList(std::move(edits)), "Prints Link");
+  }
   if (ExchangePage(false) == -1)
     return false;
   if (!m_document.IsModified())

@@ -5,6 +5,7 @@
 
 #include "ProjectSnapshot.h"
 #include "SceneFixture.h"
+#include "model/ProjectEdits.h"
 #include "model/SDAData.h"
 
 #include <filesystem>
@@ -341,6 +342,39 @@ TEST(ScenePages, LeavingForwardsAsksToSaveAChangedAlbum) {
     ASSERT_EQ(s.m_dialogs.m_questions.size(), 1u);
     EXPECT_NE(s.m_dialogs.m_questions[0].find("The album Untitled has changes"), std::string::npos);
     EXPECT_DOUBLE_EQ(s.Page(0).m_dDuration, 6.0);
+  }
+}
+
+// Leaving forwards drops the prints link and its picture in one command that Undo takes back
+// to the exact project; a picture a page still shows stays.
+TEST(ScenePages, LeavingForwardsDropsThePrintsLinkAndItsPicture) {
+  for (const bool onPage : {false, true}) {
+    SCOPED_TRACE(onPage ? "the picture is on a page" : "the picture is only the link's");
+    CStep s;
+    std::unique_ptr<CImageData> picture;
+    const int id = FindOrReadPicture(s.Data(), s.Photo("link.jpg", 40, 20), picture);
+    ASSERT_NE(picture, nullptr);
+    picture->m_strFileName = "BuyPhotos.bmp";
+    ApplyEdit(s.Data(), AddImage(s.Data(), std::move(picture)));
+    s.Data().m_bImageLink = 1;
+    s.Data().m_nImageLinkId = id;
+    if (onPage) {
+      auto object = std::make_unique<CSDABitmapObject>();
+      object->m_nResourceId = id;
+      s.Data().GetPage(3)->AddObject(std::move(object));
+    }
+    s.m_doc.SetModifiedFlag(false);
+    const CProjectSnapshot before(s.Data());
+
+    s.m_dialogs.m_answer = IUserDialogs::EAnswer::kNo;
+    EXPECT_TRUE(s.m_step.LeaveForwards());
+    EXPECT_EQ(s.Data().m_bImageLink, 0);
+    EXPECT_EQ(s.Data().m_nImageLinkId, -1);
+    EXPECT_EQ(s.Data().m_movie.GetImages().Find(id) != nullptr, onPage);
+
+    s.m_doc.Undo();
+    EXPECT_TRUE(before.Same(s.Data()));
+    EXPECT_FALSE(s.m_doc.CanUndo());
   }
 }
 
