@@ -76,13 +76,14 @@ std::string WalkScript(const std::string& site, const std::string& project, cons
          "choose Control Panel Style | Blue\n" +
          grab("step1-album") +
          "click Step 2 >\n"
-         // Step 2: the first page (the title) shown shorter and given a text, undone and done again.
+         // Step 2: the first page (the title) shown shorter and given a text, undone with its key and
+         // done again from the Edit menu (Redo is there only once the undo happened).
          "fill Duration | 1.5\n"
          "click Add Text\n"
          "wait-window Page Text\n"
          "fill Text: | Hello from the river\n"
          "click OK\n"
-         "press Undo\n"
+         "key Ctrl+Z\n"
          "press Redo\n" +
          grab("step2-pages") +
          "click Preview Album\n"
