@@ -1,4 +1,5 @@
 #include "ScopedEnv.h"
+#include "ScriptedDialogs.h"
 #include "TempDir.h"
 #include "TestJpeg.h"
 #include "TestPictures.h"
@@ -95,23 +96,10 @@ TEST(AlbumNameTest, TheNameIsTheFileNameWithoutAnyProjectEnding) {
     EXPECT_EQ(AlbumNameOf(c.path), c.name) << c.path;
 }
 
-// Keeps the messages shown; a test reads the last one.
-class CRecordingDialogs : public IUserDialogs {
-public:
-  void ShowMessage(std::string_view caption, std::string_view text, EIcon) override {
-    m_captions.emplace_back(caption);
-    m_messages.emplace_back(text);
-  }
-  EAnswer AskYesNoCancel(std::string_view, std::string_view) override { return EAnswer::kCancel; }
-  bool ChooseSaveFile(std::string_view, std::string&) override { return false; }
-
-  std::vector<std::string> m_captions;
-  std::vector<std::string> m_messages;
-};
-
 class SetupStoreTest : public ::testing::Test {
 protected:
   SetupStoreTest() : m_tmp("TMPDIR", m_dir.Path("")) {
+    m_dialogs.m_answer = IUserDialogs::EAnswer::kCancel;
     WriteSettings("");
     m_pDoc = std::make_unique<CWizardDoc>(m_dialogs, nullptr, CRegistrySettings(m_dir.Path("settings.ini")));
     m_pDoc->ResetProject();
@@ -142,7 +130,7 @@ protected:
 
   CTempDir m_dir;
   CScopedEnv m_tmp;
-  CRecordingDialogs m_dialogs;
+  CScriptedDialogs m_dialogs;
   std::unique_ptr<CWizardDoc> m_pDoc;
 };
 
@@ -221,12 +209,12 @@ TEST_F(SetupStoreTest, RefusalsComeInOrderAndChangeNothing) {
     EXPECT_EQ(outcome.m_nResult, -1);
     EXPECT_EQ(outcome.m_field, c.field);
     ASSERT_FALSE(m_dialogs.m_messages.empty());
-    EXPECT_EQ(m_dialogs.m_messages.back(), c.message);
+    EXPECT_EQ(m_dialogs.LastText(), c.message);
     EXPECT_EQ(Bytes(), before);
     EXPECT_FALSE(m_pDoc->CanUndo());
     EXPECT_FALSE(m_pDoc->IsModified());
   }
-  EXPECT_EQ(m_dialogs.m_captions[0], "Slidewright - - Save Project");
+  EXPECT_EQ(m_dialogs.m_shown[0].m_strCaption, "Slidewright - - Save Project");
 }
 
 TEST_F(SetupStoreTest, FilesOverTheLimitsAreRefusedWithTheImportMessages) {
@@ -241,13 +229,13 @@ TEST_F(SetupStoreTest, FilesOverTheLimitsAreRefusedWithTheImportMessages) {
   values.m_bPicture = true;
   values.m_strPicture = m_dir.Path("sky.jpg");
   EXPECT_EQ(StoreSetup(*m_pDoc, values, m_dialogs).m_field, ESetupField::kPicture);
-  EXPECT_EQ(m_dialogs.m_captions.back(), "Slidewright - Image Import");
+  EXPECT_EQ(m_dialogs.LastCaption(), "Slidewright - Image Import");
   EXPECT_NE(m_dialogs.m_messages.back().find("Unable to import [sky.jpg]"), std::string::npos);
 
   values = Valid();
   values.m_strSound = m_dir.Path("song.wav");
   EXPECT_EQ(StoreSetup(*m_pDoc, values, m_dialogs).m_field, ESetupField::kSound);
-  EXPECT_EQ(m_dialogs.m_captions.back(), "Slidewright - Audio Import");
+  EXPECT_EQ(m_dialogs.LastCaption(), "Slidewright - Audio Import");
   EXPECT_FALSE(m_pDoc->CanUndo());
 }
 
