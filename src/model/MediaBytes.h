@@ -24,7 +24,6 @@ public:
   CMediaSource& operator=(const CMediaSource&) = delete;
 
   const std::string& GetPath() const { return m_strPath; }
-  int GetFd() const { return m_nFd; }
   // False, with a message naming the file, when the file is not as it was when adopted.
   bool CheckUnchanged(std::string& error) const;
   // Reads size bytes at offset; false with a message when the file changed or is short.
@@ -52,7 +51,8 @@ private:
   std::size_t m_nPending = 0;
 };
 
-// A value: copies share the source file, never the bytes' ownership problems.
+// A value, cheap to copy where the bytes lie in a file: copies share the opened file, which
+// stays open until the last of them goes.
 class CMediaBytes {
 public:
   CMediaBytes() = default;
