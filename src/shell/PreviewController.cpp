@@ -15,9 +15,12 @@ constexpr std::string_view kCannotPreview = "The preview of the album could not 
 }
 
 CPreviewController::CPreviewController(CWizardDoc& document, IUserDialogs& dialogs, QObject* parent)
-    : QObject(parent), m_document(document), m_dialogs(dialogs) {}
+    : QObject(parent), m_document(document), m_dialogs(dialogs), m_pAlbum(&document.GetData()) {
+  m_document.AddObserver(this);
+}
 
 CPreviewController::~CPreviewController() {
+  m_document.RemoveObserver(this);
   if (m_pWorker != nullptr) {
     m_pWorker->wait();
     delete m_pWorker;
@@ -36,8 +39,40 @@ void CPreviewController::PreviewProject(QWidget* ownerPage, int firstPage, int l
   Start(request);
 }
 
+void CPreviewController::Follow(EPreviewEvent event) {
+  if (m_pWorker != nullptr && PreviewFateOn(event, m_current.m_nFirst == -1) != EPreviewFate::kKeep)
+    m_bDropCurrent = true;
+  if (m_bPending && PreviewFateOn(event, m_pending.m_nFirst == -1) != EPreviewFate::kKeep)
+    m_bPending = false;
+  if (!m_pWindow)
+    return;
+  switch (PreviewFateOn(event, m_bShownAlbum)) {
+  case EPreviewFate::kKeep:
+    break;
+  case EPreviewFate::kStop:
+    m_pWindow->StopMovie();
+    break;
+  case EPreviewFate::kClose: {
+    // The window deletes itself later; the next preview opens a new one.
+    CFlashPreviewDlg* window = m_pWindow;
+    m_pWindow = nullptr;
+    window->close();
+    break;
+  }
+  }
+}
+
+void CPreviewController::OnProjectChanged(const CProjectChange&) {
+  const void* album = &m_document.GetData();
+  if (album == m_pAlbum)
+    return;
+  m_pAlbum = album;
+  Follow(EPreviewEvent::kAlbumReplaced);
+}
+
 void CPreviewController::Start(const CRequest& request) {
   m_current = request;
+  m_bDropCurrent = false;
   // The worker gets the album as it stands now, as the bytes of a saved file: the open album
   // may change meanwhile.
   std::vector<std::uint8_t> album = WriteProjectBytes(m_document.GetData());
@@ -70,7 +105,9 @@ void CPreviewController::OnMovieMade(bool made, const QByteArray& movie, int wid
   delete m_pWorker;
   m_pWorker = nullptr;
   emit StatusText(QString());
-  if (!made) {
+  if (m_bDropCurrent) {
+    m_bDropCurrent = false;
+  } else if (!made) {
     m_dialogs.ShowMessage(FormatText(ResourceString(25), {"Preview"}), kCannotPreview,
                           IUserDialogs::EIcon::kError);
   } else {
@@ -83,6 +120,7 @@ void CPreviewController::OnMovieMade(bool made, const QByteArray& movie, int wid
                               IUserDialogs::EIcon::kError);
     }
     if (m_pWindow) {
+      m_bShownAlbum = m_current.m_nFirst == -1;
       m_pWindow->setWindowTitle(
           QString::fromStdString(FormatText(ResourceString(64), {albumName.toStdString()})));
       m_pWindow->raise();

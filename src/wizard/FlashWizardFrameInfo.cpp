@@ -116,6 +116,18 @@ CPictureChoice PictureChoiceOf(const CPageImageValues& values) {
   return choice;
 }
 
+// Another page is shown: a preview of the page left stops.
+void StopPagePreview(const CWizardView& view) {
+  if (IProjectPreviewer* previewer = view.Previewer())
+    previewer->StopPreview();
+}
+
+// The step is left: the preview goes.
+void ClosePreview(const CWizardView& view) {
+  if (IProjectPreviewer* previewer = view.Previewer())
+    previewer->ClosePreview();
+}
+
 } // namespace
 
 CFlashWizardFrameInfo::CFlashWizardFrameInfo(CWizardView& view, QWidget* parent)
@@ -371,8 +383,10 @@ int CFlashWizardFrameInfo::UpdateProject() {
 
 bool CFlashWizardFrameInfo::OnWizardBack() {
   ReadControls();
-  if (m_pStep->LeaveBackwards())
+  if (m_pStep->LeaveBackwards()) {
+    ClosePreview(View());
     return true;
+  }
   FocusRefused();
   return false;
 }
@@ -388,10 +402,12 @@ bool CFlashWizardFrameInfo::OnWizardNext() {
     FocusRefused();
     return false;
   }
+  ClosePreview(View());
   return true;
 }
 
 void CFlashWizardFrameInfo::OnPageChosen(int index) {
+  const int shown = m_pStep->DisplayedPage();
   {
     const CBusy busy(m_nBusy);
     ReadControls();
@@ -399,28 +415,36 @@ void CFlashWizardFrameInfo::OnPageChosen(int index) {
     if (!m_pStep->SelectPage(index))
       FocusRefused();
   }
+  if (m_pStep->DisplayedPage() != shown)
+    StopPagePreview(View());
   WriteControls();
   ShowRows();
 }
 
 void CFlashWizardFrameInfo::OnPreviousPage() {
+  const int shown = m_pStep->DisplayedPage();
   {
     const CBusy busy(m_nBusy);
     ReadControls();
     if (!m_pStep->PreviousPage())
       FocusRefused();
   }
+  if (m_pStep->DisplayedPage() != shown)
+    StopPagePreview(View());
   WriteControls();
   ShowRows();
 }
 
 void CFlashWizardFrameInfo::OnNextPage() {
+  const int shown = m_pStep->DisplayedPage();
   {
     const CBusy busy(m_nBusy);
     ReadControls();
     if (!m_pStep->NextPage())
       FocusRefused();
   }
+  if (m_pStep->DisplayedPage() != shown)
+    StopPagePreview(View());
   WriteControls();
   ShowRows();
 }
@@ -432,6 +456,7 @@ void CFlashWizardFrameInfo::OnInsertPage() {
     if (!m_pStep->InsertPage())
       return;
   }
+  StopPagePreview(View());
   FillPageBox();
   WriteControls();
   ShowRows();
@@ -444,6 +469,7 @@ void CFlashWizardFrameInfo::OnDeletePage() {
     if (!m_pStep->DeletePage())
       return;
   }
+  StopPagePreview(View());
   FillPageBox();
   WriteControls();
   ShowRows();

@@ -9,4 +9,9 @@ public:
   virtual ~IProjectPreviewer() = default;
   // Pages firstPage to lastPage (counted from 0), or the whole album when firstPage is -1.
   virtual void PreviewProject(QWidget* ownerPage, int firstPage, int lastPage) = 0;
+  // Step 2 shows another page: a page's preview stops playing, one still being made is
+  // dropped; the whole album's plays on.
+  virtual void StopPreview() = 0;
+  // Step 2 is left: the window closes and any preview still being made is dropped.
+  virtual void ClosePreview() = 0;
 };

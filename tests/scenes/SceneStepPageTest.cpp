@@ -40,6 +40,8 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -297,6 +299,8 @@ TEST_F(SceneStepPageTest, TheObjectDialogsAddAndModifyTextsAndCopyPageCopiesBeyo
 TEST_F(SceneStepPageTest, PreviewsStoreThePageFirstAndNextAsksToSaveAChangedAlbum) {
   struct CPreviews : IProjectPreviewer {
     void PreviewProject(QWidget*, int first, int last) override { m_ranges.emplace_back(first, last); }
+    void StopPreview() override {}
+    void ClosePreview() override {}
     std::vector<std::pair<int, int>> m_ranges;
   } previews;
   m_view.SetPreviewer(&previews);
@@ -319,4 +323,58 @@ TEST_F(SceneStepPageTest, PreviewsStoreThePageFirstAndNextAsksToSaveAChangedAlbu
   m_dialogs.m_answer = IUserDialogs::EAnswer::kNo;
   EXPECT_TRUE(Page().OnWizardNext());
   EXPECT_EQ(m_dialogs.m_questions.size(), 2u);
+}
+
+// What the preview is told as the person moves on: another page shown stops it, the step left
+// closes it; a page that stays (refused, or no page before the first) tells it nothing.
+TEST_F(SceneStepPageTest, AnotherPageStopsThePreviewAndLeavingTheStepClosesIt) {
+  struct CPreviewLog : IProjectPreviewer {
+    void PreviewProject(QWidget*, int, int) override { m_events.emplace_back("preview"); }
+    void StopPreview() override { m_events.emplace_back("stop"); }
+    void ClosePreview() override { m_events.emplace_back("close"); }
+    std::vector<std::string> m_events;
+  } log;
+  m_view.SetPreviewer(&log);
+  QComboBox* pages = FindControl<QComboBox>(Page(), "Page");
+  const auto choose = [pages](int index) {
+    pages->setCurrentIndex(index);
+    emit pages->activated(index);
+  };
+  const struct {
+    const char* name;
+    std::function<void()> act;
+    std::vector<std::string> events;
+  } steps[] = {
+      {"preview", [&] { QTest::mouseClick(Button("Preview Page"), Qt::LeftButton); }, {"preview"}},
+      {"next page", [&] { QTest::mouseClick(Button("Next Page"), Qt::LeftButton); }, {"stop"}},
+      {"previous page", [&] { QTest::mouseClick(Button("Previous Page"), Qt::LeftButton); }, {"stop"}},
+      {"previous on the first page", [&] { QTest::mouseClick(Button("Previous Page"), Qt::LeftButton); }, {}},
+      {"page box", [&] { choose(4); }, {"stop"}},
+      {"page box, same page", [&] { choose(4); }, {}},
+      {"refused duration",
+       [&] {
+         TypeDuration("0.05");
+         QTest::mouseClick(Button("Next Page"), Qt::LeftButton);
+         TypeDuration("5");
+       },
+       {}},
+      {"insert page", [&] { QTest::mouseClick(Button("Insert Page"), Qt::LeftButton); }, {"stop"}},
+      {"delete page", [&] { QTest::mouseClick(Button("Delete Page"), Qt::LeftButton); }, {"stop"}},
+      {"album preview", [&] { QTest::mouseClick(Button("Preview Album"), Qt::LeftButton); }, {"preview"}},
+      {"back to step 1", [&] { m_view.Sheet()->PressBack(); }, {"close"}},
+      {"step 2 again", [&] { m_view.Sheet()->SetActivePage(1); }, {}},
+      {"on to step 3",
+       [&] {
+         m_dialogs.m_answer = IUserDialogs::EAnswer::kNo;
+         m_view.Sheet()->PressNext();
+       },
+       {"close"}},
+  };
+  for (const auto& step : steps) {
+    log.m_events.clear();
+    step.act();
+    EXPECT_EQ(log.m_events, step.events) << step.name;
+  }
+  EXPECT_EQ(m_view.Sheet()->ActiveIndex(), 2);
+  m_view.SetPreviewer(nullptr);
 }

@@ -14,6 +14,7 @@
 #include "platform/UserDialogs.h"
 #include "shell/AppProfile.h"
 #include "shell/PreferenceValues.h"
+#include "shell/PreviewFollow.h"
 #include "shell/PreviewLayout.h"
 #include "shell/PreviewMovie.h"
 #include "shell/ProjectCommands.h"
@@ -425,4 +426,22 @@ TEST(PreviewMovie, MakesTheMovieOfACopyInMemory) {
 
   EXPECT_FALSE(MakePreviewMovie({1, 2, 3}, settings, -1, -1, {}, movie)) << "bytes that are no album";
   EXPECT_TRUE(movie.empty());
+}
+
+TEST(PreviewFollow, AnotherPageStopsOnlyAPagesPreviewAndLeavingClosesEvery) {
+  const struct {
+    EPreviewEvent event;
+    bool wholeAlbum;
+    EPreviewFate fate;
+  } cases[] = {
+      {EPreviewEvent::kPageChanged, false, EPreviewFate::kStop},
+      {EPreviewEvent::kPageChanged, true, EPreviewFate::kKeep},
+      {EPreviewEvent::kStepLeft, false, EPreviewFate::kClose},
+      {EPreviewEvent::kStepLeft, true, EPreviewFate::kClose},
+      {EPreviewEvent::kAlbumReplaced, false, EPreviewFate::kClose},
+      {EPreviewEvent::kAlbumReplaced, true, EPreviewFate::kClose},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(PreviewFateOn(c.event, c.wholeAlbum), c.fate)
+        << static_cast<int>(c.event) << (c.wholeAlbum ? " album" : " page");
 }
