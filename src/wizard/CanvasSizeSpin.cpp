@@ -1,6 +1,8 @@
 #include "wizard/CanvasSizeSpin.h"
 
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 #include <algorithm>
 
 CCanvasSizeSpin::CCanvasSizeSpin(QWidget* parent) : QAbstractSpinBox(parent) {
@@ -42,4 +44,20 @@ QAbstractSpinBox::StepEnabled CCanvasSizeSpin::stepEnabled() const {
   if (value > m_nMinimum)
     enabled |= StepDownEnabled;
   return enabled;
+}
+
+QSize CCanvasSizeSpin::sizeHint() const {
+  ensurePolished();
+  // The digits of the largest number and one more, with the edit box's margins.
+  const QFontMetrics metrics = fontMetrics();
+  const int digits = static_cast<int>(QString::number(std::max(m_nMaximum, 9999)).size()) + 1;
+  const int textWidth = metrics.horizontalAdvance(QString(digits, QLatin1Char('0')));
+  const QSize content(textWidth + 4, lineEdit()->sizeHint().height());
+  QStyleOptionSpinBox option;
+  initStyleOption(&option);
+  return style()->sizeFromContents(QStyle::CT_SpinBox, &option, content, this);
+}
+
+QSize CCanvasSizeSpin::minimumSizeHint() const {
+  return sizeHint();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractSpinBox>
+#include <QSize>
 #include <QString>
 
 // A spin button for one side of the canvas, in pixels: the arrows (buttons, Up and Down keys,
@@ -21,6 +22,10 @@ public:
   // Steps the number in the box, kept within the range; a box that holds no whole number
   // starts from the end of the range it steps away from.
   void stepBy(int steps) override;
+
+  // Wide enough for the largest number of the range, whatever is typed.
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
 
 signals:
   // An arrow changed the number (typing does not send it).
