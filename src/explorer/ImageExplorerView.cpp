@@ -7,6 +7,7 @@
 
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QSplitter>
 #include <QTreeView>
@@ -31,8 +32,7 @@ CImageExplorerView::CImageExplorerView(QWidget* parent) : QWidget(parent) {
 
   m_pAddress = new QLineEdit(this);
   m_pAddress->setAccessibleName("Address");
-  connect(m_pAddress, &QLineEdit::returnPressed, this,
-          [this] { NavigateTo(m_pAddress->text().toStdString()); });
+  m_pAddress->installEventFilter(this);
 
   m_pModel = new QFileSystemModel(this);
   m_pModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::Drives);
@@ -113,4 +113,15 @@ void CImageExplorerView::SetAlbumImages(const std::vector<std::string>& paths) {
 
 std::vector<std::string> CImageExplorerView::GetAlbumImages() const {
   return m_pAlbum->Cells();
+}
+
+bool CImageExplorerView::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_pAddress && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      NavigateTo(m_pAddress->text().toStdString());
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
 }

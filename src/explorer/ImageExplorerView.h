@@ -41,6 +41,11 @@ public:
   QTreeView* FolderTree() const { return m_pTree; }
   QLineEdit* AddressBar() const { return m_pAddress; }
 
+protected:
+  // Enter in the address bar goes to the folder typed and goes no further: in a dialog it
+  // would otherwise press the dialog's default button too.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
   void OnFolderSelected(const QModelIndex& index);
 

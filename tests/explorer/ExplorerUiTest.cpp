@@ -400,6 +400,21 @@ TEST(AlbumOrganizer, TheChosenLayoutSurvivesReopeningAndCancelChangesNothing) {
   EXPECT_TRUE(PicturesOf(none.GetPictures()).empty());
 }
 
+// Enter in the address bar goes to the folder typed; the organizer stays open.
+TEST(AlbumOrganizer, EnterInTheAddressBarGoesThereWithoutClosing) {
+  CPhotoFolder photos;
+  CAlbumOrganizerDlg dlg(CAlbumOrganizerDlg::kWithStyles, "", {});
+  dlg.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+  QLineEdit* address = dlg.Explorer()->AddressBar();
+  address->setFocus();
+  address->setText(QString::fromStdString(photos.m_strFolder));
+  QTest::keyClick(address, Qt::Key_Return);
+  EXPECT_TRUE(dlg.isVisible());
+  EXPECT_EQ(dlg.result(), 0);
+  EXPECT_EQ(dlg.Explorer()->GetCurrentFolder(), photos.m_strFolder + "/");
+}
+
 TEST(AlbumOrganizer, TheWarningBeforeAnImport) {
   CTempDir dir;
   CRegistrySettings settings(dir.Path("settings.ini"));
