@@ -12,10 +12,14 @@
 #include "shell/PreviewMovie.h"
 #include "shell/ShockwaveFlash.h"
 #include "shell/SlidewrightApp.h"
+#include "wizard/FlashWizardPage.h"
+#include "wizard/FlashWizardSheet.h"
+#include "wizard/WizardView.h"
 
 #include <QAction>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -29,17 +33,21 @@ QByteArray MovieOf(const CSDAData& album) {
   EXPECT_TRUE(MakePreviewMovie(WriteProjectBytes(album), CRegistrySettings(), -1, -1, {}, movie));
   return QByteArray(reinterpret_cast<const char*>(movie.data()), static_cast<qsizetype>(movie.size()));
 }
+
+// The program started with the showcase album, saved as Trip.sdw.
+bool StartWithShowcase(CSlidewrightApp& app, CDesktopEnvironment& env) {
+  CSDAData album;
+  const std::string path = env.m_dir.Path("Trip.sdw");
+  return MakeShowcaseAlbum(album, env.m_dir.Path("photo.jpg")) && SaveProject(album, path) == 1 &&
+         app.Start(path);
+}
 } // namespace
 
 TEST(DesktopPreview, PreviewCurrentProjectPlaysTheAlbumInAWindowOfItsCanvas) {
   CDesktopEnvironment env;
   CTestDialogs dialogs;
   CSlidewrightApp app(dialogs);
-  CSDAData album;
-  ASSERT_TRUE(MakeShowcaseAlbum(album, env.m_dir.Path("photo.jpg")));
-  const std::string path = env.m_dir.Path("Trip.sdw");
-  ASSERT_EQ(SaveProject(album, path), 1);
-  ASSERT_TRUE(app.Start(path));
+  ASSERT_TRUE(StartWithShowcase(app, env));
 
   QStringList status;
   QObject::connect(&app.Preview(), &CPreviewController::StatusText,
@@ -125,4 +133,57 @@ TEST(DesktopPreview, ACanvasLargerThanTheScreenScrollsOnlyWhenTheWindowIsSmaller
   EXPECT_EQ(window->Player()->pos(), QPoint(0, 0));
   window->close();
   ASSERT_TRUE(WaitUntil([&] { return window.isNull(); }));
+}
+
+// Step 2's preview follows the album: a page preview still being made when another page is
+// shown is dropped, the window closes when the step is left, and another album closes it too.
+TEST(DesktopPreview, StepTwosPreviewIsDroppedOnAnotherPageAndClosedOnLeaving) {
+  CDesktopEnvironment env;
+  CTestDialogs dialogs;
+  CSlidewrightApp app(dialogs);
+  ASSERT_TRUE(StartWithShowcase(app, env));
+  CFlashWizardSheet* sheet = app.Frame().View()->Sheet();
+  sheet->SetActivePage(1);
+  const auto button = [&](const char* name) {
+    for (QPushButton* b : sheet->Page(1)->findChildren<QPushButton*>())
+      if (b->accessibleName() == QString::fromUtf8(name))
+        return b;
+    ADD_FAILURE() << name;
+    return static_cast<QPushButton*>(nullptr);
+  };
+  int shown = 0;
+  QObject::connect(&app.Preview(), &CPreviewController::PreviewShown, [&] { ++shown; });
+
+  button("Preview Page")->click();
+  ASSERT_TRUE(WaitUntil([&] { return !app.Preview().IsBusy(); }));
+  ASSERT_EQ(shown, 1) << (dialogs.m_messages.empty() ? "" : dialogs.m_messages.front());
+  QPointer<CFlashPreviewDlg> window = app.Preview().Window();
+  ASSERT_FALSE(window.isNull());
+
+  // Asked for, then another page shown (a new one) before it is made: not shown.
+  button("Preview Page")->click();
+  ASSERT_TRUE(app.Preview().IsBusy());
+  dialogs.m_answer = IUserDialogs::EAnswer::kYes;
+  button("Insert Page")->click();
+  ASSERT_EQ(app.Document().GetData().GetPageCount(), 2);
+  ASSERT_TRUE(WaitUntil([&] { return !app.Preview().IsBusy(); }));
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(app.Preview().Window(), window.data()) << "the window stays, its movie stopped";
+
+  // Next to step 3 closes the window.
+  dialogs.m_answer = IUserDialogs::EAnswer::kNo;
+  sheet->NextButton()->click();
+  ASSERT_EQ(sheet->ActiveIndex(), 2);
+  EXPECT_EQ(app.Preview().Window(), nullptr);
+  ASSERT_TRUE(WaitUntil([&] { return window.isNull(); }));
+
+  // A whole album's preview goes with its album when another one is started.
+  app.Preview().PreviewProject(nullptr, -1, -1);
+  ASSERT_TRUE(WaitUntil([&] { return !app.Preview().IsBusy(); }));
+  ASSERT_EQ(shown, 2);
+  window = app.Preview().Window();
+  app.FileNew();
+  EXPECT_EQ(app.Preview().Window(), nullptr);
+  ASSERT_TRUE(WaitUntil([&] { return window.isNull(); }));
+  EXPECT_TRUE(dialogs.m_messages.empty());
 }
