@@ -118,7 +118,11 @@ TEST_F(CSoundCli, FailuresAndBadUsage) {
       {{"sound", "--help"}, {}, 0, "Usage: slidewright-cli sound info FILE"},
       {{"sound", "encode", "--help"}, {}, 0, "--bitrate KBPS"},
       {{"--help"}, {}, 0, "sound"},
-      {{"sound", "encode", m_strWav, out}, {"PATH=" + m_dir.Path()}, 1, "MP3 encoder not found"},
+      // Without the media cache, which may hold this sound's MP3 from an earlier run.
+      {{"sound", "encode", m_strWav, out},
+       {"PATH=" + m_dir.Path(), "SLIDEWRIGHT_MEDIA_CACHE=off"},
+       1,
+       "MP3 encoder not found"},
       {{"sound", "info", m_dir.Path("missing.wav")},
        {},
        1,

@@ -12,6 +12,12 @@
 #include <string>
 #include <vector>
 
+// Under the leak checker: the HEVC encoder libheif uses to make the fixtures keeps a few
+// buffers of its own until the process ends.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libx265.so\n";
+}
+
 namespace {
 using Rgb = std::uint32_t; // 0xRRGGBB
 
