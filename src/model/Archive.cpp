@@ -78,12 +78,18 @@ bool CArchiveWriter::Flush() {
     m_nUsed = 0;
     return false;
   }
+  WriteOut(m_buffer, m_nUsed);
+  m_nUsed = 0;
+  return !m_bFailed;
+}
+
+void CArchiveWriter::WriteOut(const std::uint8_t* data, std::size_t size) {
   if (m_pMemory != nullptr) {
-    m_pMemory->insert(m_pMemory->end(), m_buffer, m_buffer + m_nUsed);
+    m_pMemory->insert(m_pMemory->end(), data, data + size);
   } else {
     std::size_t done = 0;
-    while (done < m_nUsed) {
-      const ssize_t n = ::write(m_nFd, m_buffer + done, m_nUsed - done);
+    while (done < size) {
+      const ssize_t n = ::write(m_nFd, data + done, size - done);
       if (n < 0 && errno == EINTR) {
         continue;
       }
@@ -94,9 +100,7 @@ bool CArchiveWriter::Flush() {
       done += static_cast<std::size_t>(n);
     }
   }
-  m_nWritten += m_nUsed;
-  m_nUsed = 0;
-  return !m_bFailed;
+  m_nWritten += size;
 }
 
 void CArchiveWriter::WriteBytes(const void* data, std::size_t size) {
@@ -105,6 +109,11 @@ void CArchiveWriter::WriteBytes(const void* data, std::size_t size) {
     if (m_nUsed == kArchiveBufferSize) {
       Flush();
       continue;
+    }
+    if (m_nUsed == 0 && size >= kArchiveBufferSize) {
+      // A picture's bytes go out as they are, not a buffer at a time.
+      WriteOut(p, size);
+      return;
     }
     const std::size_t n = std::min(size, kArchiveBufferSize - m_nUsed);
     std::memcpy(m_buffer + m_nUsed, p, n);

@@ -70,6 +70,8 @@ public:
   const std::vector<CWrittenMedia>& GetWrittenMedia() const { return m_written; }
 
 private:
+  void WriteOut(const std::uint8_t* data, std::size_t size); // past the buffer
+
   std::vector<std::uint8_t>* m_pMemory = nullptr;
   std::uint64_t m_nWritten = 0; // flushed bytes
   std::string m_strError;

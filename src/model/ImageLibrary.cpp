@@ -24,15 +24,16 @@ int MovieQuality(int quality) {
 } // namespace
 
 namespace {
-// A JPEG every reader takes as it is, kept as its own bytes (turned losslessly first when its
-// EXIF orientation asks): nothing is decoded and nothing lost. False when it must be decoded.
-bool KeepJpegAsItIs(std::span<const std::uint8_t> bytes, CImageData& image) {
+// A JPEG every reader takes as it is, kept as its own bytes (taken from bytes, not copied), or
+// turned upright first when its EXIF orientation asks: losslessly where its blocks allow, else
+// through its colour planes at its own quality. False, bytes untouched, when it must be decoded.
+bool KeepJpegAsItIs(std::vector<std::uint8_t>& bytes, CImageData& image) {
   CJpegHeader header;
   if (!ReadJpegHeader(bytes, CxImage::kMaxPixels, header) || !header.m_bPlain)
     return false;
   std::vector<std::uint8_t> kept;
   if (header.m_nOrientation == 1)
-    kept.assign(bytes.begin(), bytes.end());
+    kept = std::move(bytes);
   else if (!TurnJpegUpright(bytes, header.m_nOrientation, kept))
     return false;
   image.SetJpeg(std::move(kept));

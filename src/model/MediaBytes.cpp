@@ -10,10 +10,6 @@ namespace {
 
 constexpr std::size_t kPieceSize = 64 * 1024;
 
-std::string ChangedMessage(const std::string& path) {
-  return "The album file \"" + path + "\" changed since it was opened; open it again.";
-}
-
 std::int64_t MtimeNs(const struct stat& st) {
   return static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
 }
@@ -30,15 +26,16 @@ std::uint64_t Mix(std::uint64_t state, std::uint64_t word) {
 // ---------------------------------------------------------------------------------------------
 // Source file
 
-CMediaSource::CMediaSource(int fd, std::string path, std::uint64_t size, std::int64_t mtimeNs)
-    : m_nFd(fd), m_strPath(std::move(path)), m_nSize(size), m_nMtimeNs(mtimeNs) {}
+CMediaSource::CMediaSource(int fd, std::string path, EMediaSourceKind kind, std::uint64_t size,
+                           std::int64_t mtimeNs)
+    : m_nFd(fd), m_strPath(std::move(path)), m_kind(kind), m_nSize(size), m_nMtimeNs(mtimeNs) {}
 
 CMediaSource::~CMediaSource() {
   if (m_nFd >= 0)
     ::close(m_nFd);
 }
 
-std::shared_ptr<CMediaSource> CMediaSource::Adopt(int fd, const std::string& path) {
+std::shared_ptr<CMediaSource> CMediaSource::Adopt(int fd, const std::string& path, EMediaSourceKind kind) {
   struct stat st {};
   if (fd < 0)
     return nullptr;
@@ -47,17 +44,28 @@ std::shared_ptr<CMediaSource> CMediaSource::Adopt(int fd, const std::string& pat
     return nullptr;
   }
   return std::shared_ptr<CMediaSource>(
-      new CMediaSource(fd, path, static_cast<std::uint64_t>(st.st_size), MtimeNs(st)));
+      new CMediaSource(fd, path, kind, static_cast<std::uint64_t>(st.st_size), MtimeNs(st)));
+}
+
+std::string CMediaSource::ChangedMessage() const {
+  if (m_kind == EMediaSourceKind::PictureFile)
+    return "The picture file \"" + m_strPath + "\" changed since it was added to the album; add it again.";
+  return "The album file \"" + m_strPath + "\" changed since it was opened; open it again.";
+}
+
+std::string CMediaSource::UnreadableMessage(int error) const {
+  const char* what = m_kind == EMediaSourceKind::PictureFile ? "The picture file \"" : "The album file \"";
+  return what + m_strPath + "\" cannot be read: " + std::strerror(error) + ".";
 }
 
 bool CMediaSource::CheckUnchanged(std::string& error) const {
   struct stat st {};
   if (::fstat(m_nFd, &st) != 0) {
-    error = "The album file \"" + m_strPath + "\" cannot be read: " + std::strerror(errno) + ".";
+    error = UnreadableMessage(errno);
     return false;
   }
   if (static_cast<std::uint64_t>(st.st_size) != m_nSize || MtimeNs(st) != m_nMtimeNs) {
-    error = ChangedMessage(m_strPath);
+    error = ChangedMessage();
     return false;
   }
   return true;
@@ -67,7 +75,7 @@ bool CMediaSource::ReadAt(std::uint64_t offset, void* data, std::size_t size, st
   if (!CheckUnchanged(error))
     return false;
   if (offset > m_nSize || size > m_nSize - offset) {
-    error = ChangedMessage(m_strPath);
+    error = ChangedMessage();
     return false;
   }
   auto* out = static_cast<std::uint8_t*>(data);
@@ -76,11 +84,11 @@ bool CMediaSource::ReadAt(std::uint64_t offset, void* data, std::size_t size, st
     if (n < 0 && errno == EINTR)
       continue;
     if (n < 0) {
-      error = "The album file \"" + m_strPath + "\" cannot be read: " + std::strerror(errno) + ".";
+      error = UnreadableMessage(errno);
       return false;
     }
     if (n == 0) { // shorter than when it was opened
-      error = ChangedMessage(m_strPath);
+      error = ChangedMessage();
       return false;
     }
     out += n;
@@ -126,7 +134,15 @@ std::uint64_t CMediaDigest::Get() const {
 // ---------------------------------------------------------------------------------------------
 // Bytes
 
-CMediaBytes::CMediaBytes(std::vector<std::uint8_t> bytes) : m_bytes(std::move(bytes)) {}
+CMediaBytes::CMediaBytes(std::vector<std::uint8_t> bytes) {
+  if (!bytes.empty())
+    m_pBytes = std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
+}
+
+const std::vector<std::uint8_t>& CMediaBytes::GetMemory() const {
+  static const std::vector<std::uint8_t> kEmpty;
+  return m_pBytes ? *m_pBytes : kEmpty;
+}
 
 CMediaBytes::CMediaBytes(std::shared_ptr<const CMediaSource> source, std::uint64_t offset, std::uint64_t size,
                          std::uint64_t digest)
@@ -135,9 +151,10 @@ CMediaBytes::CMediaBytes(std::shared_ptr<const CMediaSource> source, std::uint64
 bool CMediaBytes::ReadPieces(const std::function<bool(std::span<const std::uint8_t>)>& sink,
                              std::string& error) const {
   if (!m_pSource) {
-    for (std::size_t done = 0; done < m_bytes.size(); done += kPieceSize) {
-      if (!sink(std::span<const std::uint8_t>(m_bytes).subspan(
-              done, std::min(kPieceSize, m_bytes.size() - done)))) {
+    const std::vector<std::uint8_t>& bytes = GetMemory();
+    for (std::size_t done = 0; done < bytes.size(); done += kPieceSize) {
+      if (!sink(std::span<const std::uint8_t>(bytes).subspan(done,
+                                                             std::min(kPieceSize, bytes.size() - done)))) {
         error = "The media bytes could not be written.";
         return false;
       }
@@ -157,7 +174,7 @@ bool CMediaBytes::ReadPieces(const std::function<bool(std::span<const std::uint8
     digest.Add(bytes);
     done += n;
     if (done == m_nSize && digest.Get() != m_nDigest) {
-      error = ChangedMessage(m_pSource->GetPath());
+      error = m_pSource->ChangedMessage();
       return false;
     }
     if (!sink(bytes)) {
@@ -166,7 +183,7 @@ bool CMediaBytes::ReadPieces(const std::function<bool(std::span<const std::uint8
     }
   }
   if (m_nSize == 0 && CMediaDigest().Get() != m_nDigest) {
-    error = ChangedMessage(m_pSource->GetPath());
+    error = m_pSource->ChangedMessage();
     return false;
   }
   return true;
@@ -175,7 +192,7 @@ bool CMediaBytes::ReadPieces(const std::function<bool(std::span<const std::uint8
 bool CMediaBytes::Read(std::vector<std::uint8_t>& out, std::string& error) const {
   out.clear();
   if (!m_pSource) {
-    out = m_bytes;
+    out = GetMemory();
     return true;
   }
   out.resize(static_cast<std::size_t>(m_nSize));
@@ -187,7 +204,7 @@ bool CMediaBytes::Read(std::vector<std::uint8_t>& out, std::string& error) const
   digest.Add(out);
   if (digest.Get() != m_nDigest) {
     out.clear();
-    error = ChangedMessage(m_pSource->GetPath());
+    error = m_pSource->ChangedMessage();
     return false;
   }
   return true;

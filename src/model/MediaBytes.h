@@ -11,28 +11,38 @@
 #include <string>
 #include <vector>
 
-// A project file kept open while media point into it. It is read through the descriptor of the
-// file that was parsed, so a rename over its path changes nothing; a change of the file itself
-// (its size or modification time, or the bytes of a record) makes every read fail.
+// What a media source is, for its messages: the project file media were read from, or a picture
+// file added to the album and not yet saved into it.
+enum class EMediaSourceKind { AlbumFile, PictureFile };
+
+// A file kept open while media point into it. It is read through the descriptor of the file
+// that was opened, so a rename over its path changes nothing; a change of the file itself (its
+// size or modification time, or the bytes of a record) makes every read fail.
 class CMediaSource {
 public:
   // Takes fd (open for reading) and remembers the file's size and modification time now.
   // Null, with fd closed, when the file cannot be examined.
-  static std::shared_ptr<CMediaSource> Adopt(int fd, const std::string& path);
+  static std::shared_ptr<CMediaSource> Adopt(int fd, const std::string& path,
+                                             EMediaSourceKind kind = EMediaSourceKind::AlbumFile);
   ~CMediaSource();
   CMediaSource(const CMediaSource&) = delete;
   CMediaSource& operator=(const CMediaSource&) = delete;
 
   const std::string& GetPath() const { return m_strPath; }
+  EMediaSourceKind GetKind() const { return m_kind; }
+  // What to tell the user when the file is no longer as it was, or cannot be read.
+  std::string ChangedMessage() const;
+  std::string UnreadableMessage(int error) const;
   // False, with a message naming the file, when the file is not as it was when adopted.
   bool CheckUnchanged(std::string& error) const;
   // Reads size bytes at offset; false with a message when the file changed or is short.
   bool ReadAt(std::uint64_t offset, void* data, std::size_t size, std::string& error) const;
 
 private:
-  CMediaSource(int fd, std::string path, std::uint64_t size, std::int64_t mtimeNs);
+  CMediaSource(int fd, std::string path, EMediaSourceKind kind, std::uint64_t size, std::int64_t mtimeNs);
   int m_nFd = -1;
   std::string m_strPath;
+  EMediaSourceKind m_kind = EMediaSourceKind::AlbumFile;
   std::uint64_t m_nSize = 0;
   std::int64_t m_nMtimeNs = 0;
 };
@@ -51,8 +61,8 @@ private:
   std::size_t m_nPending = 0;
 };
 
-// A value, cheap to copy where the bytes lie in a file: copies share the opened file, which
-// stays open until the last of them goes.
+// A value, cheap to copy: copies share the bytes held in memory, or the opened file they lie
+// in, which stays open until the last of them goes.
 class CMediaBytes {
 public:
   CMediaBytes() = default;
@@ -62,10 +72,10 @@ public:
               std::uint64_t digest);
 
   bool IsInMemory() const { return m_pSource == nullptr; }
-  std::uint64_t GetSize() const { return m_pSource ? m_nSize : m_bytes.size(); }
+  std::uint64_t GetSize() const { return m_pSource ? m_nSize : GetMemory().size(); }
   bool IsEmpty() const { return GetSize() == 0; }
   // The bytes held in memory; empty when they lie in a file.
-  const std::vector<std::uint8_t>& GetMemory() const { return m_bytes; }
+  const std::vector<std::uint8_t>& GetMemory() const;
   // The file the bytes lie in; null when in memory.
   const std::shared_ptr<const CMediaSource>& GetSource() const { return m_pSource; }
   std::uint64_t GetOffset() const { return m_nOffset; }
@@ -82,7 +92,7 @@ public:
   bool SameBytes(const CMediaBytes& other) const;
 
 private:
-  std::vector<std::uint8_t> m_bytes;
+  std::shared_ptr<const std::vector<std::uint8_t>> m_pBytes; // null when empty or in a file
   std::shared_ptr<const CMediaSource> m_pSource;
   std::uint64_t m_nOffset = 0;
   std::uint64_t m_nSize = 0;
