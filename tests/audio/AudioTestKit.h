@@ -1,22 +1,11 @@
 #pragma once
 
+// What the audio device and dialog tests share: the scripted dialogs and waiting on the
+// event loop.
 #include "ScriptedDialogs.h"
+#include "WaitUntil.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTest>
 #include <string>
 #include <vector>
-
-// Runs the event loop until done() holds; false when it did not within the allowance, which is
-// kept far above what any machine needs so that it only stops a test that would hang.
-template <typename F> bool WaitUntil(F done, int allowanceMs = 60000) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done()) {
-    if (timer.elapsed() > allowanceMs)
-      return false;
-    QTest::qWait(10);
-  }
-  return true;
-}

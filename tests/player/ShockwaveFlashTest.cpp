@@ -3,6 +3,7 @@
 #include "shell/ShockwaveFlash.h"
 
 #include "TempDir.h"
+#include "WaitUntil.h"
 #include "swf/SwfActions.h"
 #include "swf/SwfMovie.h"
 #include "swf/SwfRectObject.h"
@@ -18,14 +19,11 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <cstdlib>
-#include <functional>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 namespace {
 constexpr int kTwips = 20;
-// How long anything the tests wait for may take on a busy machine.
-constexpr int kPatienceMs = 60000;
 
 // Collects the URLs handed to the desktop's browser.
 class CUrlCatcher : public QObject {
@@ -35,18 +33,6 @@ public:
 public slots:
   void Open(const QUrl& url) { m_urls << url.toString(); }
 };
-
-// Runs the event loop until the condition holds or patience runs out.
-bool WaitFor(const std::function<bool()>& condition) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!condition()) {
-    if (timer.elapsed() > kPatienceMs)
-      return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return true;
-}
 
 // Runs the event loop for a while, for what must not happen in it.
 void Idle(int ms) {
@@ -113,13 +99,13 @@ TEST(ShockwaveFlash, PlaysPausesRewindsAndHandsLinksToTheDesktop) {
 
   ASSERT_FALSE(player.Movie(QString::fromStdString(dir.Path("absent.swf"))));
   ASSERT_TRUE(player.Movie(QString::fromStdString(dir.Path("loop.swf"))));
-  ASSERT_TRUE(WaitFor([&] { return loads == 1 || !failure.isEmpty(); })) << "the movie never started";
+  ASSERT_TRUE(WaitUntil([&] { return loads == 1 || !failure.isEmpty(); })) << "the movie never started";
   ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
   EXPECT_EQ(player.StageSize(), QSize(200, 100));
 
   // Playing: the blue frames come, and both pages went to the desktop, not into the player.
-  EXPECT_TRUE(WaitFor([&] { return Near(Centre(player), kBlue); }));
-  EXPECT_TRUE(WaitFor([&] { return catcher.m_urls.size() >= 2; }));
+  EXPECT_TRUE(WaitUntil([&] { return Near(Centre(player), kBlue); }));
+  EXPECT_TRUE(WaitUntil([&] { return catcher.m_urls.size() >= 2; }));
   EXPECT_TRUE(catcher.m_urls.contains(QStringLiteral("http://example.com/self")))
       << catcher.m_urls.join(' ').toStdString();
   EXPECT_TRUE(catcher.m_urls.contains(QStringLiteral("https://example.org/blank")))
@@ -137,15 +123,15 @@ TEST(ShockwaveFlash, PlaysPausesRewindsAndHandsLinksToTheDesktop) {
 
   // StopPlay goes back to the first frame and stays there.
   player.StopPlay();
-  ASSERT_TRUE(WaitFor([&] { return loads == 2; }));
+  ASSERT_TRUE(WaitUntil([&] { return loads == 2; }));
   // The view shows the page's new picture a little after the page has it.
-  EXPECT_TRUE(WaitFor([&] { return Near(Centre(player), kRed); }));
+  EXPECT_TRUE(WaitUntil([&] { return Near(Centre(player), kRed); }));
   Idle(1500);
   EXPECT_TRUE(Near(Centre(player), kRed)) << "a rewound movie went on playing";
 
   // Play goes on from there.
   player.Play();
-  EXPECT_TRUE(WaitFor([&] { return Near(Centre(player), kBlue); }));
+  EXPECT_TRUE(WaitUntil([&] { return Near(Centre(player), kBlue); }));
 
   QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
   QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
@@ -161,7 +147,7 @@ TEST(ShockwaveFlash, PageReachesNoServerButItsOwn) {
   bool loaded = false;
   QObject::connect(&player, &CShockwaveFlash::MovieLoaded, [&] { loaded = true; });
   ASSERT_TRUE(player.Movie(QString::fromStdString(dir.Path("loop.swf"))));
-  ASSERT_TRUE(WaitFor([&] { return loaded; }));
+  ASSERT_TRUE(WaitUntil([&] { return loaded; }));
 
   // Another server on this machine, which the page must not reach.
   QTcpServer other;
@@ -198,7 +184,7 @@ TEST(ShockwaveFlash, PageReachesNoServerButItsOwn) {
                        "document.title = '%3');")
             .arg(c.url, reached, refused));
     ASSERT_TRUE(
-        WaitFor([&] { return player.View()->title() == reached || player.View()->title() == refused; }));
+        WaitUntil([&] { return player.View()->title() == reached || player.View()->title() == refused; }));
     EXPECT_EQ(player.View()->title(), c.reached ? reached : refused);
   }
   EXPECT_EQ(connections, 0);

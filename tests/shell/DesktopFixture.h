@@ -3,10 +3,8 @@
 #include "ScopedEnv.h"
 #include "ScriptedDialogs.h"
 #include "TempDir.h"
+#include "WaitUntil.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,16 +17,3 @@ struct CDesktopEnvironment {
   CScopedEnv m_config{"SLIDEWRIGHT_CONFIG", m_dir.Path("settings.ini")};
   std::string SettingsFile() const { return m_dir.Path("settings.ini"); }
 };
-
-// Runs the event loop until the condition holds; false when it never does within the limit
-// (generous: the limit only ends a test that would otherwise hang).
-inline bool WaitUntil(const std::function<bool()>& condition, int limitMs = 120000) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!condition()) {
-    if (timer.elapsed() > limitMs)
-      return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return true;
-}
