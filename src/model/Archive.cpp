@@ -172,6 +172,11 @@ void CArchiveWriter::WriteByteString(std::span<const std::uint8_t> bytes) {
 }
 
 void CArchiveWriter::WriteMedia(const CMediaBytes& bytes) {
+  if (m_pMediaLeftOut != nullptr) {
+    WriteLengthPrefix(0);
+    m_pMediaLeftOut->push_back(bytes);
+    return;
+  }
   WriteLengthPrefix(bytes.GetSize());
   const std::uint64_t offset = GetPosition();
   CMediaDigest digest;
@@ -273,6 +278,13 @@ bool CArchiveReader::ReadMedia(CMediaBytes& out) {
   const std::uint64_t size = wide ? length * 2 : length;
   if (size > m_nRemaining) {
     return Fail();
+  }
+  if (m_bGiveMedia) {
+    if (size != 0 || m_nGiven >= m_given.size()) {
+      return Fail();
+    }
+    out = m_given[m_nGiven++];
+    return true;
   }
   if (m_nFd < 0 || !m_pMediaSource) {
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));

@@ -45,6 +45,10 @@ public:
   // piece by piece. Where they went is kept (GetWrittenMedia); when they cannot be read the
   // writer fails with the reason in GetError.
   void WriteMedia(const CMediaBytes& bytes);
+  // From now on WriteMedia reads nothing: it writes an empty byte string in place of each
+  // picture's or sound's bytes and appends the value itself to media, for a copy of the album
+  // made in memory (see CArchiveReader::GiveMedia).
+  void LeaveMediaOut(std::vector<CMediaBytes>& media) { m_pMediaLeftOut = &media; }
   // Windows-1252 when every character fits, else the UTF-16 form.
   void WriteText(std::string_view utf8);
   void WriteWideText(std::u16string_view text);
@@ -76,6 +80,7 @@ private:
   std::uint64_t m_nWritten = 0; // flushed bytes
   std::string m_strError;
   std::vector<CWrittenMedia> m_written;
+  std::vector<CMediaBytes>* m_pMediaLeftOut = nullptr;
   int m_nFd = -1;
   std::uint8_t m_buffer[kArchiveBufferSize];
   std::size_t m_nUsed = 0;
@@ -117,6 +122,14 @@ public:
   bool ReadMedia(CMediaBytes& out);
   // The file being read, opened at startOffset, that media read from now on point into.
   void SetMediaSource(std::shared_ptr<const CMediaSource> source, std::uint64_t startOffset);
+  // From now on ReadMedia expects the empty byte string CArchiveWriter::LeaveMediaOut wrote and
+  // gives out the next of media, in order; anything else, or no medium left, fails.
+  void GiveMedia(std::span<const CMediaBytes> media) {
+    m_given = media;
+    m_bGiveMedia = true;
+  }
+  // How many of the media given were handed out.
+  std::size_t GetMediaGiven() const { return m_nGiven; }
   bool ReadText(std::string& utf8);
   bool ReadCount(std::uint32_t& count);
   // A reference: null, a new object of a known or new class, or an object already read.
@@ -146,6 +159,9 @@ private:
   std::uint64_t m_nTotal = 0;
   std::shared_ptr<const CMediaSource> m_pMediaSource;
   std::uint64_t m_nStartOffset = 0;
+  std::span<const CMediaBytes> m_given;
+  std::size_t m_nGiven = 0;
+  bool m_bGiveMedia = false;
   bool m_bFailed = false;
   // One byte per index handed out (1: a class), so a file of many small objects costs no more
   // than its size; the classes themselves by index.

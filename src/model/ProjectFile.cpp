@@ -696,6 +696,26 @@ bool ReadProjectBytes(std::span<const std::uint8_t> bytes, CSDAData& out) {
   return true;
 }
 
+std::unique_ptr<CSDAData> CopyAlbum(const CSDAData& data) {
+  // Everything but the media goes through the project format, so the copy is what saving and
+  // reading the album would give; the media themselves are shared, in the order written.
+  std::vector<std::uint8_t> bytes;
+  std::vector<CMediaBytes> media;
+  {
+    CArchiveWriter ar(bytes);
+    ar.LeaveMediaOut(media);
+    WriteData(ar, data);
+    if (!ar.Flush())
+      return nullptr;
+  }
+  auto copy = std::make_unique<CSDAData>();
+  CArchiveReader ar(bytes);
+  ar.GiveMedia(media);
+  if (!ReadRoot(ar, *copy) || ar.GetMediaGiven() != media.size())
+    return nullptr;
+  return copy;
+}
+
 namespace {
 
 // Writes the album to path through a temporary file that takes its place once complete. When

@@ -6,6 +6,7 @@
 #include "model/SDAData.h"
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -16,6 +17,12 @@ std::vector<std::uint8_t> WriteProjectBytes(const CSDAData& data);
 // Reads a whole file's bytes. On any format error (a short file, an unknown or misplaced class,
 // a bad reference or length) returns false and leaves out as a new empty album.
 bool ReadProjectBytes(std::span<const std::uint8_t> bytes, CSDAData& out);
+
+// A copy of the album for work on another thread while the album itself may change: it writes
+// the same project bytes and shares nothing with the album but its pictures' and sounds' bytes
+// (CMediaBytes, safe to read from several threads), which are not read to copy them. Null only
+// when the album cannot be written as a project at all.
+std::unique_ptr<CSDAData> CopyAlbum(const CSDAData& data);
 
 // 1 saved; 0 the file could not be created (nothing to report); -1 writing failed, which the
 // caller reports (error, when given, says why when a picture or sound could not be read from
