@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <iostream>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -24,7 +25,8 @@ bool ParseCanvas(std::string_view text, int& width, int& height) {
     return false;
   auto number = [](std::string_view part, int& value) {
     const auto [ptr, ec] = std::from_chars(part.data(), part.data() + part.size(), value);
-    return ec == std::errc() && ptr == part.data() + part.size() && !part.empty() && value >= 1 && value <= kMaxCanvas;
+    return ec == std::errc() && ptr == part.data() + part.size() && !part.empty() && value >= 1 &&
+           value <= kMaxCanvas;
   };
   return number(text.substr(0, x), width) && number(text.substr(x + 1), height);
 }
@@ -82,7 +84,8 @@ int RunAlbum(std::span<const std::string_view> args) {
     return kCliUsage;
   }
   if (output.empty() || photos.empty()) {
-    std::cerr << kName << ": " << (output.empty() ? "missing -o ALBUM.sdw" : "no photographs given") << " (see --help)\n";
+    std::cerr << kName << ": " << (output.empty() ? "missing -o ALBUM.sdw" : "no photographs given")
+              << " (see --help)\n";
     return kCliUsage;
   }
 
@@ -112,7 +115,14 @@ int RunAlbum(std::span<const std::string_view> args) {
     data.m_nCanvasWidth = width;
     data.m_nCanvasHeight = height;
   }
-  document.BuildAlbum(readable, code);
+  // Saved right away: the photos stay in their files until then instead of in memory, as many
+  // as a quarter of the descriptors allow, so the soft limit is raised to the hard one first.
+  struct rlimit limit {};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+    limit.rlim_cur = limit.rlim_max;
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+  }
+  document.BuildAlbum(readable, code, EPictureHold::PictureFile);
   if (!document.OnSaveDocument(output))
     return kCliFailed;
   std::cout << "Built " << output << ": " << AlbumStyleName(code) << ", " << data.GetPageCount() << " pages, "

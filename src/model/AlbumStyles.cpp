@@ -47,16 +47,17 @@ int Truncated(double value) {
 
 const std::vector<std::string>& StyleMusicNames() {
   static const std::vector<std::string> names = {
-      "Classical.mp3", "Easy.mp3",        "Rockin.mp3",      "Happy.mp3",         "Beginning.mp3",
-      "Rhythm.mp3",    "Rockin2.mp3",     "Groove.mp3",      "Excite.mp3",        "Strong Beat.mp3",
+      "Classical.mp3",  "Easy.mp3",         "Rockin.mp3",      "Happy.mp3",  "Beginning.mp3",
+      "Rhythm.mp3",     "Rockin2.mp3",      "Groove.mp3",      "Excite.mp3", "Strong Beat.mp3",
       "Synth Beat.mp3", "Riding Along.mp3", "Get Started.mp3", "Wake Up.mp3"};
   return names;
 }
 
 const std::vector<std::string>& StyleBackgroundNames() {
   static const std::vector<std::string> names = {
-      "Clouds.jpg", "Stream.jpg", "Kaleidoscope.jpg", "album.jpg", "graduation_still_3caps.jpg",
-      "summer_vacation.jpg", "xmas.jpg", "Sunset.jpg", "Blue.jpg", "Sunflower.jpg", "Yellow.jpg"};
+      "Clouds.jpg",          "Stream.jpg", "Kaleidoscope.jpg", "album.jpg", "graduation_still_3caps.jpg",
+      "summer_vacation.jpg", "xmas.jpg",   "Sunset.jpg",       "Blue.jpg",  "Sunflower.jpg",
+      "Yellow.jpg"};
   return names;
 }
 
@@ -121,7 +122,8 @@ void FitBackground(int iw, int ih, int cw, int ch, int& width, int& height) {
   height = Truncated(static_cast<double>(fh * f));
 }
 
-void BuildAlbum(CSDAData& data, const std::vector<std::string>& pictures, int styleCode, const CAlbumStyleEnv& env) {
+void BuildAlbum(CSDAData& data, const std::vector<std::string>& pictures, int styleCode,
+                const CAlbumStyleEnv& env) {
   // An empty entry ends the list.
   std::vector<std::string> list;
   for (const std::string& entry : pictures) {
@@ -130,7 +132,7 @@ void BuildAlbum(CSDAData& data, const std::vector<std::string>& pictures, int st
     list.push_back(entry);
   }
   const bool endsWithEmpty = list.size() < pictures.size();
-  const CPictureReadAhead readAhead(list);
+  const CPictureReadAhead readAhead(list, env.m_pictureHold);
   CAlbumStyleEnv withRandom = env;
   if (!withRandom.m_random)
     withRandom.m_random = MakeSeededEffectRandom();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/EffectPreset.h"
+#include "model/ImageLibrary.h"
 
 #include <string>
 #include <vector>
@@ -29,6 +30,7 @@ struct CAlbumStyleEnv {
   std::string m_strAudioFolder; // the sample audio folder (holding Mono-HighBandwidth/ and SoundFX/)
   std::string m_strProgramPath; // the program's data folder (holding Image Samples/)
   EffectRandom m_random;
+  EPictureHold m_pictureHold = EPictureHold::Memory; // where the photos' bytes stay until saved
 };
 
 // The sample files of the styles, by index and by name.
@@ -55,4 +57,5 @@ void FitBackground(int iw, int ih, int cw, int ch, int& width, int& height);
 // Builds the album from the pictures into the project data (an empty entry ends the list). The
 // pages are replaced, except when a style of codes 0-8 is given no pictures at all; the album
 // title, links and publication fields stay. Unknown codes change nothing.
-void BuildAlbum(CSDAData& data, const std::vector<std::string>& pictures, int styleCode, const CAlbumStyleEnv& env);
+void BuildAlbum(CSDAData& data, const std::vector<std::string>& pictures, int styleCode,
+                const CAlbumStyleEnv& env);

@@ -8,6 +8,9 @@
 #include "platform/JpegImport.h"
 
 #include <algorithm>
+#include <cstring>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -41,13 +44,80 @@ bool KeepJpegAsItIs(std::vector<std::uint8_t>& bytes, CImageData& image) {
   image.m_nHeight = header.m_nHeight;
   return true;
 }
+
+// Picture files left open at most at once: a quarter of the descriptors the process may have,
+// so that a large album never starves the rest of the program; the pictures past it are held
+// in memory.
+int OpenPictureFileBudget() {
+  static const int budget = [] {
+    struct rlimit limit {};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+      return 256;
+    return static_cast<int>(std::min<rlim_t>(limit.rlim_cur / 4, 16384));
+  }();
+  return budget;
+}
+
+// A plain upright JPEG left in its file: read through once in pieces for its header, its end
+// and its fingerprint, then pointed at. Null when the file is anything else (or cannot stay
+// open), and the caller reads it into memory.
+std::unique_ptr<CImageData> ReferToPlainJpeg(const std::string& path) {
+  constexpr std::size_t kPiece = 1 << 20;
+  if (CMediaSource::OpenPictureFileCount() >= OpenPictureFileBudget())
+    return nullptr;
+  struct stat info {};
+  const int fd = OpenRegularFile(path, &info);
+  if (fd < 0)
+    return nullptr;
+  const auto size = static_cast<std::uint64_t>(info.st_size);
+  const std::shared_ptr<CMediaSource> source = CMediaSource::Adopt(fd, path, EMediaSourceKind::PictureFile);
+  if (!source || size < 4 || size > static_cast<std::uint64_t>(kMaxPictureFileBytes))
+    return nullptr;
+  thread_local std::vector<std::uint8_t> piece(kPiece);
+  CJpegHeader header;
+  CMediaDigest digest;
+  std::string error;
+  std::uint8_t tail[4] = {};
+  for (std::uint64_t done = 0; done < size;) {
+    const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(kPiece, size - done));
+    if (!source->ReadAt(done, piece.data(), n, error))
+      return nullptr;
+    const std::span<const std::uint8_t> bytes(piece.data(), n);
+    if (done == 0 && (!ReadJpegHeader(bytes, CxImage::kMaxPixels, header) || !header.m_bPlainFrame ||
+                      header.m_nOrientation != 1))
+      return nullptr;
+    digest.Add(bytes);
+    // The last four bytes of the file, whichever pieces they fell in.
+    const std::size_t keep = std::min<std::size_t>(n, 4);
+    std::memmove(tail, tail + keep, 4 - keep);
+    std::memcpy(tail + 4 - keep, piece.data() + n - keep, keep);
+    done += n;
+  }
+  if (!EndsWithEndMarker(tail)) // the end marker with zero padding behind it is read in memory
+    return nullptr;
+  auto image = std::make_unique<CImageData>();
+  image->m_jpeg = CMediaBytes(source, 0, size, digest.Get());
+  image->m_nWidth = header.m_nWidth;
+  image->m_nHeight = header.m_nHeight;
+  return image;
+}
+
 } // namespace
 
-std::unique_ptr<CImageData> ReadPictureFile(const std::string& path, int id) {
+std::unique_ptr<CImageData> ReadPictureFile(const std::string& path, int id, EPictureHold hold) {
+  std::unique_ptr<CImageData> image;
+  if (hold == EPictureHold::PictureFile)
+    image = ReferToPlainJpeg(path);
+  if (image) {
+    image->m_strFolder = PathFolder(path);
+    image->m_strFileName = PathFileName(path);
+    image->m_nId = id;
+    return image;
+  }
   std::vector<std::uint8_t> bytes;
   if (!ReadRegularFile(path, bytes, kMaxPictureFileBytes))
     return nullptr;
-  auto image = std::make_unique<CImageData>();
+  image = std::make_unique<CImageData>();
   if (!KeepJpegAsItIs(bytes, *image)) {
     // Everything else is decoded once and encoded at the imaging layer's default quality.
     CxImage picture;

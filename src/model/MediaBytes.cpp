@@ -1,6 +1,7 @@
 #include "model/MediaBytes.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
@@ -9,6 +10,8 @@
 namespace {
 
 constexpr std::size_t kPieceSize = 64 * 1024;
+
+std::atomic<int> g_nOpenPictureFiles{0};
 
 std::int64_t MtimeNs(const struct stat& st) {
   return static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
@@ -28,11 +31,20 @@ std::uint64_t Mix(std::uint64_t state, std::uint64_t word) {
 
 CMediaSource::CMediaSource(int fd, std::string path, EMediaSourceKind kind, std::uint64_t size,
                            std::int64_t mtimeNs)
-    : m_nFd(fd), m_strPath(std::move(path)), m_kind(kind), m_nSize(size), m_nMtimeNs(mtimeNs) {}
+    : m_nFd(fd), m_strPath(std::move(path)), m_kind(kind), m_nSize(size), m_nMtimeNs(mtimeNs) {
+  if (m_kind == EMediaSourceKind::PictureFile)
+    ++g_nOpenPictureFiles;
+}
 
 CMediaSource::~CMediaSource() {
   if (m_nFd >= 0)
     ::close(m_nFd);
+  if (m_kind == EMediaSourceKind::PictureFile)
+    --g_nOpenPictureFiles;
+}
+
+int CMediaSource::OpenPictureFileCount() {
+  return g_nOpenPictureFiles.load();
 }
 
 std::shared_ptr<CMediaSource> CMediaSource::Adopt(int fd, const std::string& path, EMediaSourceKind kind) {

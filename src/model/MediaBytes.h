@@ -33,6 +33,8 @@ public:
   // What to tell the user when the file is no longer as it was, or cannot be read.
   std::string ChangedMessage() const;
   std::string UnreadableMessage(int error) const;
+  // Picture files (EMediaSourceKind::PictureFile) open now, in the whole process.
+  static int OpenPictureFileCount();
   // False, with a message naming the file, when the file is not as it was when adopted.
   bool CheckUnchanged(std::string& error) const;
   // Reads size bytes at offset; false with a message when the file changed or is short.

@@ -8,13 +8,14 @@
 #include <vector>
 
 class CImageData;
+enum class EPictureHold;
 
 // The picture files of an album read (and turned upright where they ask) on all cores while
 // the album is built on this thread: the album builder takes each picture from here instead of
 // reading its file again. One at a time on a thread; pictures not taken are dropped with it.
 class CPictureReadAhead {
 public:
-  explicit CPictureReadAhead(const std::vector<std::string>& paths);
+  CPictureReadAhead(const std::vector<std::string>& paths, EPictureHold hold);
   ~CPictureReadAhead();
   CPictureReadAhead(const CPictureReadAhead&) = delete;
   CPictureReadAhead& operator=(const CPictureReadAhead&) = delete;
@@ -38,6 +39,7 @@ private:
   std::condition_variable m_done;
   std::size_t m_nNext = 0;
   bool m_bStop = false;
+  EPictureHold m_hold;
   CPictureReadAhead* m_pOuter;
   std::vector<std::jthread> m_workers;
 };

@@ -21,13 +21,6 @@ bool IsFrame(std::uint8_t marker) {
   return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
 }
 
-bool EndsWithEndMarker(std::span<const std::uint8_t> jpeg) {
-  std::size_t end = jpeg.size();
-  while (end > 2 && jpeg[end - 1] == 0) // padding some writers leave behind the picture
-    --end;
-  return end >= 4 && jpeg[end - 2] == 0xFF && jpeg[end - 1] == 0xD9;
-}
-
 // Sets the orientation tag of the Exif segment to 1 where it stands.
 void SetOrientationUpright(std::vector<std::uint8_t>& jpeg) {
   const std::span<const std::uint8_t> exif = FindExifSegment(jpeg);
@@ -182,9 +175,16 @@ bool ReadJpegHeader(std::span<const std::uint8_t> jpeg, std::int64_t maxPixels, 
     plainFrame = IsPlainFrame(marker) && !body.empty() && body[0] == 8;
     return false;
   });
-  header.m_bPlain =
-      plainFrame && (colourspace == TJCS_YCbCr || colourspace == TJCS_GRAY) && EndsWithEndMarker(jpeg);
+  header.m_bPlainFrame = plainFrame && (colourspace == TJCS_YCbCr || colourspace == TJCS_GRAY);
+  header.m_bPlain = header.m_bPlainFrame && EndsWithEndMarker(jpeg);
   return true;
+}
+
+bool EndsWithEndMarker(std::span<const std::uint8_t> jpeg) {
+  std::size_t end = jpeg.size();
+  while (end > 2 && jpeg[end - 1] == 0) // padding some writers leave behind the picture
+    --end;
+  return end >= 4 && jpeg[end - 2] == 0xFF && jpeg[end - 1] == 0xD9;
 }
 
 bool TurnJpegUpright(std::span<const std::uint8_t> jpeg, int orientation, std::vector<std::uint8_t>& out) {

@@ -12,11 +12,15 @@ struct CJpegHeader {
   // The file is one every reader of JPEG takes as it is: baseline or progressive Huffman
   // coding, 8 bits a sample, YCbCr or grey, and it ends with its end marker.
   bool m_bPlain = false;
+  // All of that but the end marker, which the bytes read so far may not reach.
+  bool m_bPlainFrame = false;
 };
 
 // False when the bytes are not a JPEG whose frame header reads, or its size is not positive
-// or above maxPixels.
+// or above maxPixels. The bytes may be the start of the file only (up to its first scan).
 bool ReadJpegHeader(std::span<const std::uint8_t> jpeg, std::int64_t maxPixels, CJpegHeader& header);
+// The end of a JPEG file is its end marker, perhaps followed by zero bytes some writers leave.
+bool EndsWithEndMarker(std::span<const std::uint8_t> jpeg);
 
 // The JPEG turned upright as the EXIF orientation asks: losslessly (its coefficients moved,
 // nothing decoded) with its segments kept and the orientation set to 1 where the picture is

@@ -72,7 +72,7 @@ TEST(PictureReadAhead, OnlyPathsOfTheCurrentReadAheadAreFoundAndOnce) {
   EXPECT_FALSE(CPictureReadAhead::Take(dir.Path("a.jpg"), found));
   EXPECT_FALSE(found);
   {
-    const CPictureReadAhead readAhead({dir.Path("a.jpg"), dir.Path("missing.jpg")});
+    const CPictureReadAhead readAhead({dir.Path("a.jpg"), dir.Path("missing.jpg")}, EPictureHold::Memory);
     EXPECT_TRUE(CPictureReadAhead::Take(dir.Path("a.jpg"), found));
     EXPECT_TRUE(found);
     EXPECT_FALSE(CPictureReadAhead::Take(dir.Path("missing.jpg"), found));
