@@ -19,8 +19,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-QLabel* FieldLabel(const QString& text, QWidget* field) {
-  auto* label = new QLabel(text);
+QLabel* FieldLabel(const QString& text, QWidget* field, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
   label->setBuddy(field);
   QString name = text;
   name.remove(QLatin1Char('&'));

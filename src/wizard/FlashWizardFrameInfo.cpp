@@ -5,6 +5,7 @@
 #include "model/SDAData.h"
 #include "model/WizardDoc.h"
 #include "objectdlg/CopyPageDlg.h"
+#include "objectdlg/DialogParts.h"
 #include "objectdlg/PageImageDlg.h"
 #include "objectdlg/PageTextDlg.h"
 #include "objectdlg/PictureConversion.h"
@@ -35,14 +36,6 @@ namespace {
 
 QString Q(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-// A label whose buddy carries its text as accessible name.
-QLabel* Label(const char* text, QWidget* buddy, QWidget* parent) {
-  auto* label = new QLabel(QString::fromUtf8(text), parent);
-  label->setBuddy(buddy);
-  buddy->setAccessibleName(QString::fromUtf8(text).remove(QLatin1Char('&')));
-  return label;
 }
 
 QPushButton* Button(const char* text, QWidget* parent) {
@@ -143,8 +136,8 @@ CFlashWizardFrameInfo::CFlashWizardFrameInfo(CWizardView& view, QWidget* parent)
   m_pPageCount = new QLineEdit(this);
   m_pPageCount->setReadOnly(true);
   m_pPageCount->setMaximumWidth(60);
-  QLabel* pageLabel = Label("&Page", m_pPageBox, this);
-  QLabel* ofLabel = Label("of", m_pPageCount, this);
+  QLabel* pageLabel = FieldLabel(QStringLiteral("&Page"), m_pPageBox, this);
+  QLabel* ofLabel = FieldLabel(QStringLiteral("of"), m_pPageCount, this);
   QPushButton* previous = Button("P&revious Page", this);
   QPushButton* next = Button("Next Pag&e", this);
   QPushButton* insert = Button("Insert &Page", this);
@@ -170,7 +163,7 @@ CFlashWizardFrameInfo::CFlashWizardFrameInfo(CWizardView& view, QWidget* parent)
   QAction* previewTemplates = m_pSoundMenu->addAction(QStringLiteral("&Preview Templates"));
   QAction* record = m_pSoundMenu->addAction(QStringLiteral("&Record"));
   QAction* deleteSound = m_pSoundMenu->addAction(QStringLiteral("&Delete"));
-  grid->addWidget(Label("Audio", m_pAudio, this), 0, 0);
+  grid->addWidget(FieldLabel(QStringLiteral("Audio"), m_pAudio, this), 0, 0);
   grid->addWidget(m_pAudio, 0, 1, 1, 3);
   grid->addWidget(m_pOptions, 0, 4);
   m_pDuration = new CDecimalSpinCtrl(this);
@@ -185,7 +178,7 @@ CFlashWizardFrameInfo::CFlashWizardFrameInfo(CWizardView& view, QWidget* parent)
   m_pMatch = new QCheckBox(QStringLiteral("Match Duration to Audio"), this);
   m_pMatch->setAccessibleName(m_pMatch->text());
   QPushButton* setAll = Button("Set All Durations", this);
-  grid->addWidget(Label("Duration", m_pDuration, this), 1, 0);
+  grid->addWidget(FieldLabel(QStringLiteral("Duration"), m_pDuration, this), 1, 0);
   grid->addWidget(m_pDuration, 1, 1);
   grid->addWidget(new QLabel(QStringLiteral("Secs"), this), 1, 2);
   grid->addWidget(m_pMatch, 1, 3);

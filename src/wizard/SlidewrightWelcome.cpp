@@ -3,6 +3,7 @@
 #include "explorer/AlbumOrganizerDlg.h"
 #include "model/ProjectEdits.h"
 #include "model/WizardDoc.h"
+#include "objectdlg/DialogParts.h"
 #include "objectdlg/ImageAdjustDlg.h"
 #include "platform/PictureTypes.h"
 #include "platform/RegistrySettings.h"
@@ -40,22 +41,9 @@ std::string S(const QString& text) {
   return text.toStdString();
 }
 
-// A label whose buddy carries its text as accessible name.
-QLabel* Label(const char* text, QWidget* buddy, QWidget* parent) {
-  auto* label = new QLabel(QString::fromUtf8(text), parent);
-  label->setBuddy(buddy);
-  buddy->setAccessibleName(QString::fromUtf8(text).remove(QLatin1Char('&')));
-  return label;
-}
-
 template <class T> T* Named(T* widget, const char* name) {
   widget->setAccessibleName(QString::fromUtf8(name));
   return widget;
-}
-
-QColor ColourOf(COLORREF colour) {
-  return QColor(static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
-                static_cast<int>((colour >> 16) & 0xFF));
 }
 
 // Marks the page's own changes so that the page does not show the project again over what
@@ -84,10 +72,10 @@ CSlidewrightWelcome::CSlidewrightWelcome(CWizardView& view, QWidget* parent)
   m_pAlbumTitle = new QLineEdit(this);
   m_pAlbumTitle->setMaxLength(kMaxNameLength);
   m_pAlbumMenu = Named(new QPushButton(QStringLiteral("&Browse Albums"), this), "Browse Albums");
-  grid->addWidget(Label("Album &Name", m_pAlbumName, this), 0, 0);
+  grid->addWidget(FieldLabel(QStringLiteral("Album &Name"), m_pAlbumName, this), 0, 0);
   grid->addWidget(m_pAlbumName, 0, 1);
   grid->addWidget(m_pAlbumMenu, 0, 2);
-  grid->addWidget(Label("Album &Title", m_pAlbumTitle, this), 1, 0);
+  grid->addWidget(FieldLabel(QStringLiteral("Album &Title"), m_pAlbumTitle, this), 1, 0);
   grid->addWidget(m_pAlbumTitle, 1, 1, 1, 2);
 
   // The album's size.
@@ -102,9 +90,9 @@ CSlidewrightWelcome::CSlidewrightWelcome(CWizardView& view, QWidget* parent)
   m_pWidth->setMaximumWidth(80);
   m_pHeight->setMaximumWidth(80);
   sizeRow->addWidget(m_pSize);
-  sizeRow->addWidget(Label("&Width", m_pWidth, sizeGroup));
+  sizeRow->addWidget(FieldLabel(QStringLiteral("&Width"), m_pWidth, sizeGroup));
   sizeRow->addWidget(m_pWidth);
-  sizeRow->addWidget(Label("&Height", m_pHeight, sizeGroup));
+  sizeRow->addWidget(FieldLabel(QStringLiteral("&Height"), m_pHeight, sizeGroup));
   sizeRow->addWidget(m_pHeight);
   sizeRow->addStretch(1);
   grid->addWidget(sizeGroup, 2, 0, 1, 3);
@@ -132,7 +120,7 @@ CSlidewrightWelcome::CSlidewrightWelcome(CWizardView& view, QWidget* parent)
   backgroundGrid->addWidget(m_pImageRadio, 1, 0);
   backgroundGrid->addWidget(m_pPicture, 1, 1);
   backgroundGrid->addWidget(m_pBrowsePicture, 1, 2);
-  backgroundGrid->addWidget(Label("&Audio:", m_pSound, background), 2, 0);
+  backgroundGrid->addWidget(FieldLabel(QStringLiteral("&Audio:"), m_pSound, background), 2, 0);
   backgroundGrid->addWidget(m_pSound, 2, 1);
   backgroundGrid->addWidget(m_pBrowseSound, 2, 2);
   backgroundGrid->addWidget(m_pLoopSound, 3, 1);
@@ -156,7 +144,7 @@ CSlidewrightWelcome::CSlidewrightWelcome(CWizardView& view, QWidget* parent)
   m_pPath = new QLineEdit(pictures);
   m_pPath->setEnabled(false);
   m_pAddPictures = Named(new QPushButton(QStringLiteral("&Browse..."), pictures), "Add Pictures");
-  picturesRow->addWidget(Label("Path", m_pPath, pictures));
+  picturesRow->addWidget(FieldLabel(QStringLiteral("Path"), m_pPath, pictures));
   picturesRow->addWidget(m_pPath, 1);
   picturesRow->addWidget(m_pAddPictures);
   grid->addWidget(pictures, 5, 0, 1, 3);
