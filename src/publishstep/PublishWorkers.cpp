@@ -1,7 +1,6 @@
 #include "publishstep/PublishWorkers.h"
 
 #include "generate/MovieGenerator.h"
-#include "model/ProjectFile.h"
 #include "model/SDAData.h"
 #include "platform/StringTable.h"
 #include "publish/HttpPoster.h"
@@ -54,19 +53,17 @@ private:
 
 } // namespace
 
-CMovieSizeWorker::CMovieSizeWorker(std::vector<std::uint8_t> album, CRegistrySettings settings,
+CMovieSizeWorker::CMovieSizeWorker(std::unique_ptr<CSDAData> album, CRegistrySettings settings,
                                    QObject* parent)
-    : QThread(parent), m_album(std::move(album)), m_settings(std::move(settings)) {}
+    : QThread(parent), m_pAlbum(std::move(album)), m_settings(std::move(settings)) {}
 
 CMovieSizeWorker::~CMovieSizeWorker() {
   wait();
 }
 
 void CMovieSizeWorker::run() {
-  CSDAData copy;
   std::vector<std::uint8_t> movie;
-  m_bMade =
-      ReadProjectBytes(m_album, copy) && GenerateMovie(copy, m_settings, movie, -1, -1) && !movie.empty();
+  m_bMade = m_pAlbum && GenerateMovie(*m_pAlbum, m_settings, movie, -1, -1) && !movie.empty();
   m_nBytes = m_bMade ? movie.size() : 0;
 }
 
@@ -91,13 +88,13 @@ void CPublishWorker::run() {
 }
 
 void CPublishWorker::PublishToFolder() {
-  CSDAData copy;
-  if (!ReadProjectBytes(m_job.m_album, copy)) {
+  if (!m_job.m_pAlbum) {
     m_result.m_strStatus = "Publication Failed!";
     m_result.m_message = {true, FormatText(ResourceString(25), {"Publication Error"}),
                           "The album could not be read for publishing.", IUserDialogs::EIcon::kError};
     return;
   }
+  CSDAData& copy = *m_job.m_pAlbum;
   CWorkerPublishUi ui(m_job.m_strFolder, *m_pCancel, m_result);
   ui.m_status = [this](std::string_view text) { emit Status(QString::fromStdString(std::string(text))); };
   ui.m_progress = [this](int percent) { emit Progress(percent); };
@@ -129,14 +126,14 @@ void CPublishWorker::PublishToFolder() {
 }
 
 void CPublishWorker::PublishToService() {
-  CSDAData copy;
   m_result.m_eKind = CPublishResult::kFailed;
-  if (!ReadProjectBytes(m_job.m_album, copy)) {
+  if (!m_job.m_pAlbum) {
     m_result.m_strStatus = "Error Publishing.";
     m_result.m_message = {true, FormatText(ResourceString(25), {"Publication Error"}),
                           "The album could not be read for publishing.", IUserDialogs::EIcon::kError};
     return;
   }
+  CSDAData& copy = *m_job.m_pAlbum;
   CHttpPoster poster;
   poster.SetNotify([this](int stage) { emit Stage(stage); });
   CServicePublishHooks hooks;

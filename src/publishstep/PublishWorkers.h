@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/SDAData.h"
 #include "platform/RegistrySettings.h"
 #include "platform/UserDialogs.h"
 #include "publish/ServicePublisher.h"
@@ -12,7 +13,7 @@
 #include <vector>
 
 // The long work of the publish and e-mail steps, each on a thread of its own and each on a
-// saved copy of the album (WriteProjectBytes), so the open album is never touched from them:
+// copy of the album of its own (CopyAlbum), so the open album is never touched from them:
 // what a publication gives is handed back, and the step puts it into the album as one command.
 // Progress and status reach the page through the signals, which Qt queues to the page's thread.
 
@@ -20,7 +21,8 @@
 class CMovieSizeWorker : public QThread {
   Q_OBJECT
 public:
-  CMovieSizeWorker(std::vector<std::uint8_t> album, CRegistrySettings settings, QObject* parent = nullptr);
+  // album: the worker's own copy; null makes no movie.
+  CMovieSizeWorker(std::unique_ptr<CSDAData> album, CRegistrySettings settings, QObject* parent = nullptr);
   ~CMovieSizeWorker() override;
 
   // After the thread has finished: whether the movie was made, and its length.
@@ -31,7 +33,7 @@ protected:
   void run() override;
 
 private:
-  std::vector<std::uint8_t> m_album;
+  std::unique_ptr<CSDAData> m_pAlbum;
   CRegistrySettings m_settings;
   bool m_bMade = false;
   std::uint64_t m_nBytes = 0;
@@ -47,10 +49,10 @@ struct CStepMessage {
 // What a publication asks for.
 struct CPublishJob {
   bool m_bToService = true;
-  std::vector<std::uint8_t> m_album;
-  std::string m_strFolder;   // to a folder: the folder chosen to publish in
-  std::string m_strUrl;      // to the service: its request address, the account, and whether the
-  CServiceAccount m_account; // account holder gets a copy of the e-mail
+  std::unique_ptr<CSDAData> m_pAlbum; // the worker's own copy of the album (null: none could be made)
+  std::string m_strFolder;            // to a folder: the folder chosen to publish in
+  std::string m_strUrl;               // to the service: its request address, the account, and whether the
+  CServiceAccount m_account;          // account holder gets a copy of the e-mail
   bool m_bEmailCopy = false;
 };
 

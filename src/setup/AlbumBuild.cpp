@@ -32,8 +32,8 @@ private:
 std::unique_ptr<CProjectEdit> BuildAlbumEdit(const CSDAData& data, const std::vector<std::string>& pictures,
                                              int styleCode, const CRegistrySettings& settings,
                                              const std::function<void(CAlbumSettings&)>& settle) {
-  auto album = std::make_unique<CSDAData>();
-  if (!ReadProjectBytes(WriteProjectBytes(data), *album))
+  std::unique_ptr<CSDAData> album = CopyAlbum(data);
+  if (!album)
     return nullptr;
   if (settle)
     ApplyEdit(*album, EditAlbum(*album, settle));

@@ -479,11 +479,12 @@ void PreviewApart(QWidget* owner, std::unique_ptr<CSDAData> album, const CRegist
     std::vector<std::uint8_t> m_movie;
   };
   auto made = std::make_shared<CMade>();
-  const std::vector<std::uint8_t> bytes = WriteProjectBytes(*album);
   const CPreviewCanvas canvas = PreviewCanvasOf(*album);
   const std::string name = album->m_strAlbumName;
-  QThread* worker = QThread::create([made, bytes, settings] {
-    made->m_bMade = MakePreviewMovie(bytes, settings, -1, -1, {}, made->m_movie);
+  // The album is the worker's alone: nothing else holds it.
+  std::shared_ptr<const CSDAData> shown = std::move(album);
+  QThread* worker = QThread::create([made, shown, settings] {
+    made->m_bMade = MakePreviewMovie(*shown, settings, -1, -1, {}, made->m_movie);
   });
   QPointer<QWidget> guard(owner);
   QObject::connect(worker, &QThread::finished, worker, [worker, made, guard, canvas, name, &dialogs] {

@@ -73,9 +73,9 @@ void CPreviewController::OnProjectChanged(const CProjectChange&) {
 void CPreviewController::Start(const CRequest& request) {
   m_current = request;
   m_bDropCurrent = false;
-  // The worker gets the album as it stands now, as the bytes of a saved file: the open album
-  // may change meanwhile.
-  std::vector<std::uint8_t> album = WriteProjectBytes(m_document.GetData());
+  // The worker gets a copy of the album as it stands now, sharing only its pictures and sounds:
+  // the open album may change meanwhile.
+  std::shared_ptr<const CSDAData> album = CopyAlbum(m_document.GetData());
   const CPreviewCanvas canvas = PreviewCanvasOf(m_document.GetData());
   const QString albumName = QString::fromStdString(m_document.GetData().m_strAlbumName);
   const CRegistrySettings settings = m_document.GetSettings();
@@ -87,7 +87,8 @@ void CPreviewController::Start(const CRequest& request) {
       QMetaObject::invokeMethod(
           this, [this, text] { emit StatusText(text); }, Qt::QueuedConnection);
     };
-    const bool made = MakePreviewMovie(album, settings, request.m_nFirst, request.m_nLast, progress, movie);
+    const bool made =
+        album && MakePreviewMovie(*album, settings, request.m_nFirst, request.m_nLast, progress, movie);
     QByteArray bytes(reinterpret_cast<const char*>(movie.data()), static_cast<qsizetype>(movie.size()));
     QMetaObject::invokeMethod(
         this,

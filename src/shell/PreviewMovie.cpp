@@ -1,18 +1,13 @@
 #include "shell/PreviewMovie.h"
 
 #include "generate/MovieGenerator.h"
-#include "model/ProjectFile.h"
 #include "model/SDAData.h"
 #include "platform/RegistrySettings.h"
 
-bool MakePreviewMovie(const std::vector<std::uint8_t>& album, const CRegistrySettings& settings,
-                      int firstPage, int lastPage, const MovieProgress& progress,
-                      std::vector<std::uint8_t>& movie) {
+bool MakePreviewMovie(const CSDAData& album, const CRegistrySettings& settings, int firstPage, int lastPage,
+                      const MovieProgress& progress, std::vector<std::uint8_t>& movie) {
   movie.clear();
-  CSDAData copy;
-  if (!ReadProjectBytes(album, copy))
-    return false;
-  if (!GenerateMovie(copy, settings, movie, firstPage, lastPage, progress)) {
+  if (!GenerateMovie(album, settings, movie, firstPage, lastPage, progress)) {
     movie.clear();
     return false;
   }

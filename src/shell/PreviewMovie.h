@@ -9,13 +9,12 @@
 class CRegistrySettings;
 class CSDAData;
 
-// A movie of pages firstPage to lastPage of the album (all when firstPage is -1), made in
-// memory from a saved copy of the album (WriteProjectBytes), so that the open album may change
-// while the movie is made, with the quality and bit rate of settings. Safe on a worker thread.
-// False when the copy cannot be read or the movie cannot be made.
-bool MakePreviewMovie(const std::vector<std::uint8_t>& album, const CRegistrySettings& settings,
-                      int firstPage, int lastPage, const MovieProgress& progress,
-                      std::vector<std::uint8_t>& movie);
+// A movie of pages firstPage to lastPage of album (all when firstPage is -1), made in memory
+// with the quality and bit rate of settings. Safe on a worker thread given an album of the
+// worker's own, e.g. a copy of the open album (CopyAlbum), which may change meanwhile. False
+// when the movie cannot be made.
+bool MakePreviewMovie(const CSDAData& album, const CRegistrySettings& settings, int firstPage, int lastPage,
+                      const MovieProgress& progress, std::vector<std::uint8_t>& movie);
 
 // The canvas the movie is made at.
 struct CPreviewCanvas {

@@ -127,8 +127,8 @@ void CFlashWizardPublish::OnSetActive() {
   m_bSizeKnown = false;
   SetState(EPublishStepState::kMeasuring);
   m_pPublish->setFocus();
-  // The movie is made from a saved copy: the album may change meanwhile without harm.
-  auto* worker = new CMovieSizeWorker(WriteProjectBytes(album), View().Document().GetSettings(), this);
+  // The movie is made from a copy: the album may change meanwhile without harm.
+  auto* worker = new CMovieSizeWorker(CopyAlbum(album), View().Document().GetSettings(), this);
   m_pSizeWorker = worker;
   connect(worker, &QThread::finished, this, &CFlashWizardPublish::Measured);
   worker->start();
@@ -229,7 +229,7 @@ void CFlashWizardPublish::Publish() {
     job.m_account.m_strPassword = std::move(password);
     job.m_bEmailCopy = m_pEmailCopy->isChecked();
   }
-  job.m_album = WriteProjectBytes(document.GetData());
+  job.m_pAlbum = CopyAlbum(document.GetData());
 
   m_pCancelFlag = std::make_shared<std::atomic<bool>>(false);
   auto* worker = new CPublishWorker(std::move(job), m_pCancelFlag, this);

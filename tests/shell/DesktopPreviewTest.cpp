@@ -30,7 +30,7 @@
 namespace {
 QByteArray MovieOf(const CSDAData& album) {
   std::vector<std::uint8_t> movie;
-  EXPECT_TRUE(MakePreviewMovie(WriteProjectBytes(album), CRegistrySettings(), -1, -1, {}, movie));
+  EXPECT_TRUE(MakePreviewMovie(album, CRegistrySettings(), -1, -1, {}, movie));
   return QByteArray(reinterpret_cast<const char*>(movie.data()), static_cast<qsizetype>(movie.size()));
 }
 

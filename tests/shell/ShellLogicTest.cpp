@@ -404,11 +404,13 @@ TEST(PreviewMovie, MakesTheMovieOfACopyInMemory) {
   CSDAData album;
   ASSERT_TRUE(MakeShowcaseAlbum(album, dir.Path("photo.jpg")));
   const std::vector<std::uint8_t> saved = WriteProjectBytes(album);
+  const std::unique_ptr<CSDAData> copy = CopyAlbum(album);
+  ASSERT_NE(copy, nullptr);
   std::vector<std::uint8_t> movie;
   int progressCalls = 0;
   const CRegistrySettings settings(dir.Path("settings.ini"));
   ASSERT_TRUE(MakePreviewMovie(
-      saved, settings, -1, -1, [&](EMovieStep, int, int) { ++progressCalls; }, movie));
+      *copy, settings, -1, -1, [&](EMovieStep, int, int) { ++progressCalls; }, movie));
   EXPECT_GT(progressCalls, 0);
   ASSERT_GT(movie.size(), 8u);
   EXPECT_EQ(std::string(movie.begin(), movie.begin() + 3), "FWS");
@@ -423,9 +425,6 @@ TEST(PreviewMovie, MakesTheMovieOfACopyInMemory) {
   EXPECT_EQ(canvas.m_nHeight, 240);
   // Nothing is left in the album: the copy made the movie.
   EXPECT_EQ(WriteProjectBytes(album), saved);
-
-  EXPECT_FALSE(MakePreviewMovie({1, 2, 3}, settings, -1, -1, {}, movie)) << "bytes that are no album";
-  EXPECT_TRUE(movie.empty());
 }
 
 TEST(PreviewFollow, AnotherPageStopsOnlyAPagesPreviewAndLeavingClosesEvery) {
