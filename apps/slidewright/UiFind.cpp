@@ -1,5 +1,7 @@
 #include "UiFind.h"
 
+#include "qtcommon/ControlSearch.h"
+
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -8,6 +10,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
+#include <utility>
 
 namespace {
 bool Reachable(const QWidget* window, const QWidget* modal) {
@@ -20,18 +23,10 @@ bool Reachable(const QWidget* window, const QWidget* modal) {
   return false;
 }
 
-bool Called(const QWidget* widget, const QString& name) {
-  if (widget->accessibleName() == name)
-    return true;
-  if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
-    return widget->accessibleName().isEmpty() && UiPlain(button->text()) == name;
-  return false;
-}
 } // namespace
 
 QString UiPlain(QString text) {
-  text.remove(QLatin1Char('&'));
-  return text;
+  return WithoutMnemonics(std::move(text));
 }
 
 QList<QWidget*> UiReachableWindows() {
@@ -52,14 +47,10 @@ QList<QWidget*> UiReachableWindows() {
 }
 
 QWidget* UiFindControl(const QString& name) {
-  for (QWidget* window : UiReachableWindows()) {
-    if (Called(window, name))
-      return window;
-    for (QWidget* child : window->findChildren<QWidget*>()) {
-      if (child->isVisible() && child->window() == window && Called(child, name))
-        return child;
-    }
-  }
+  for (QWidget* window : UiReachableWindows())
+    if (QWidget* control =
+            FindNamedControl(window, name, EControlReach::kShownInWindow, QWidget::staticMetaObject))
+      return control;
   return nullptr;
 }
 

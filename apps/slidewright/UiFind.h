@@ -9,11 +9,12 @@ class QWidget;
 // it (and the windows it opened) can be reached, as for a person; else the active window comes
 // first, then every other visible top-level window.
 
-// A control's name: its accessible name, else a button's text without its '&' marks.
+// A text as a person reads it, without its '&' marks.
 QString UiPlain(QString text);
 // The visible windows a person can reach now, the one to look in first at the front.
 QList<QWidget*> UiReachableWindows();
-// The first visible, reachable control called name (see above); nullptr when there is none.
+// The first visible, reachable control called name: its accessible name, else a button's
+// text (see above); nullptr when there is none.
 QWidget* UiFindControl(const QString& name);
 // The visible top-level window whose title is title or starts with it; nullptr when none.
 QWidget* UiFindWindow(const QString& title);

@@ -1,26 +1,18 @@
 #pragma once
 
+#include "qtcommon/ControlSearch.h"
+
 #include <QAbstractButton>
 #include <QList>
 #include <QString>
 #include <QWidget>
 #include <gtest/gtest.h>
 
-// The first control of type T under root whose accessible name is name, else the first button
-// of type T whose text without its '&' mnemonic marks is name; null when there is none, for
-// the control a case may lack.
+// The first control of type T under root, shown or not, whose accessible name is name, else
+// the first button of type T whose text without its '&' mnemonic marks is name; null when
+// there is none, for the control a case may lack.
 template <class T> T* FindControlOrNull(const QWidget* root, const QString& name) {
-  if (root == nullptr)
-    return nullptr;
-  const QList<T*> widgets = root->findChildren<T*>();
-  for (T* widget : widgets)
-    if (widget->accessibleName() == name)
-      return widget;
-  for (T* widget : widgets)
-    if (const auto* button = qobject_cast<const QAbstractButton*>(widget);
-        button != nullptr && QString(button->text()).remove(QLatin1Char('&')) == name)
-      return widget;
-  return nullptr;
+  return static_cast<T*>(FindNamedControl(root, name, EControlReach::kAllUnder, T::staticMetaObject));
 }
 
 // The first control of type T under root that goes by name; a failure of the test, and null,
