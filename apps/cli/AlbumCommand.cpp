@@ -3,15 +3,20 @@
 #include "generate/MovieGenerator.h"
 #include "model/AlbumBuilder.h"
 #include "model/AlbumStyles.h"
+#include "model/FileBytes.h"
 #include "model/ModelPath.h"
+#include "model/ProjectFile.h"
 #include "model/WizardDoc.h"
+#include "platform/RegistrySettings.h"
 #include "platform/UserDialogs.h"
 
 #include <charconv>
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <sys/resource.h>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -123,21 +128,31 @@ int RunAlbum(std::span<const std::string_view> args) {
     ::setrlimit(RLIMIT_NOFILE, &limit);
   }
   document.BuildAlbum(readable, code, EPictureHold::PictureFile);
-  if (!document.OnSaveDocument(output))
+
+  // The movie is made from a copy sharing the album's photos while the album is saved: the
+  // save mostly waits on the disk, the movie mostly keeps the processors busy.
+  std::optional<CCliMediaScope> media;
+  std::vector<std::uint8_t> movieBytes;
+  CMovieWriteReport report;
+  bool made = false;
+  std::jthread making;
+  if (!movie.empty()) {
+    media.emplace(kName);
+    making = std::jthread([&made, &movieBytes, &report, copy = CopyAlbum(data)] {
+      made = copy && GenerateMovie(*copy, CRegistrySettings(), movieBytes, -1, -1, {}, &report);
+    });
+  }
+  const bool saved = document.OnSaveDocument(output);
+  if (making.joinable())
+    making.join();
+  if (!saved)
     return kCliFailed;
   std::cout << "Built " << output << ": " << AlbumStyleName(code) << ", " << data.GetPageCount() << " pages, "
             << data.m_movie.GetImages().GetCount() << " pictures, " << data.m_movie.GetSounds().GetCount()
             << " sounds, canvas " << data.m_nCanvasWidth << "x" << data.m_nCanvasHeight << "\n";
   if (movie.empty())
     return kCliOk;
-
-  CMovieWriteReport report;
-  bool saved = false;
-  {
-    const CCliMediaScope media(kName);
-    saved = GenerateMovie(data, movie, -1, -1, {}, &report);
-  }
-  if (!saved) {
+  if (!made || !WriteFileBytes(movie, movieBytes)) {
     std::cerr << kName << ": " << movie << ": cannot write the movie\n";
     return kCliFailed;
   }
