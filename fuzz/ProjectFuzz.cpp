@@ -1,10 +1,12 @@
 // Feeds arbitrary bytes to the project file reader. A rejected file must leave a new empty
-// album; an accepted one must write out, read back and write out again to the same bytes.
+// album; an accepted one must write out, read back and write out again to the same bytes, and
+// so must its copy.
 #include "FuzzCheck.h"
 #include "model/ProjectFile.h"
 #include "platform/TextMeasure.h"
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -37,5 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(ReadProjectBytes(first, again));
   Check(again.GetPageCount() == album.GetPageCount());
   Check(WriteProjectBytes(again) == first);
+  // A copy made for work on another thread is the same album, sharing only its media.
+  const std::unique_ptr<CSDAData> copy = CopyAlbum(album);
+  Check(copy != nullptr && WriteProjectBytes(*copy) == first);
   return 0;
 }
