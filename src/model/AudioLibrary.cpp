@@ -138,13 +138,11 @@ int CAudioLibrary::EncodeForMovie(int id, std::vector<std::uint8_t>& mp3, int bi
                               .Add(std::int64_t{sound->m_bStereo != 0})
                               .Add(source)
                               .Finish();
-  CMediaCache& cache = CMediaCache::Shared();
-  if (cache.Find(key, mp3) && !mp3.empty())
-    return 1;
-  if (!encode(source, mp3, rate, sound->m_bStereo != 0))
-    return -1;
-  cache.Store(key, mp3);
-  return 1;
+  const bool stereo = sound->m_bStereo != 0;
+  return CMediaCache::Shared().FindOrMake(
+             key, mp3, [&](std::vector<std::uint8_t>& made) { return encode(source, made, rate, stereo); })
+             ? 1
+             : -1;
 }
 
 int CAudioLibrary::GetLoop(int id) const {

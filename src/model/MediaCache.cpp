@@ -291,6 +291,19 @@ bool CMediaCache::Find(const std::string& key, std::vector<std::uint8_t>& out) {
   return true;
 }
 
+bool CMediaCache::FindOrMake(const std::string& key, std::vector<std::uint8_t>& out,
+                             const std::function<bool(std::vector<std::uint8_t>&)>& make) {
+  if (Find(key, out) && !out.empty())
+    return true;
+  out.clear();
+  if (!make(out)) {
+    out.clear();
+    return false;
+  }
+  Store(key, out);
+  return true;
+}
+
 void CMediaCache::Store(const std::string& key, std::span<const std::uint8_t> bytes) {
   KeepInMemory(key, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
   Disk().Write(key, bytes);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <mutex>
 #include <span>
@@ -81,6 +82,10 @@ public:
   bool Find(const std::string& key, std::vector<std::uint8_t>& out);
   // Keeps the bytes in memory and on disk.
   void Store(const std::string& key, std::span<const std::uint8_t> bytes);
+  // The bytes of key as Find gives them, else made by make and stored; false (out empty) when
+  // they are neither kept nor made. Empty bytes kept count as missing.
+  bool FindOrMake(const std::string& key, std::vector<std::uint8_t>& out,
+                  const std::function<bool(std::vector<std::uint8_t>&)>& make);
   // Forgets what is kept in memory (the disk is left as it is).
   void ClearMemory();
   std::size_t GetMemoryBytes() const;

@@ -41,11 +41,7 @@ bool MakeMovieJpeg(std::span<const std::uint8_t> source, int width, int height, 
                               .Add(std::int64_t{quality})
                               .Add(source)
                               .Finish();
-  CMediaCache& cache = CMediaCache::Shared();
-  if (cache.Find(key, out) && !out.empty())
-    return true;
-  if (!EncodeMovieJpeg(source, width, height, quality, out))
-    return false;
-  cache.Store(key, out);
-  return true;
+  return CMediaCache::Shared().FindOrMake(key, out, [&](std::vector<std::uint8_t>& made) {
+    return EncodeMovieJpeg(source, width, height, quality, made);
+  });
 }
