@@ -4,8 +4,10 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <xxhash.h>
 
 namespace {
 
@@ -15,13 +17,6 @@ std::atomic<int> g_nOpenPictureFiles{0};
 
 std::int64_t MtimeNs(const struct stat& st) {
   return static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-}
-
-std::uint64_t Mix(std::uint64_t state, std::uint64_t word) {
-  state ^= word;
-  state *= 0xFF51AFD7ED558CCDull;
-  state ^= state >> 32;
-  return state;
 }
 
 } // namespace
@@ -113,34 +108,25 @@ bool CMediaSource::ReadAt(std::uint64_t offset, void* data, std::size_t size, st
 // ---------------------------------------------------------------------------------------------
 // Digest
 
+struct CMediaDigest::CState {
+  XXH3_state_t* m_pXxh = XXH3_createState();
+  ~CState() { XXH3_freeState(m_pXxh); }
+};
+
+CMediaDigest::CMediaDigest() : m_pState(std::make_unique<CState>()) {
+  if (!m_pState->m_pXxh)
+    throw std::bad_alloc();
+  XXH3_64bits_reset(m_pState->m_pXxh);
+}
+
+CMediaDigest::~CMediaDigest() = default;
+
 void CMediaDigest::Add(std::span<const std::uint8_t> bytes) {
-  m_nLength += bytes.size();
-  std::size_t i = 0;
-  while (m_nPending > 0 && i < bytes.size()) {
-    m_pending[m_nPending++] = bytes[i++];
-    if (m_nPending == 8) {
-      std::uint64_t word = 0;
-      std::memcpy(&word, m_pending, 8);
-      m_nState = Mix(m_nState, word);
-      m_nPending = 0;
-    }
-  }
-  for (; i + 8 <= bytes.size(); i += 8) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, bytes.data() + i, 8);
-    m_nState = Mix(m_nState, word);
-  }
-  for (; i < bytes.size(); ++i) {
-    m_pending[m_nPending++] = bytes[i];
-  }
+  XXH3_64bits_update(m_pState->m_pXxh, bytes.data(), bytes.size());
 }
 
 std::uint64_t CMediaDigest::Get() const {
-  std::uint64_t word = 0;
-  std::memcpy(&word, m_pending, m_nPending);
-  std::uint64_t state = Mix(Mix(m_nState, word), m_nLength);
-  state ^= state >> 29;
-  return state;
+  return XXH3_64bits_digest(m_pState->m_pXxh);
 }
 
 // ---------------------------------------------------------------------------------------------

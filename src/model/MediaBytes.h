@@ -49,18 +49,22 @@ private:
   std::int64_t m_nMtimeNs = 0;
 };
 
-// A 64-bit digest of media bytes, fed in pieces; the same bytes give the same value however
-// they are split.
+// A 64-bit digest of media bytes (XXH3), fed in pieces; the same bytes give the same value
+// however they are split. Taken when media are read and checked when they are read again; it
+// is never stored.
 class CMediaDigest {
 public:
+  CMediaDigest();
+  ~CMediaDigest();
+  CMediaDigest(const CMediaDigest&) = delete;
+  CMediaDigest& operator=(const CMediaDigest&) = delete;
+
   void Add(std::span<const std::uint8_t> bytes);
   std::uint64_t Get() const;
 
 private:
-  std::uint64_t m_nState = 0x9E3779B97F4A7C15ull;
-  std::uint64_t m_nLength = 0;
-  std::uint8_t m_pending[8] = {};
-  std::size_t m_nPending = 0;
+  struct CState;
+  std::unique_ptr<CState> m_pState;
 };
 
 // A value, cheap to copy: copies share the bytes held in memory, or the opened file they lie
