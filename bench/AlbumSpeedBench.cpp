@@ -7,7 +7,8 @@
 //     fourth marked turned by its EXIF orientation) are made in a temporary folder (or DIR,
 //     where photos made by an earlier run are reused). Then, each on its own: vipsthumbnail
 //     --size 460x345 on all of them, djpeg -scale 1/8 on both cores, and slidewright-cli album
-//     --style classy --generate with an empty media cache; the ratios to vipsthumbnail.
+//     --style classy --generate with an empty media cache; the ratios to vipsthumbnail. Then
+//     the same two with the turned photos replaced by the same pictures taken upright.
 // (b) The album's movie made in this process from the saved project with an empty cache, one
 //     page's picture given another size, the movie made again: second time / first time.
 // (c) Whether the movie's bytes are the same with 1 and 2 threads and with a cold and a warm cache.
@@ -50,9 +51,13 @@ double SecondsSince(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+bool IsTurned(int index) {
+  return index % 4 == 3;
+}
+
 // Smooth gradients with a few soft shapes and sensor noise; each index its own picture. Every
-// fourth photo is marked as taken turned (orientations 6, 3 and 8 in turn).
-std::vector<std::uint8_t> MakePhoto(int index, tjhandle handle) {
+// fourth photo is marked as taken turned (orientations 6, 3 and 8 in turn) unless upright.
+std::vector<std::uint8_t> MakePhoto(int index, tjhandle handle, bool upright) {
   std::vector<unsigned char> rgb(static_cast<std::size_t>(kPhotoWidth) * kPhotoHeight * 3);
   std::uint32_t seed = 0x9E3779B9u * static_cast<std::uint32_t>(index + 1);
   const int cx = 500 + (index * 613) % 3000, cy = 400 + (index * 379) % 2200;
@@ -83,29 +88,44 @@ std::vector<std::uint8_t> MakePhoto(int index, tjhandle handle) {
                   0) == 0)
     out.assign(jpeg, jpeg + size);
   tjFree(jpeg);
-  if (!out.empty() && index % 4 == 3) {
+  if (!out.empty() && IsTurned(index) && !upright) {
     static constexpr int kTurns[3] = {6, 3, 8};
     out = WithExif(out, kTurns[(index / 4) % 3], {});
   }
   return out;
 }
 
-// The photos in folder, the missing ones made on all cores.
-bool PreparePhotos(const std::string& folder, int count, std::vector<std::string>& paths) {
+// The photos in folder, the missing ones made on all cores; and the same photos with the turned
+// ones as taken upright (the others are the same files).
+bool PreparePhotos(const std::string& folder, int count, std::vector<std::string>& paths,
+                   std::vector<std::string>& uprightPaths) {
+  std::vector<std::pair<int, bool>> jobs; // index, upright
   for (int i = 0; i < count; ++i) {
-    char name[32];
+    char name[40];
     std::snprintf(name, sizeof name, "photo-%03d.jpg", i + 1);
     paths.push_back(folder + "/" + name);
+    jobs.emplace_back(i, false);
+    if (IsTurned(i)) {
+      std::snprintf(name, sizeof name, "upright-%03d.jpg", i + 1);
+      jobs.emplace_back(i, true);
+    }
+    uprightPaths.push_back(folder + "/" + name);
   }
+  const auto pathOf = [&](std::pair<int, bool> job) {
+    return job.second ? uprightPaths[static_cast<std::size_t>(job.first)]
+                      : paths[static_cast<std::size_t>(job.first)];
+  };
+  const int jobCount = static_cast<int>(jobs.size());
   std::atomic<int> next{0}, failed{0}, made{0};
   const auto start = Clock::now();
   auto work = [&] {
     tjhandle handle = tjInitCompress();
-    for (int i = next++; i < count; i = next++) {
-      const std::string& path = paths[static_cast<std::size_t>(i)];
+    for (int j = next++; j < jobCount; j = next++) {
+      const auto job = jobs[static_cast<std::size_t>(j)];
+      const std::string path = pathOf(job);
       if (fs::exists(path))
         continue;
-      const std::vector<std::uint8_t> jpeg = MakePhoto(i, handle);
+      const std::vector<std::uint8_t> jpeg = MakePhoto(job.first, handle, job.second);
       const std::string temp = path + ".part";
       std::ofstream(temp, std::ios::binary)
           .write(reinterpret_cast<const char*>(jpeg.data()), static_cast<std::streamsize>(jpeg.size()));
@@ -236,13 +256,13 @@ int main(int argc, char** argv) {
   std::error_code error;
   fs::create_directories(photoFolder, error);
   fs::create_directories(work + "/thumbs", error);
-  std::vector<std::string> photos;
-  if (!PreparePhotos(photoFolder, count, photos)) {
+  std::vector<std::string> photos, uprightPhotos;
+  if (!PreparePhotos(photoFolder, count, photos, uprightPhotos)) {
     std::fprintf(stderr, "could not make the photos\n");
     return 1;
   }
   // Read once so that every tool below finds them in the page cache.
-  Run({"sh", "-c", "cat '" + photoFolder + "'/photo-*.jpg > /dev/null"});
+  Run({"sh", "-c", "cat '" + photoFolder + "'/*.jpg > /dev/null"});
 
   std::printf("(a) %d photos of %dx%d, %u cores\n", count, kPhotoWidth, kPhotoHeight,
               std::thread::hardware_concurrency());
@@ -264,6 +284,21 @@ int main(int argc, char** argv) {
   const double warmSeconds = Run(cli);
   std::printf("  the same again, warm media cache  %7.2f s   %.2f x vipsthumbnail\n", warmSeconds,
               warmSeconds / vipsSeconds);
+  // The turned photos cost a decode and an encode at full size each; the same album of photos
+  // that all came upright shows what the rest costs.
+  std::vector<std::string> vipsUpright = {"vipsthumbnail", "--size", "460x345", "-o",
+                                          work + "/thumbs/%s.jpg"};
+  vipsUpright.insert(vipsUpright.end(), uprightPhotos.begin(), uprightPhotos.end());
+  const double vipsUprightSeconds = Run(vipsUpright);
+  FreshCacheHome(work, "cache-cli-upright");
+  std::vector<std::string> cliUpright = {
+      SLIDEWRIGHT_CLI,      "album", "--style", "classy", "-o", work + "/upright.sdw", "--generate",
+      work + "/upright.swf"};
+  cliUpright.insert(cliUpright.end(), uprightPhotos.begin(), uprightPhotos.end());
+  const double cliUprightSeconds = Run(cliUpright);
+  std::printf("  none turned: vipsthumbnail        %7.2f s\n", vipsUprightSeconds);
+  std::printf("  none turned: album --generate     %7.2f s   %.2f x vipsthumbnail\n", cliUprightSeconds,
+              cliUprightSeconds / vipsUprightSeconds);
   if (cliSeconds < 0 || vipsSeconds < 0) {
     std::fprintf(stderr, "a program failed\n");
     return 1;
