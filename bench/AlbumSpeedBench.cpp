@@ -12,6 +12,7 @@
 // (b) The album's movie made in this process from the saved project with an empty cache, one
 //     page's picture given another size, the movie made again: second time / first time.
 // (c) Whether the movie's bytes are the same with 1 and 2 threads and with a cold and a warm cache.
+#include "BenchPhotos.h"
 #include "ExifFixture.h"
 #include "generate/MovieGenerator.h"
 #include "model/ImageLibrary.h"
@@ -55,39 +56,10 @@ bool IsTurned(int index) {
   return index % 4 == 3;
 }
 
-// Smooth gradients with a few soft shapes and sensor noise; each index its own picture. Every
-// fourth photo is marked as taken turned (orientations 6, 3 and 8 in turn) unless upright.
+// A camera photo; every fourth is marked as taken turned (orientations 6, 3 and 8 in turn)
+// unless upright.
 std::vector<std::uint8_t> MakePhoto(int index, tjhandle handle, bool upright) {
-  std::vector<unsigned char> rgb(static_cast<std::size_t>(kPhotoWidth) * kPhotoHeight * 3);
-  std::uint32_t seed = 0x9E3779B9u * static_cast<std::uint32_t>(index + 1);
-  const int cx = 500 + (index * 613) % 3000, cy = 400 + (index * 379) % 2200;
-  for (int y = 0; y < kPhotoHeight; ++y) {
-    unsigned char* row = &rgb[static_cast<std::size_t>(y) * kPhotoWidth * 3];
-    for (int x = 0; x < kPhotoWidth; ++x) {
-      seed = seed * 1664525u + 1013904223u;
-      const int noise = static_cast<int>(seed >> 27) - 16;
-      const int dx = x - cx, dy = y - cy;
-      const bool disc = dx * dx + dy * dy < 360000;
-      int r = 40 + x * 150 / kPhotoWidth + (index * 37) % 60, g = 60 + y * 140 / kPhotoHeight,
-          b = 200 - y * 120 / kPhotoHeight;
-      if (disc) {
-        r = 220 - (dx & 63);
-        g = 150 + (dy & 31);
-        b = 60;
-      }
-      unsigned char* p = row + static_cast<std::size_t>(x) * 3;
-      p[0] = static_cast<unsigned char>(std::clamp(r + noise, 0, 255));
-      p[1] = static_cast<unsigned char>(std::clamp(g + noise, 0, 255));
-      p[2] = static_cast<unsigned char>(std::clamp(b + noise, 0, 255));
-    }
-  }
-  unsigned char* jpeg = nullptr;
-  unsigned long size = 0;
-  std::vector<std::uint8_t> out;
-  if (tjCompress2(handle, rgb.data(), kPhotoWidth, 0, kPhotoHeight, TJPF_RGB, &jpeg, &size, TJSAMP_420, 90,
-                  0) == 0)
-    out.assign(jpeg, jpeg + size);
-  tjFree(jpeg);
+  std::vector<std::uint8_t> out = CameraLikePhoto(index, kPhotoWidth, kPhotoHeight, 90, handle);
   if (!out.empty() && IsTurned(index) && !upright) {
     static constexpr int kTurns[3] = {6, 3, 8};
     out = WithExif(out, kTurns[(index / 4) % 3], {});
@@ -100,52 +72,25 @@ std::vector<std::uint8_t> MakePhoto(int index, tjhandle handle, bool upright) {
 bool PreparePhotos(const std::string& folder, int count, std::vector<std::string>& paths,
                    std::vector<std::string>& uprightPaths) {
   std::vector<std::pair<int, bool>> jobs; // index, upright
-  for (int i = 0; i < count; ++i) {
+  std::vector<std::string> jobPaths;
+  const auto add = [&](int index, bool upright, const char* format) {
     char name[40];
-    std::snprintf(name, sizeof name, "photo-%03d.jpg", i + 1);
-    paths.push_back(folder + "/" + name);
-    jobs.emplace_back(i, false);
-    if (IsTurned(i)) {
-      std::snprintf(name, sizeof name, "upright-%03d.jpg", i + 1);
-      jobs.emplace_back(i, true);
-    }
-    uprightPaths.push_back(folder + "/" + name);
-  }
-  const auto pathOf = [&](std::pair<int, bool> job) {
-    return job.second ? uprightPaths[static_cast<std::size_t>(job.first)]
-                      : paths[static_cast<std::size_t>(job.first)];
+    std::snprintf(name, sizeof name, format, index + 1);
+    jobs.emplace_back(index, upright);
+    jobPaths.push_back(folder + "/" + name);
+    return jobPaths.back();
   };
-  const int jobCount = static_cast<int>(jobs.size());
-  std::atomic<int> next{0}, failed{0}, made{0};
+  for (int i = 0; i < count; ++i) {
+    paths.push_back(add(i, false, "photo-%03d.jpg"));
+    uprightPaths.push_back(IsTurned(i) ? add(i, true, "upright-%03d.jpg") : paths.back());
+  }
   const auto start = Clock::now();
-  auto work = [&] {
-    tjhandle handle = tjInitCompress();
-    for (int j = next++; j < jobCount; j = next++) {
-      const auto job = jobs[static_cast<std::size_t>(j)];
-      const std::string path = pathOf(job);
-      if (fs::exists(path))
-        continue;
-      const std::vector<std::uint8_t> jpeg = MakePhoto(job.first, handle, job.second);
-      const std::string temp = path + ".part";
-      std::ofstream(temp, std::ios::binary)
-          .write(reinterpret_cast<const char*>(jpeg.data()), static_cast<std::streamsize>(jpeg.size()));
-      std::error_code error;
-      fs::rename(temp, path, error);
-      if (jpeg.empty() || error)
-        ++failed;
-      ++made;
-    }
-    tjDestroy(handle);
-  };
-  {
-    std::vector<std::jthread> pool;
-    for (unsigned t = 1; t < std::max(1u, std::thread::hardware_concurrency()); ++t)
-      pool.emplace_back(work);
-    work();
-  }
+  const int made = MakeMissingPhotos(jobPaths, [&jobs](std::size_t j, tjhandle handle) {
+    return MakePhoto(jobs[j].first, handle, jobs[j].second);
+  });
   if (made > 0)
-    std::printf("made %d photos in %s in %.1f s\n", made.load(), folder.c_str(), SecondsSince(start));
-  return failed == 0;
+    std::printf("made %d photos in %s in %.1f s\n", made, folder.c_str(), SecondsSince(start));
+  return made >= 0;
 }
 
 // Runs a program to its end with extra environment entries; its output goes to /dev/null.

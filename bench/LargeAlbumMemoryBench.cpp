@@ -2,13 +2,14 @@
 //
 //   slidewright_bench_large_album [--photos N] [--dir DIR]
 //
-// N (default 1000) distinct 2000 x 1500 camera-like photos (gradients, a soft disc and sensor
-// noise, quality 90) are made in a temporary folder, or in DIR where photos of an earlier run
-// are reused. slidewright-cli then builds the album from them (album --style generic), and,
-// each as a child process of its own: opens it and makes its movie (generate, media cache
-// empty), opens it and saves it again (convert -o). For each, the child's peak resident memory
-// (getrusage of the child) above the program at rest (info on an empty project), beside the
-// target of 300 MB for opening, generating and saving, and the time taken.
+// N (default 1000) distinct 2000 x 1500 camera-like photos (BenchPhotos.h, quality 90) are
+// made in a temporary folder, or in DIR where photos of an earlier run are reused. slidewright-cli then
+// builds the album from them (album --style generic), and, each as a child process of its own: opens it and
+// makes its movie (generate, media cache empty), opens it and saves it again (convert -o). For each, the
+// child's peak resident memory (getrusage of the child) above the program at rest (info on an empty project),
+// beside the target of 300 MB for opening, generating and saving, and the time taken.
+#include "BenchPhotos.h"
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -38,38 +39,6 @@ using Clock = std::chrono::steady_clock;
 constexpr int kWidth = 2000, kHeight = 1500;
 constexpr double kTargetMb = 300.0;
 
-// One photo, its own for each index.
-std::vector<std::uint8_t> CameraLikePhoto(int index, tjhandle handle) {
-  std::vector<unsigned char> rgb(static_cast<std::size_t>(kWidth) * kHeight * 3);
-  std::uint32_t seed = 0x85EBCA6Bu * static_cast<std::uint32_t>(index + 7);
-  const int cx = 300 + (index * 457) % 1400, cy = 200 + (index * 283) % 1100;
-  const int tint = (index * 53) % 90;
-  for (int y = 0; y < kHeight; ++y) {
-    for (int x = 0; x < kWidth; ++x) {
-      seed = seed * 1103515245u + 12345u;
-      const int noise = static_cast<int>((seed >> 26) & 31) - 16;
-      const int dx = x - cx, dy = y - cy;
-      int r = 30 + tint + x * 120 / kWidth, g = 70 + y * 130 / kHeight, b = 190 - y * 100 / kHeight;
-      if (dx * dx + dy * dy < 90000) {
-        r = 210 - (dx & 31);
-        g = 140 + (dy & 63);
-        b = 50 + tint;
-      }
-      unsigned char* p = &rgb[(static_cast<std::size_t>(y) * kWidth + x) * 3];
-      p[0] = static_cast<unsigned char>(std::clamp(r + noise, 0, 255));
-      p[1] = static_cast<unsigned char>(std::clamp(g + noise, 0, 255));
-      p[2] = static_cast<unsigned char>(std::clamp(b + noise, 0, 255));
-    }
-  }
-  unsigned char* jpeg = nullptr;
-  unsigned long size = 0;
-  std::vector<std::uint8_t> out;
-  if (tjCompress2(handle, rgb.data(), kWidth, 0, kHeight, TJPF_RGB, &jpeg, &size, TJSAMP_420, 90, 0) == 0)
-    out.assign(jpeg, jpeg + size);
-  tjFree(jpeg);
-  return out;
-}
-
 // The photos in folder, made where missing, on every core. Their total size; 0 on failure.
 std::uint64_t MakePhotos(const std::string& folder, int count, std::vector<std::string>& paths) {
   for (int i = 0; i < count; ++i) {
@@ -77,36 +46,15 @@ std::uint64_t MakePhotos(const std::string& folder, int count, std::vector<std::
     std::snprintf(name, sizeof name, "camera-%04d.jpg", i + 1);
     paths.push_back(folder + "/" + name);
   }
-  std::atomic<int> next{0};
-  std::atomic<bool> ok{true};
-  auto work = [&] {
-    tjhandle handle = tjInitCompress();
-    for (int i = next++; i < count; i = next++) {
-      const std::string& path = paths[static_cast<std::size_t>(i)];
-      if (fs::exists(path))
-        continue;
-      const std::vector<std::uint8_t> jpeg = CameraLikePhoto(i, handle);
-      std::ofstream(path + ".part", std::ios::binary)
-          .write(reinterpret_cast<const char*>(jpeg.data()), static_cast<std::streamsize>(jpeg.size()));
-      std::error_code error;
-      fs::rename(path + ".part", path, error);
-      if (jpeg.empty() || error)
-        ok = false;
-    }
-    tjDestroy(handle);
-  };
-  {
-    std::vector<std::jthread> pool;
-    for (unsigned t = 1; t < std::max(1u, std::thread::hardware_concurrency()); ++t)
-      pool.emplace_back(work);
-    work();
-  }
+  const int made = MakeMissingPhotos(paths, [](std::size_t i, tjhandle handle) {
+    return CameraLikePhoto(static_cast<int>(i), kWidth, kHeight, 90, handle);
+  });
   std::uint64_t total = 0;
   for (const std::string& path : paths) {
     std::error_code error;
     total += fs::file_size(path, error);
   }
-  return ok ? total : 0;
+  return made >= 0 ? total : 0;
 }
 
 struct CChildRun {

@@ -14,6 +14,7 @@
 // Targets: cold all at most 1.0 x vipsthumbnail; warm first screen at most 100 ms.
 //
 //   slidewright_bench_thumbnails [--photos N] [--keep]
+#include "BenchPhotos.h"
 #include "ExifFixture.h"
 #include "explorer/FileInfoList.h"
 #include "explorer/ThumbnailSource.h"
@@ -49,38 +50,14 @@ double Ms(Clock::duration d) {
   return std::chrono::duration<double, std::milli>(d).count();
 }
 
-// Camera-like content: smooth gradients with texture and sensor noise, 4:2:0 at quality 92.
-std::vector<std::uint8_t> MakePhoto(int index, tjhandle handle, int width, int height) {
-  std::vector<unsigned char> rgb(static_cast<std::size_t>(width) * height * 3);
-  std::uint32_t seed = 0x9E3779B9u * static_cast<std::uint32_t>(index + 1);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      seed = seed * 1664525u + 1013904223u;
-      const int noise = static_cast<int>(seed >> 27) - 16;
-      const int texture = ((x / (3 + index)) ^ (y / 5)) & 31;
-      unsigned char* p = &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
-      p[0] = static_cast<unsigned char>(std::clamp(60 + x * 120 / width + texture + noise, 0, 255));
-      p[1] = static_cast<unsigned char>(std::clamp(90 + y * 100 / height + texture / 2 + noise, 0, 255));
-      p[2] = static_cast<unsigned char>(std::clamp(140 - y * 80 / height + index * 10 + noise, 0, 255));
-    }
-  }
-  unsigned char* jpeg = nullptr;
-  unsigned long size = 0;
-  std::vector<std::uint8_t> out;
-  if (tjCompress2(handle, rgb.data(), width, 0, height, TJPF_RGB, &jpeg, &size, TJSAMP_420, 92, 0) == 0)
-    out.assign(jpeg, jpeg + size);
-  tjFree(jpeg);
-  return out;
-}
-
 bool MakeFolder(const std::string& folder, int count, bool camera, std::vector<std::string>& paths) {
   fs::create_directories(folder);
   tjhandle handle = tjInitCompress();
   std::vector<std::vector<std::uint8_t>> bases;
   for (int i = 0; i < kDistinct; ++i) {
-    std::vector<std::uint8_t> photo = MakePhoto(i, handle, kPhotoWidth, kPhotoHeight);
+    std::vector<std::uint8_t> photo = CameraLikePhoto(i, kPhotoWidth, kPhotoHeight, 92, handle);
     if (camera)
-      photo = WithExif(photo, 1, MakePhoto(i, handle, 160, 120));
+      photo = WithExif(photo, 1, CameraLikePhoto(i, 160, 120, 92, handle));
     if (photo.empty())
       return false;
     bases.push_back(std::move(photo));
