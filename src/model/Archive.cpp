@@ -269,15 +269,20 @@ void CArchiveReader::SetMediaSource(std::shared_ptr<const CMediaSource> source, 
   m_nStartOffset = startOffset;
 }
 
-bool CArchiveReader::ReadMedia(CMediaBytes& out) {
+bool CArchiveReader::ReadStringSize(std::uint64_t& bytes, bool& wide) {
   std::uint64_t length = 0;
-  bool wide = false;
   if (!ReadLengthPrefix(length, wide)) {
     return false;
   }
-  const std::uint64_t size = wide ? length * 2 : length;
-  if (size > m_nRemaining) {
-    return Fail();
+  bytes = wide ? length * 2 : length;
+  return bytes <= m_nRemaining || Fail();
+}
+
+bool CArchiveReader::ReadMedia(CMediaBytes& out) {
+  std::uint64_t size = 0;
+  bool wide = false;
+  if (!ReadStringSize(size, wide)) {
+    return false;
   }
   if (m_bGiveMedia) {
     if (size != 0 || m_nGiven >= m_given.size()) {
@@ -454,28 +459,20 @@ bool CArchiveReader::ReadLengthPrefix(std::uint64_t& length, bool& wide) {
 }
 
 bool CArchiveReader::ReadByteString(std::vector<std::uint8_t>& out) {
-  std::uint64_t length = 0;
+  std::uint64_t bytes = 0;
   bool wide = false;
-  if (!ReadLengthPrefix(length, wide)) {
+  if (!ReadStringSize(bytes, wide)) {
     return false;
-  }
-  const std::uint64_t bytes = wide ? length * 2 : length;
-  if (bytes > m_nRemaining) {
-    return Fail();
   }
   out.resize(static_cast<std::size_t>(bytes));
   return ReadBytes(out.data(), out.size());
 }
 
 bool CArchiveReader::ReadText(std::string& utf8) {
-  std::uint64_t length = 0;
+  std::uint64_t bytes = 0;
   bool wide = false;
-  if (!ReadLengthPrefix(length, wide)) {
+  if (!ReadStringSize(bytes, wide)) {
     return false;
-  }
-  const std::uint64_t bytes = wide ? length * 2 : length;
-  if (bytes > m_nRemaining) {
-    return Fail();
   }
   std::string raw(static_cast<std::size_t>(bytes), '\0');
   if (!ReadBytes(raw.data(), raw.size())) {
@@ -490,7 +487,7 @@ bool CArchiveReader::ReadText(std::string& utf8) {
     return static_cast<char32_t>(static_cast<std::uint8_t>(raw[2 * i]) |
                                  (static_cast<std::uint8_t>(raw[2 * i + 1]) << 8));
   };
-  const auto count = static_cast<std::size_t>(length);
+  const std::size_t count = raw.size() / 2;
   for (std::size_t i = 0; i < count; ++i) {
     char32_t c = unit(i);
     if (c >= 0xD800 && c < 0xDC00 && i + 1 < count && unit(i + 1) >= 0xDC00 && unit(i + 1) < 0xE000) {

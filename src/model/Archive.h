@@ -116,6 +116,9 @@ public:
 
   // The length and whether the string is in the UTF-16 form (length in code units).
   bool ReadLengthPrefix(std::uint64_t& length, bool& wide);
+  // The byte count of the string whose length prefix comes next (a wide string's two bytes a
+  // character); fails when it is more than is left.
+  bool ReadStringSize(std::uint64_t& bytes, bool& wide);
   bool ReadByteString(std::vector<std::uint8_t>& out);
   // A picture's or sound's byte string. From a file given a media source (SetMediaSource) the
   // bytes are passed over, only digested, and out points into the source; else they are read.
