@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
-#include <utility>
 
 namespace {
 bool Reachable(const QWidget* window, const QWidget* modal) {
@@ -24,10 +23,6 @@ bool Reachable(const QWidget* window, const QWidget* modal) {
 }
 
 } // namespace
-
-QString UiPlain(QString text) {
-  return WithoutMnemonics(std::move(text));
-}
 
 QList<QWidget*> UiReachableWindows() {
   QList<QWidget*> windows;
@@ -72,7 +67,7 @@ QString UiTextOf(const QWidget* control) {
   if (const auto* label = qobject_cast<const QLabel*>(control))
     return label->text();
   if (const auto* button = qobject_cast<const QAbstractButton*>(control))
-    return UiPlain(button->text());
+    return WithoutMnemonics(button->text());
   if (const auto* plain = qobject_cast<const QPlainTextEdit*>(control))
     return plain->toPlainText();
   if (const auto* rich = qobject_cast<const QTextEdit*>(control))

@@ -9,8 +9,6 @@ class QWidget;
 // it (and the windows it opened) can be reached, as for a person; else the active window comes
 // first, then every other visible top-level window.
 
-// A text as a person reads it, without its '&' marks.
-QString UiPlain(QString text);
 // The visible windows a person can reach now, the one to look in first at the front.
 QList<QWidget*> UiReachableWindows();
 // The first visible, reachable control called name: its accessible name, else a button's

@@ -2,6 +2,7 @@
 
 #include "UiFind.h"
 #include "UiInput.h"
+#include "qtcommon/ControlSearch.h"
 #include "shell/FlashPreviewDlg.h"
 #include "shell/MainFrame.h"
 #include "shell/ShockwaveFlash.h"
@@ -70,7 +71,7 @@ CFlashPreviewDlg* PreviewWindow() {
 
 // The command's text as a person reads it: no '&' marks, no "..." after it.
 QString CommandText(const QAction* action) {
-  QString text = UiPlain(action->text());
+  QString text = WithoutMnemonics(action->text());
   if (text.endsWith(QLatin1String("...")))
     text.chop(3);
   return text;
@@ -349,7 +350,7 @@ CUiScript::COutcome CUiScript::Answer(const QStringList& args) {
   if (modal == nullptr)
     return Wait(QStringLiteral("no dialog asks"));
   for (QAbstractButton* button : modal->findChildren<QAbstractButton*>()) {
-    if (button->isVisible() && button->isEnabled() && UiPlain(button->text()) == args[0])
+    if (button->isVisible() && button->isEnabled() && WithoutMnemonics(button->text()) == args[0])
       return ClickLater(button);
   }
   return Wait(QStringLiteral("the dialog \"%1\" has no button \"%2\"").arg(modal->windowTitle(), args[0]));

@@ -1,5 +1,6 @@
 // Photos left in their files until the album is saved: only plain upright JPEGs, saved into
 // the album byte for byte, and a photo changed before the save refused by name.
+#include "FileChanges.h"
 #include "TempDir.h"
 #include "TestBytes.h"
 #include "TestJpeg.h"
@@ -108,24 +109,15 @@ TEST(PictureFileHold, TheSaveCopiesThePhotoInOrRefusesAPhotoChangedSinceItWasAdd
     CSDAData album = AlbumOf(photo);
     ASSERT_EQ(album.m_movie.GetImages().GetCount(), 1);
 
-    struct stat before {};
-    ASSERT_EQ(::stat(photo.c_str(), &before), 0);
     switch (c.change) {
     case EChange::kNone:
       break;
     case EChange::kDeleted:
       ASSERT_EQ(std::remove(photo.c_str()), 0);
       break;
-    case EChange::kRewrittenSameLengthAndTime: {
-      const int fd = ::open(photo.c_str(), O_WRONLY);
-      ASSERT_GE(fd, 0);
-      const Bytes other(original.size() / 2, 0x5A);
-      ASSERT_EQ(::pwrite(fd, other.data(), other.size(), 20), static_cast<ssize_t>(other.size()));
-      const struct timespec times[2] = {before.st_atim, before.st_mtim};
-      ASSERT_EQ(::futimens(fd, times), 0);
-      ::close(fd);
+    case EChange::kRewrittenSameLengthAndTime:
+      ASSERT_TRUE(OverwriteKeepingTimes(photo, {{20, Bytes(original.size() / 2, 0x5A)}}));
       break;
-    }
     case EChange::kTruncated:
       ASSERT_EQ(::truncate(photo.c_str(), 100), 0);
       break;

@@ -1,5 +1,6 @@
 // A loaded project keeps its pictures and sounds in its file and reads them when needed.
 
+#include "FileChanges.h"
 #include "ScopedEnv.h"
 #include "TempDir.h"
 #include "TestAlbum.h"
@@ -167,8 +168,6 @@ TEST_F(ProjectOnDemandTest, AFileChangedBehindTheProgramsBackGivesAClearErrorNev
     ASSERT_EQ(LoadProject(Path(), loaded), 1);
     const CImageLibrary& images = loaded.m_movie.GetImages();
 
-    struct stat before {};
-    ASSERT_EQ(::stat(Path().c_str(), &before), 0);
     switch (c.change) {
     case EChange::kTruncated:
       ASSERT_EQ(
@@ -176,20 +175,14 @@ TEST_F(ProjectOnDemandTest, AFileChangedBehindTheProgramsBackGivesAClearErrorNev
           0);
       break;
     case EChange::kRewrittenSameLength: {
-      const int fd = ::open(Path().c_str(), O_WRONLY);
-      ASSERT_GE(fd, 0);
       std::vector<const CMediaBytes*> media = {&loaded.m_movie.GetSounds().GetAt(0)->GetDataBytes()};
       for (int i = 0; i < images.GetCount(); ++i)
         media.push_back(&images.GetAt(i)->GetJpegBytes());
-      for (const CMediaBytes* medium : media) {
-        const CMediaBytes& bytes = *medium;
-        const Bytes other(static_cast<std::size_t>(bytes.GetSize() / 2), 0x5A);
-        ASSERT_EQ(::pwrite(fd, other.data(), other.size(), static_cast<off_t>(bytes.GetOffset() + 8)),
-                  static_cast<ssize_t>(other.size()));
-      }
-      const struct timespec times[2] = {before.st_atim, before.st_mtim};
-      ASSERT_EQ(::futimens(fd, times), 0);
-      ::close(fd);
+      std::vector<std::pair<std::uint64_t, Bytes>> pieces;
+      for (const CMediaBytes* bytes : media)
+        pieces.emplace_back(bytes->GetOffset() + 8,
+                            Bytes(static_cast<std::size_t>(bytes->GetSize() / 2), 0x5A));
+      ASSERT_TRUE(OverwriteKeepingTimes(Path(), pieces));
       break;
     }
     case EChange::kGrown:
