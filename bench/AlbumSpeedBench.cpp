@@ -6,9 +6,11 @@
 // (a) N distinct 4000 x 3000 camera-like photos (gradients and sensor noise, quality 90, every
 //     fourth marked turned by its EXIF orientation) are made in a temporary folder (or DIR,
 //     where photos made by an earlier run are reused). Then, each on its own: vipsthumbnail
-//     --size 460x345 on all of them, djpeg -scale 1/8 on both cores, and slidewright-cli album
-//     --style classy --generate with an empty media cache; the ratios to vipsthumbnail. Then
-//     the same two with the turned photos replaced by the same pictures taken upright.
+//     --size 460x345 on all of them, djpeg -scale 1/8 on both cores, the same with jpegtran
+//     turning each turned photo upright (what a lossless turn on import costs with the tools), and
+//     slidewright-cli album --style classy --generate with an empty media cache; the ratios to
+//     vipsthumbnail. Then the same two with the turned photos replaced by the same pictures taken
+//     upright.
 // (b) The album's movie made in this process from the saved project with an empty cache, one
 //     page's picture given another size, the movie made again: second time / first time.
 // (c) Whether the movie's bytes are the same with 1 and 2 threads and with a cold and a warm cache.
@@ -124,25 +126,45 @@ double Run(const std::vector<std::string>& args, const std::vector<std::string>&
   return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
 }
 
-// djpeg -scale 1/8 on every photo, half of them on each of two cores.
-double RunDjpegOnTwoCores(const std::vector<std::string>& photos) {
-  std::string halves[2];
-  for (std::size_t i = 0; i < photos.size(); ++i)
-    halves[i % 2] += " '" + photos[i] + "'";
+// Runs two shell scripts at once, one on each core. Seconds for both, or -1 when one failed.
+double RunOnTwoCores(const std::string (&scripts)[2]) {
   const auto start = Clock::now();
   std::atomic<bool> ok{true};
   {
     std::vector<std::jthread> pool;
-    for (const std::string& half : halves) {
-      pool.emplace_back([&ok, half] {
-        const std::string script =
-            "for f in" + half + "; do djpeg -scale 1/8 -outfile /dev/null \"$f\" || exit 1; done";
+    for (const std::string& script : scripts) {
+      pool.emplace_back([&ok, &script] {
         if (Run({"sh", "-c", script}) < 0)
           ok = false;
       });
     }
   }
   return ok ? SecondsSince(start) : -1;
+}
+
+// djpeg -scale 1/8 on every photo, half of them on each of two cores.
+double RunDjpegOnTwoCores(const std::vector<std::string>& photos) {
+  std::string scripts[2];
+  for (std::size_t i = 0; i < photos.size(); ++i)
+    scripts[i % 2] += "djpeg -scale 1/8 -outfile /dev/null '" + photos[i] + "' || exit 1\n";
+  return RunOnTwoCores(scripts);
+}
+
+// What turning on import costs with the image tools: djpeg -scale 1/8 on every photo and, for
+// each turned one, jpegtran turning it upright losslessly, shared out evenly on two cores.
+double RunToolsTurningOnTwoCores(const std::vector<std::string>& photos) {
+  static constexpr const char* kRotations[3] = {"90", "180", "270"}; // orientations 6, 3, 8
+  std::string scripts[2];
+  int turned = 0, upright = 0;
+  for (std::size_t i = 0; i < photos.size(); ++i) {
+    const int index = static_cast<int>(i);
+    std::string& script = scripts[IsTurned(index) ? turned++ % 2 : upright++ % 2];
+    script += "djpeg -scale 1/8 -outfile /dev/null '" + photos[i] + "' || exit 1\n";
+    if (IsTurned(index))
+      script += std::string("jpegtran -copy none -trim -rotate ") + kRotations[(index / 4) % 3] +
+                " -outfile /dev/null '" + photos[i] + "' || exit 1\n";
+  }
+  return RunOnTwoCores(scripts);
 }
 
 struct SMovieRun {
@@ -215,6 +237,7 @@ int main(int argc, char** argv) {
   vips.insert(vips.end(), photos.begin(), photos.end());
   const double vipsSeconds = Run(vips);
   const double djpegSeconds = RunDjpegOnTwoCores(photos);
+  const double toolsTurningSeconds = RunToolsTurningOnTwoCores(photos);
   FreshCacheHome(work, "cache-cli");
   const std::string album = work + "/album.sdw";
   std::vector<std::string> cli = {SLIDEWRIGHT_CLI, "album",      "--style",          "classy", "-o",
@@ -224,6 +247,9 @@ int main(int argc, char** argv) {
   std::printf("  vipsthumbnail --size 460x345      %7.2f s\n", vipsSeconds);
   std::printf("  djpeg -scale 1/8, two cores       %7.2f s   %.2f x vipsthumbnail\n", djpegSeconds,
               djpegSeconds / vipsSeconds);
+  std::printf(
+      "  same, jpegtran turning the turned %7.2f s   %.2f x vipsthumbnail (image tools, turning on import)\n",
+      toolsTurningSeconds, toolsTurningSeconds / vipsSeconds);
   std::printf("  album --style classy --generate   %7.2f s   %.2f x vipsthumbnail (target <= 0.5)\n",
               cliSeconds, cliSeconds / vipsSeconds);
   const double warmSeconds = Run(cli);
