@@ -6,6 +6,7 @@
 #include "platform/RegistrySettings.h"
 #include "platform/StringTable.h"
 #include "platform/UserDialogs.h"
+#include "qtcommon/ControlSearch.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -23,7 +24,7 @@ namespace {
 QLabel* NameField(const QString& text, QWidget* field, QWidget* parent) {
   auto* label = new QLabel(text, parent);
   label->setBuddy(field);
-  field->setAccessibleName(QString(text).remove(QLatin1Char('&')));
+  field->setAccessibleName(WithoutMnemonics(text));
   return label;
 }
 

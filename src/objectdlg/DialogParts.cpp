@@ -3,6 +3,7 @@
 #include "platform/CxImage.h"
 #include "platform/FontMatch.h"
 #include "platform/UserDialogs.h"
+#include "qtcommon/ControlSearch.h"
 
 #include <QColor>
 #include <QComboBox>
@@ -22,9 +23,7 @@
 QLabel* FieldLabel(const QString& text, QWidget* field, QWidget* parent) {
   auto* label = new QLabel(text, parent);
   label->setBuddy(field);
-  QString name = text;
-  name.remove(QLatin1Char('&'));
-  field->setAccessibleName(name);
+  field->setAccessibleName(WithoutMnemonics(text));
   return label;
 }
 

@@ -5,7 +5,14 @@
 #include <QWidget>
 
 QString WithoutMnemonics(QString text) {
-  text.remove(QLatin1Char('&'));
+  // Each '&' goes, and the character after it stays as it is: "&&" leaves one '&'.
+  qsizetype kept = 0;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i] == QLatin1Char('&') && ++i == text.size())
+      break;
+    text[kept++] = text[i];
+  }
+  text.truncate(kept);
   return text;
 }
 

@@ -17,7 +17,8 @@ enum class EControlReach {
   kShownInWindow,
 };
 
-// A text as a person reads it: without the '&' marks of its mnemonics.
+// A text as a person reads it: without the '&' marks of its mnemonics ("&Save" is "Save"); a
+// doubled "&&" is one '&' shown as it is ("Sound && Music" is "Sound & Music").
 QString WithoutMnemonics(QString text);
 
 // The first control of class type (a widget class's meta-object) within reach of root whose

@@ -8,6 +8,7 @@
 #include "platform/RegistrySettings.h"
 #include "platform/StringTable.h"
 #include "platform/UserDialogs.h"
+#include "qtcommon/ControlSearch.h"
 #include "setup/AlbumWizardDlg.h"
 #include "setup/DroppedPictures.h"
 #include "shell/AboutBoxes.h"
@@ -52,10 +53,6 @@ constexpr char kWindowTitle[] = "Korvel Slidewright";
 
 QString Q(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-QString Plain(QString text) {
-  return text.remove(QLatin1Char('&'));
 }
 
 QIcon Icon(const char* name) {
@@ -317,9 +314,9 @@ void CMainFrame::CreateMenus() {
 }
 
 QAction* CMainFrame::FindAction(const QString& text) const {
-  const QString wanted = Plain(text);
+  const QString wanted = WithoutMnemonics(text);
   for (QAction* action : findChildren<QAction*>()) {
-    if (Plain(action->text()) == wanted || Plain(action->toolTip()) == wanted)
+    if (WithoutMnemonics(action->text()) == wanted || WithoutMnemonics(action->toolTip()) == wanted)
       return action;
   }
   return nullptr;

@@ -4,6 +4,7 @@
 #include "platform/RegistrySettings.h"
 #include "platform/StringTable.h"
 #include "platform/UserDialogs.h"
+#include "qtcommon/ControlSearch.h"
 #include "shell/PreferenceValues.h"
 #include "shell/ProjectCommands.h"
 #include "wizard/WizardView.h"
@@ -29,7 +30,7 @@ QString Q(std::string_view text) {
 QLabel* LabelFor(const QString& text, QWidget* control, QWidget* parent) {
   auto* label = new QLabel(text, parent);
   label->setBuddy(control);
-  control->setAccessibleName(QString(text).remove(QLatin1Char('&')));
+  control->setAccessibleName(WithoutMnemonics(text));
   return label;
 }
 

@@ -11,6 +11,7 @@
 #include "objectdlg/PictureConversion.h"
 #include "platform/StringTable.h"
 #include "platform/UserDialogs.h"
+#include "qtcommon/ControlSearch.h"
 #include "scenes/SceneObjectList.h"
 #include "scenes/SceneObjects.h"
 #include "scenes/SceneStep.h"
@@ -40,7 +41,7 @@ QString Q(std::string_view text) {
 
 QPushButton* Button(const char* text, QWidget* parent) {
   auto* button = new QPushButton(QString::fromUtf8(text), parent);
-  button->setAccessibleName(QString::fromUtf8(text).remove(QLatin1Char('&')));
+  button->setAccessibleName(WithoutMnemonics(button->text()));
   return button;
 }
 

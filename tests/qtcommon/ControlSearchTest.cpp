@@ -23,9 +23,15 @@ TEST(ControlSearch, FindsByAccessibleNameThenButtonTextWithinReach) {
   auto* goBox = new QLineEdit;
   goBox->setAccessibleName(QStringLiteral("Go"));
   auto* loop = new QCheckBox(QStringLiteral("Loop"));
+  // A doubled '&' is one '&' a person sees; a lone one marks the next letter, or nothing at the end.
+  auto* save = new QPushButton(QStringLiteral("&Save"));
+  auto* sounds = new QPushButton(QStringLiteral("Sound && Music"));
+  auto* both = new QPushButton(QStringLiteral("A&&&B"));
+  auto* last = new QPushButton(QStringLiteral("Last&"));
   for (QWidget* control :
        {static_cast<QWidget*>(name), static_cast<QWidget*>(browse), static_cast<QWidget*>(start),
-        static_cast<QWidget*>(goBox), static_cast<QWidget*>(loop)})
+        static_cast<QWidget*>(goBox), static_cast<QWidget*>(loop), static_cast<QWidget*>(save),
+        static_cast<QWidget*>(sounds), static_cast<QWidget*>(both), static_cast<QWidget*>(last)})
     layout->addWidget(control);
   // A window the first one opened, shown beside it.
   auto* dialog = new QDialog(&window);
@@ -65,6 +71,12 @@ TEST(ControlSearch, FindsByAccessibleNameThenButtonTextWithinReach) {
       {"Album", kShown, anyControl, &window},
       {"Album", kAll, anyControl, nullptr},
       {"Nothing", kAll, anyControl, nullptr},
+      // Button texts read without their mnemonic marks.
+      {"Save", kShown, buttons, save},
+      {"Sound & Music", kShown, buttons, sounds},
+      {"Sound && Music", kShown, buttons, nullptr},
+      {"A&B", kShown, buttons, both},
+      {"Last", kShown, buttons, last},
   };
   for (const SCase& c : cases) {
     SCOPED_TRACE(std::string(c.m_name) + (c.m_reach == kAll ? " under the window" : " shown in it") +
