@@ -93,22 +93,10 @@ CMainFrame::CMainFrame(CSlidewrightApp& app) : m_app(app) {
   connect(m_pView->Sheet(), &CFlashWizardSheet::PageChanged, this, [this] { RefreshEditMenu(); });
   // Step 1's album menu.
   connect(m_pView->FirstStep(), &CSlidewrightWelcome::AlbumCommand, this, [this](int command) {
-    switch (command) {
-    case CSlidewrightWelcome::kNewAlbum:
+    if (command == CSlidewrightWelcome::kNewAlbum)
       OnNewProject();
-      break;
-    case CSlidewrightWelcome::kPreviewAlbums:
-    case CSlidewrightWelcome::kPreviewTemplates: {
-      const std::string before = m_app.Document().GetPathName();
-      m_app.FileOpen();
-      if (m_app.Document().GetPathName() != before)
-        m_app.PreviewCurrentProject();
-      break;
-    }
-    default:
-      m_app.FileOpen();
-      break;
-    }
+    else
+      m_app.AlbumCommand(command);
   });
   setAcceptDrops(true);
   // Steps 3 and 4: their messages, the file commands while they work, the pages they open.

@@ -8,6 +8,7 @@
 #include "shell/MainFrame.h"
 #include "shell/PreviewController.h"
 #include "shell/QtUserDialogs.h"
+#include "wizard/SlidewrightWelcome.h"
 #include "wizard/WizardView.h"
 
 // The toolbar's icons are built into the library; a static library's resources are set up by
@@ -56,13 +57,41 @@ void CSlidewrightApp::FileNew() {
   emit DocumentChanged();
 }
 
-void CSlidewrightApp::FileOpen() {
-  if (!m_bFileCommandsEnabled)
-    return;
-  std::string path = CRegistrySettings().GetWorkingFolder();
-  if (!m_dialogs.ChooseOpenFile("Open", kProjectFileFilter, path))
-    return;
-  OpenProject(path);
+bool CSlidewrightApp::FileOpen() {
+  return OpenChosen("Open", CRegistrySettings().GetWorkingFolder());
+}
+
+bool CSlidewrightApp::FileOpenTemplate() {
+  const CRegistrySettings settings;
+  const std::string folder = settings.GetProjectTemplateFolder();
+  return OpenChosen("Open Project Templates", folder.empty() ? settings.GetWorkingFolder() : folder);
+}
+
+bool CSlidewrightApp::OpenChosen(std::string_view title, std::string start) {
+  if (!m_bFileCommandsEnabled || !m_dialogs.ChooseOpenFile(title, kProjectFileFilter, start))
+    return false;
+  return OpenProject(start);
+}
+
+void CSlidewrightApp::AlbumCommand(int command) {
+  switch (command) {
+  case CSlidewrightWelcome::kBrowseAlbums:
+    FileOpen();
+    break;
+  case CSlidewrightWelcome::kBrowseTemplates:
+    FileOpenTemplate();
+    break;
+  case CSlidewrightWelcome::kPreviewAlbums:
+    if (FileOpen())
+      PreviewCurrentProject();
+    break;
+  case CSlidewrightWelcome::kPreviewTemplates:
+    if (FileOpenTemplate())
+      PreviewCurrentProject();
+    break;
+  default:
+    break;
+  }
 }
 
 bool CSlidewrightApp::OpenProject(const std::string& path) {

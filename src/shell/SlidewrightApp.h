@@ -34,9 +34,14 @@ public:
   bool FileCommandsEnabled() const { return m_bFileCommandsEnabled; }
   void ToggleFileCommands();
 
-  // The file commands.
+  // The file commands. FileOpen and FileOpenTemplate are true when a project was opened.
   void FileNew();
-  void FileOpen();
+  bool FileOpen();
+  // Open on the project templates' folder (the working folder when none is set).
+  bool FileOpenTemplate();
+  // An entry of step 1's album menu that opens (CSlidewrightWelcome::EAlbumCommand): a project
+  // or a template opened, or one opened and then previewed. A new album is the frame's.
+  void AlbumCommand(int command);
   bool OpenProject(const std::string& path);
   void FileSave();
   void FileSaveAs();
@@ -53,6 +58,7 @@ signals:
 
 private:
   void Remember(const std::string& path);
+  bool OpenChosen(std::string_view title, std::string start);
 
   IUserDialogs& m_dialogs;
   CWizardDoc m_document;

@@ -14,6 +14,7 @@
 #include "shell/SlidewrightApp.h"
 #include "wizard/FlashWizardPage.h"
 #include "wizard/FlashWizardSheet.h"
+#include "wizard/SlidewrightWelcome.h"
 #include "wizard/WizardView.h"
 
 #include <QAction>
@@ -84,6 +85,35 @@ TEST(DesktopPreview, PreviewCurrentProjectPlaysTheAlbumInAWindowOfItsCanvas) {
   EXPECT_TRUE(closed);
   ASSERT_TRUE(WaitUntil([&] { return closing.isNull(); }));
   EXPECT_EQ(app.Preview().Window(), nullptr);
+  EXPECT_TRUE(dialogs.m_messages.empty());
+}
+
+// The album menu's preview entries play the album they opened, and nothing when the picker
+// was cancelled.
+TEST(DesktopPreview, AlbumMenuPreviewsPlayOnlyAnAlbumTheyOpened) {
+  CDesktopEnvironment env;
+  CTestDialogs dialogs;
+  CSlidewrightApp app(dialogs);
+  CSDAData album;
+  const std::string path = env.m_dir.Path("Trip.sdw");
+  ASSERT_TRUE(MakeShowcaseAlbum(album, env.m_dir.Path("photo.jpg")) && SaveProject(album, path) == 1);
+  ASSERT_TRUE(app.Start(""));
+  CSlidewrightWelcome& firstStep = *app.Frame().View()->FirstStep();
+
+  emit firstStep.AlbumCommand(CSlidewrightWelcome::kPreviewTemplates);
+  EXPECT_EQ(dialogs.m_strPickerTitle, "Open Project Templates");
+  EXPECT_FALSE(app.Preview().IsBusy());
+  EXPECT_EQ(app.Preview().Window(), nullptr);
+
+  dialogs.m_strChosen = path;
+  emit firstStep.AlbumCommand(CSlidewrightWelcome::kPreviewAlbums);
+  EXPECT_EQ(dialogs.m_strPickerTitle, "Open");
+  EXPECT_EQ(app.Document().GetPathName(), path);
+  EXPECT_TRUE(app.Preview().IsBusy());
+  ASSERT_TRUE(WaitUntil([&] {
+    return app.Preview().Window() != nullptr && app.Preview().Window()->Player()->IsMovieLoaded();
+  })) << (dialogs.m_messages.empty() ? "" : dialogs.m_messages.front());
+  EXPECT_EQ(app.Preview().Window()->windowTitle().toStdString(), "Slidewright Preview - [Our Trip]");
   EXPECT_TRUE(dialogs.m_messages.empty());
 }
 

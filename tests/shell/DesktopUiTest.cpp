@@ -16,6 +16,7 @@
 #include "wizard/DecimalSpinCtrl.h"
 #include "wizard/FlashWizardPage.h"
 #include "wizard/FlashWizardSheet.h"
+#include "wizard/SlidewrightWelcome.h"
 #include "wizard/WizardView.h"
 
 #include <QAbstractButton>
@@ -258,6 +259,45 @@ TEST(DesktopFileCommands, SaveAsAndOpenGoThroughThePickers) {
   EXPECT_EQ(run.Frame().windowTitle().toStdString(), "Holiday.sdw - Korvel Slidewright");
   EXPECT_EQ(run.m_app.Document().GetData().m_bLoopMovie, 1);
   EXPECT_EQ(CAppProfile(run.m_env.SettingsFile()).RecentFiles(), std::vector<std::string>{path});
+  EXPECT_TRUE(run.m_dialogs.m_messages.empty());
+}
+
+// Step 1's album menu opens albums from the working folder and templates from the templates'
+// folder (the working folder when none is set); a cancelled picker leaves the album open.
+TEST(DesktopFileCommands, AlbumMenuOpensAlbumsAndTemplatesEachFromItsFolder) {
+  CRunningApp run;
+  ASSERT_TRUE(run.m_app.Start(""));
+  const std::string album = run.m_env.m_dir.Path("Holiday.sdw");
+  CSDAData saved;
+  saved.m_strAlbumTitle = "Holiday";
+  ASSERT_EQ(SaveProject(saved, album), 1);
+  const std::string work = run.m_env.m_dir.Path("work"), templates = run.m_env.m_dir.Path("templates");
+  CRegistrySettings().SetWorkingFolder(work);
+  CRegistrySettings().SetShowWizard(0); // New without the quick album wizard
+  struct SCase {
+    int m_nCommand;
+    std::string m_strTemplates; // the templates' folder set
+    bool m_bChosen;             // the picker's OK, else Cancel
+    const char* m_szTitle;
+    std::string m_strStart;
+  } cases[] = {
+      {CSlidewrightWelcome::kBrowseAlbums, templates, true, "Open", work},
+      {CSlidewrightWelcome::kBrowseTemplates, templates, true, "Open Project Templates", templates},
+      {CSlidewrightWelcome::kBrowseTemplates, "", true, "Open Project Templates", work},
+      {CSlidewrightWelcome::kBrowseTemplates, templates, false, "Open Project Templates", templates},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(std::string(c.m_szTitle) + (c.m_strTemplates.empty() ? ", no templates' folder" : "") +
+                 (c.m_bChosen ? "" : ", cancelled"));
+    run.Action("New").trigger();
+    CRegistrySettings().SetProjectTemplateFolder(c.m_strTemplates);
+    run.m_dialogs.m_strChosen = c.m_bChosen ? album : "";
+    emit run.Frame().View()->FirstStep()->AlbumCommand(c.m_nCommand);
+    EXPECT_EQ(run.m_dialogs.m_strPickerTitle, c.m_szTitle);
+    EXPECT_EQ(run.m_dialogs.m_strPickerStart, c.m_strStart);
+    EXPECT_EQ(run.m_app.Document().GetPathName(), c.m_bChosen ? album : "");
+    EXPECT_EQ(run.m_app.Document().GetData().m_strAlbumTitle, c.m_bChosen ? "Holiday" : "");
+  }
   EXPECT_TRUE(run.m_dialogs.m_messages.empty());
 }
 
