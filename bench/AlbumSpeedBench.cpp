@@ -14,6 +14,7 @@
 // (b) The album's movie made in this process from the saved project with an empty cache, one
 //     page's picture given another size, the movie made again: second time / first time.
 // (c) Whether the movie's bytes are the same with 1 and 2 threads and with a cold and a warm cache.
+#include "BenchChild.h"
 #include "BenchPhotos.h"
 #include "ExifFixture.h"
 #include "generate/MovieGenerator.h"
@@ -30,18 +31,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
 #include <turbojpeg.h>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -95,35 +91,11 @@ bool PreparePhotos(const std::string& folder, int count, std::vector<std::string
   return made >= 0;
 }
 
-// Runs a program to its end with extra environment entries; its output goes to /dev/null.
-// Seconds taken, or -1 when it could not run or failed.
-double Run(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv = {}) {
-  std::vector<std::string> strings = args;
-  std::vector<char*> argv;
-  for (std::string& a : strings)
-    argv.push_back(a.data());
-  argv.push_back(nullptr);
-  std::vector<std::string> envStrings = extraEnv;
-  std::vector<char*> env;
-  for (std::string& e : envStrings)
-    env.push_back(e.data());
-  for (char** e = environ; *e; ++e)
-    env.push_back(*e);
-  env.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  const auto start = Clock::now();
-  pid_t pid = 0;
-  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), env.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0)
-    return -1;
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0)
-    ;
-  const double seconds = SecondsSince(start);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
+// Runs a program to its end, its output to /dev/null. Seconds taken, or -1 when it could not run
+// or failed.
+double Run(const std::vector<std::string>& args) {
+  const SBenchRun run = CBenchChild(args).Out(BenchFile("/dev/null")).Run();
+  return run.m_bOk ? run.m_dSeconds : -1;
 }
 
 // Runs two shell scripts at once, one on each core. Seconds for both, or -1 when one failed.

@@ -11,6 +11,7 @@
 // The photos are made once into the cache folder (by default beside the executable) and
 // reused by later runs. --sound adds a background sound of that length; --keep leaves the
 // movie and the thumbnails in the work folder.
+#include "BenchChild.h"
 #include "BenchMemory.h"
 #include "generate/MovieGenerator.h"
 #include "generate/Mp3Encoder.h"
@@ -28,14 +29,10 @@
 #include <fstream>
 #include <malloc.h>
 #include <memory>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <turbojpeg.h>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -101,7 +98,8 @@ bool WritePhoto(const std::string& path, int index, std::vector<unsigned char>& 
       const double ground = horizon + 250 * std::sin(x * 0.0012 + phase) + 60 * std::sin(x * 0.011 + phase);
       if (y < ground) {
         const double sky = 200 - y * 0.04 + 25 * std::sin(x * 0.0017 + phase);
-        const double cloud = std::max(0.0, std::sin(x * 0.004 + phase) * std::sin(y * 0.006 + phase) - 0.6) * 180;
+        const double cloud =
+            std::max(0.0, std::sin(x * 0.004 + phase) * std::sin(y * 0.006 + phase) - 0.6) * 180;
         r = sky * 0.65 + cloud, g = sky * 0.8 + cloud, b = sky + cloud * 0.5;
       } else {
         // Foliage: leaves at several scales.
@@ -238,22 +236,12 @@ double BuildAlbum(CSDAData& data, const std::vector<std::string>& photos) {
 }
 
 // vipsthumbnail on all the photos in one run, into outFolder; its start-up counts.
-bool RunVipsThumbnail(const std::vector<std::string>& photos, const std::string& outFolder) {
+SBenchRun RunVipsThumbnail(const std::vector<std::string>& photos, const std::string& outFolder) {
   std::vector<std::string> args = {"vipsthumbnail", "--size",
                                    std::to_string(kCanvasWidth) + "x" + std::to_string(kCanvasHeight), "-o",
                                    outFolder + "/%s.jpg[Q=" + std::to_string(kQuality) + "]"};
   args.insert(args.end(), photos.begin(), photos.end());
-  std::vector<char*> argv;
-  for (std::string& a : args)
-    argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, "vipsthumbnail", nullptr, nullptr, argv.data(), environ) != 0)
-    return false;
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0)
-    ;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return CBenchChild(std::move(args)).Run();
 }
 
 std::uint64_t FolderBytes(const std::string& folder) {
@@ -279,8 +267,8 @@ int main(int argc, char** argv) {
     return 1;
 
   const char* tmp = std::getenv("TMPDIR");
-  const std::string work = std::string(tmp && *tmp ? tmp : "/tmp") + "/slidewright-bench-generate-" +
-                           std::to_string(getpid());
+  const std::string work =
+      std::string(tmp && *tmp ? tmp : "/tmp") + "/slidewright-bench-generate-" + std::to_string(getpid());
   fs::create_directories(work + "/thumbs");
   std::ofstream(work + "/settings.ini") << "";
   ::setenv("SLIDEWRIGHT_CONFIG", (work + "/settings.ini").c_str(), 1);
@@ -289,7 +277,8 @@ int main(int argc, char** argv) {
   std::printf("album: %d photos of %dx%d, %.1f MB on disk (%.2f MB each on average), canvas %dx%d, "
               "%.0f s a page, each fading in\n",
               options.m_nPhotos, kPhotoWidth, kPhotoHeight, Mb(static_cast<double>(photoBytes)),
-              Mb(static_cast<double>(photoBytes)) / options.m_nPhotos, kCanvasWidth, kCanvasHeight, kPageSeconds);
+              Mb(static_cast<double>(photoBytes)) / options.m_nPhotos, kCanvasWidth, kCanvasHeight,
+              kPageSeconds);
 
   CSDAData data;
   const double buildSeconds = BuildAlbum(data, photos);
@@ -325,9 +314,8 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  const auto vipsStart = Clock::now();
-  const bool vipsRan = RunVipsThumbnail(photos, work + "/thumbs");
-  const double vipsSeconds = SecondsSince(vipsStart);
+  const SBenchRun vips = RunVipsThumbnail(photos, work + "/thumbs");
+  const double vipsSeconds = vips.m_dSeconds;
 
   std::printf("generation: %.2f s in all (%.1f ms a photo): pictures %.2f s, sounds %.2f s, writing %.2f s\n",
               generateSeconds, generateSeconds * 1000 / options.m_nPhotos, report.m_dPictureSeconds,
@@ -342,7 +330,7 @@ int main(int argc, char** argv) {
                 static_cast<double>(before) / 1024.0, peakMb, static_cast<double>(peak - before) / 1024.0,
                 kTargetPeakMb, peakMb < kTargetPeakMb ? "met" : "NOT MET");
   }
-  if (vipsRan) {
+  if (vips.m_bOk) {
     const double ratio = generateSeconds / vipsSeconds;
     std::printf("vipsthumbnail: %.2f s for the same %d pictures (%.2f MB of thumbnails)\n", vipsSeconds,
                 options.m_nPhotos, Mb(static_cast<double>(FolderBytes(work + "/thumbs"))));

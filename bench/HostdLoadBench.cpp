@@ -20,6 +20,7 @@
 //
 // Exits non-zero when a service did not start, a publish failed, or none was done.
 #include "../tests/hostd/TestMovie.h"
+#include "BenchChild.h"
 #include "BenchMemory.h"
 #include "publish/HttpPoster.h"
 #include "publish/ServiceDocuments.h"
@@ -41,15 +42,12 @@
 #include <memory>
 #include <netinet/in.h>
 #include <poll.h>
-#include <spawn.h>
 #include <string>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -107,38 +105,18 @@ std::string ReadText(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// Waits for pid; its exit status, or -1 when a signal ended it.
-int WaitExit(pid_t pid) {
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::vector<char*> ArgPointers(std::vector<std::string>& args) {
-  std::vector<char*> pointers;
-  for (std::string& arg : args)
-    pointers.push_back(arg.data());
-  pointers.push_back(nullptr);
-  return pointers;
-}
-
 // "slidewright-hostd adduser --data DATA bench", the password on its standard input through a
 // pipe, its output into logPath. True when it made the account.
 bool AddAccount(const std::string& data, const std::string& logPath) {
-  std::vector<std::string> args = {SLIDEWRIGHT_HOSTD, "adduser", "--data", data, kUser};
-  std::vector<char*> argv = ArgPointers(args);
   int in[2];
   if (::pipe2(in, O_CLOEXEC) != 0)
     return false;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-  posix_spawn_file_actions_addopen(&actions, 1, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
   pid_t pid = -1;
-  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
+  const int spawned = CBenchChild({SLIDEWRIGHT_HOSTD, "adduser", "--data", data, kUser})
+                          .In(BenchFd(in[0]))
+                          .Out(BenchFile(logPath))
+                          .Err(BenchFile(logPath))
+                          .Start(pid);
   ::close(in[0]);
   if (spawned != 0) {
     ::close(in[1]);
@@ -148,7 +126,7 @@ bool AddAccount(const std::string& data, const std::string& logPath) {
   const std::string line = std::string(kPassword) + "\n";
   const bool written = ::write(in[1], line.data(), line.size()) == static_cast<ssize_t>(line.size());
   ::close(in[1]);
-  const int exit = WaitExit(pid);
+  const int exit = WaitBenchChild(pid);
   if (!written || exit != 0) {
     std::fprintf(stderr, "adduser failed (exit %d):\n%s", exit, ReadText(logPath).c_str());
     return false;
@@ -162,17 +140,14 @@ public:
   CService(const std::string& data, const std::string& logPath, const std::vector<std::string>& extra = {}) {
     std::vector<std::string> args = {SLIDEWRIGHT_HOSTD, "serve", "--data", data, "--listen", "127.0.0.1:0"};
     args.insert(args.end(), extra.begin(), extra.end());
-    std::vector<char*> argv = ArgPointers(args);
     int out[2];
     if (::pipe2(out, O_CLOEXEC) != 0)
       return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addopen(&actions, 2, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int spawned = posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    const int spawned = CBenchChild(std::move(args))
+                            .In(BenchFile("/dev/null"))
+                            .Out(BenchFd(out[1]))
+                            .Err(BenchFile(logPath))
+                            .Start(m_pid);
     ::close(out[1]);
     if (spawned != 0) {
       m_pid = -1;

@@ -4,6 +4,7 @@
 //
 // Prints both times, their ratio (target: at most 1.0) and our peak memory during one
 // conversion (target: the picture at the scaled-decode size plus a few MB).
+#include "BenchChild.h"
 #include "BenchMemory.h"
 #include "platform/CxImage.h"
 
@@ -15,14 +16,10 @@
 #include <fstream>
 #include <malloc.h>
 #include <map>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <turbojpeg.h>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 constexpr int kSourceWidth = 4000, kSourceHeight = 3000;
@@ -85,18 +82,9 @@ bool ConvertForMovie(const std::string& out) {
 }
 
 bool RunVipsThumbnail(const std::string& out) {
-  std::string size = std::to_string(kMovieWidth) + "x" + std::to_string(kMovieHeight) + "!";
-  std::string target = out + "[Q=" + std::to_string(kQuality) + "]";
-  std::string program = "vipsthumbnail", option = "--size", output = "-o", in = SourcePath();
-  char* argv[] = {program.data(), in.data(),     option.data(), size.data(),
-                  output.data(),  target.data(), nullptr};
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, "vipsthumbnail", nullptr, nullptr, argv, environ) != 0)
-    return false;
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0)
-    ;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  const std::string size = std::to_string(kMovieWidth) + "x" + std::to_string(kMovieHeight) + "!";
+  const std::string target = out + "[Q=" + std::to_string(kQuality) + "]";
+  return CBenchChild({"vipsthumbnail", SourcePath(), "--size", size, "-o", target}).Run().m_bOk;
 }
 
 void BM_SlidewrightMoviePicture(benchmark::State& state) {

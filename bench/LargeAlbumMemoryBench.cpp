@@ -8,6 +8,7 @@
 // makes its movie (generate, media cache empty), opens it and saves it again (convert -o). For each, the
 // child's peak resident memory (getrusage of the child) above the program at rest (info on an empty project),
 // beside the target of 300 MB for opening, generating and saving, and the time taken.
+#include "BenchChild.h"
 #include "BenchPhotos.h"
 
 #include <algorithm>
@@ -17,19 +18,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <spawn.h>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <thread>
 #include <turbojpeg.h>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -63,45 +58,28 @@ struct CChildRun {
   double m_dPeakMb = 0; // the child's resident high-water mark
 };
 
-// Runs argv (null-terminated) to its end, output to /dev/null, with its resource usage.
-bool SpawnAndWait(char* const* argv, struct rusage& usage) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0)
-    return false;
-  int status = 0;
-  while (wait4(pid, &status, 0, &usage) < 0)
-    ;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+// Runs args to its end, output to /dev/null.
+SBenchRun RunQuietly(std::vector<std::string> args) {
+  return CBenchChild(std::move(args)).Out(BenchFile("/dev/null")).Run();
 }
 
 // A child's peak counts the memory of the process it was started from, up to its exec: so
 // slidewright-cli is started from a small copy of this program (--measure FILE CLI ARGS...),
 // which writes the peak in kB to FILE.
 int MeasureChild(int argc, char** argv) {
-  struct rusage usage {};
-  const bool ok = SpawnAndWait(argv + 3, usage);
-  std::ofstream(argv[2]) << usage.ru_maxrss << "\n";
-  return ok && argc > 3 ? 0 : 1;
+  const SBenchRun run = RunQuietly({argv + 3, argv + argc});
+  std::ofstream(argv[2]) << run.m_usage.ru_maxrss << "\n";
+  return run.m_bOk ? 0 : 1;
 }
 
 // slidewright-cli with args, its peak resident memory and its time.
 CChildRun RunCli(const std::string& self, const std::string& peakFile, const std::vector<std::string>& args) {
   std::vector<std::string> strings = {self, "--measure", peakFile, SLIDEWRIGHT_CLI};
   strings.insert(strings.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& a : strings)
-    argv.push_back(a.data());
-  argv.push_back(nullptr);
+  const SBenchRun measured = RunQuietly(std::move(strings));
   CChildRun run;
-  const auto start = Clock::now();
-  struct rusage usage {};
-  run.m_bOk = SpawnAndWait(argv.data(), usage);
-  run.m_dSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+  run.m_bOk = measured.m_bOk;
+  run.m_dSeconds = measured.m_dSeconds;
   long peakKb = -1;
   std::ifstream(peakFile) >> peakKb;
   run.m_bOk = run.m_bOk && peakKb > 0;

@@ -14,6 +14,7 @@
 // Targets: cold all at most 1.0 x vipsthumbnail; warm first screen at most 100 ms.
 //
 //   slidewright_bench_thumbnails [--photos N] [--keep]
+#include "BenchChild.h"
 #include "BenchPhotos.h"
 #include "ExifFixture.h"
 #include "explorer/FileInfoList.h"
@@ -28,14 +29,10 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <turbojpeg.h>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 namespace fs = std::filesystem;
@@ -114,20 +111,8 @@ double RunVips(const std::vector<std::string>& photos, const std::string& outFol
   fs::create_directories(outFolder);
   std::vector<std::string> args = {"vipsthumbnail", "--size", "160", "-o", outFolder + "/%s.jpg"};
   args.insert(args.end(), photos.begin(), photos.end());
-  std::vector<char*> argv;
-  for (std::string& a : args)
-    argv.push_back(a.data());
-  argv.push_back(nullptr);
-  const auto start = Clock::now();
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, "vipsthumbnail", nullptr, nullptr, argv.data(), environ) != 0)
-    return -1;
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0)
-    ;
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    return -1;
-  return Ms(Clock::now() - start);
+  const SBenchRun run = CBenchChild(std::move(args)).Run();
+  return run.m_bOk ? run.m_dSeconds * 1000 : -1;
 }
 
 // Reads every file once, so that both sides find them in the page cache.
