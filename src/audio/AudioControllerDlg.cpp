@@ -6,7 +6,7 @@
 #include "platform/RegistrySettings.h"
 #include "platform/StringTable.h"
 #include "platform/UserDialogs.h"
-#include "qtcommon/ControlSearch.h"
+#include "qtcommon/FieldLabel.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -21,13 +21,6 @@
 namespace {
 
 // A label naming its field, which takes the label's text as its accessible name.
-QLabel* NameField(const QString& text, QWidget* field, QWidget* parent) {
-  auto* label = new QLabel(text, parent);
-  label->setBuddy(field);
-  field->setAccessibleName(WithoutMnemonics(text));
-  return label;
-}
-
 void Show(IUserDialogs& dialogs, const CAudioMessage& message) {
   dialogs.ShowMessage(message.m_strCaption, message.m_strText,
                       message.m_bWarning ? IUserDialogs::EIcon::kWarning : IUserDialogs::EIcon::kError);
@@ -65,12 +58,12 @@ CAudioControllerDlg::CAudioControllerDlg(IUserDialogs& dialogs, const CRegistryS
   ok->setDefault(true);
 
   auto* grid = new QGridLayout;
-  grid->addWidget(NameField(QStringLiteral("File"), m_pFile, this), 0, 0);
+  grid->addWidget(FieldLabel(QStringLiteral("File"), m_pFile, this), 0, 0);
   grid->addWidget(m_pFile, 0, 1, 1, 3);
   grid->addWidget(m_pBrowse, 0, 4);
-  grid->addWidget(NameField(QStringLiteral("Posi&tion:"), m_pPosition, this), 1, 0);
+  grid->addWidget(FieldLabel(QStringLiteral("Posi&tion:"), m_pPosition, this), 1, 0);
   grid->addWidget(m_pPosition, 1, 1);
-  grid->addWidget(NameField(QStringLiteral("&Length:"), m_pLength, this), 1, 2);
+  grid->addWidget(FieldLabel(QStringLiteral("&Length:"), m_pLength, this), 1, 2);
   grid->addWidget(m_pLength, 1, 3);
   grid->addWidget(m_pSlider, 2, 0, 1, 5);
   auto* transport = new QHBoxLayout;

@@ -3,7 +3,6 @@
 #include "platform/CxImage.h"
 #include "platform/FontMatch.h"
 #include "platform/UserDialogs.h"
-#include "qtcommon/ControlSearch.h"
 
 #include <QColor>
 #include <QComboBox>
@@ -19,13 +18,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
-
-QLabel* FieldLabel(const QString& text, QWidget* field, QWidget* parent) {
-  auto* label = new QLabel(text, parent);
-  label->setBuddy(field);
-  field->setAccessibleName(WithoutMnemonics(text));
-  return label;
-}
 
 QComboBox* TextCombo(const std::vector<std::string>& texts, const QString& name) {
   auto* combo = new QComboBox;

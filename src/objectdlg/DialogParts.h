@@ -2,6 +2,7 @@
 
 #include "model/ModelTypes.h"
 #include "objectdlg/ObjectChecks.h"
+#include "qtcommon/FieldLabel.h"
 
 #include <QString>
 #include <initializer_list>
@@ -29,9 +30,6 @@ inline std::string FromQ(const QString& text) {
   return text.toStdString();
 }
 
-// A label naming field: its buddy, and the field's accessible name (the text without '&');
-// a child of parent when one is given, else of the layout it is added to.
-QLabel* FieldLabel(const QString& text, QWidget* field, QWidget* parent = nullptr);
 // A drop list of texts, named.
 QComboBox* TextCombo(const std::vector<std::string>& texts, const QString& name);
 // OK and Cancel, wired to the dialog's accept and reject.

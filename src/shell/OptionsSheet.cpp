@@ -4,7 +4,7 @@
 #include "platform/RegistrySettings.h"
 #include "platform/StringTable.h"
 #include "platform/UserDialogs.h"
-#include "qtcommon/ControlSearch.h"
+#include "qtcommon/FieldLabel.h"
 #include "shell/PreferenceValues.h"
 #include "shell/ProjectCommands.h"
 #include "wizard/WizardView.h"
@@ -27,13 +27,6 @@ QString Q(std::string_view text) {
 }
 
 // A label that names the control beside it, for the eye and for screen readers.
-QLabel* LabelFor(const QString& text, QWidget* control, QWidget* parent) {
-  auto* label = new QLabel(text, parent);
-  label->setBuddy(control);
-  control->setAccessibleName(WithoutMnemonics(text));
-  return label;
-}
-
 QLabel* Explanation(const QString& text, QWidget* parent) {
   auto* label = new QLabel(text, parent);
   label->setWordWrap(true);
@@ -76,7 +69,7 @@ COptionsDirectoriesPage::COptionsDirectoriesPage(CWizardDoc& document, IUserDial
     auto* browse = new QPushButton(QStringLiteral("Browse"), this);
     const QString label = QString::fromLatin1(labels[i]);
     browse->setAccessibleName(QStringLiteral("Browse ") + QString(label).remove(QLatin1Char(':')));
-    grid->addWidget(LabelFor(label, m_fields[i], this), row, 0);
+    grid->addWidget(FieldLabel(label, m_fields[i], this), row, 0);
     grid->addWidget(m_fields[i], row, 1);
     grid->addWidget(browse, row, 2);
     connect(browse, &QPushButton::clicked, this, [this, i] {
@@ -196,7 +189,7 @@ COptionsLimitsPage::COptionsLimitsPage(IUserDialogs& dialogs, QWidget* parent)
     m_fields[i] = new QLineEdit(this);
     m_fields[i]->setMaximumWidth(90);
     const int row = grid->rowCount();
-    grid->addWidget(LabelFor(Q(field.m_strLabel), m_fields[i], this), row, 0);
+    grid->addWidget(FieldLabel(Q(field.m_strLabel), m_fields[i], this), row, 0);
     grid->addWidget(m_fields[i], row, 1);
     grid->addWidget(new QLabel(Q(field.m_strUnit), this), row, 2);
   }
