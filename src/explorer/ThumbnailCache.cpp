@@ -1,11 +1,11 @@
 #include "explorer/ThumbnailCache.h"
 
 #include "platform/CxImage.h"
+#include "platform/FileIo.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -105,11 +105,8 @@ bool MakeFolders(const std::string& folder) {
 } // namespace
 
 std::string CThumbnailDiskCache::DefaultFolder() {
-  const char* cache = std::getenv("XDG_CACHE_HOME");
-  if (cache != nullptr && cache[0] == '/')
-    return std::string(cache) + "/slidewright/thumbnails";
-  const char* home = std::getenv("HOME");
-  return std::string(home != nullptr ? home : "/tmp") + "/.cache/slidewright/thumbnails";
+  const std::string folder = UserCacheFolder();
+  return (folder.empty() ? std::string("/tmp/.cache/slidewright") : folder) + "/thumbnails";
 }
 
 std::string CThumbnailDiskCache::Key(const std::string& strPath, int nBox, std::uint64_t nSize,

@@ -128,13 +128,8 @@ std::string CMediaDiskCache::DefaultFolder() {
   const char* mode = std::getenv("SLIDEWRIGHT_MEDIA_CACHE");
   if (mode && std::strcmp(mode, "off") == 0)
     return "";
-  const char* xdg = std::getenv("XDG_CACHE_HOME");
-  if (xdg && xdg[0] == '/')
-    return std::string(xdg) + "/slidewright/media";
-  const char* home = std::getenv("HOME");
-  if (home && home[0] == '/')
-    return std::string(home) + "/.cache/slidewright/media";
-  return "";
+  const std::string folder = UserCacheFolder();
+  return folder.empty() ? "" : folder + "/media";
 }
 
 std::string CMediaDiskCache::FilePath(const std::string& folder, const std::string& key) {

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <new>
@@ -92,6 +93,16 @@ bool ReadRegularFile(const std::string& path, std::vector<std::uint8_t>& bytes, 
   }
   bytes.resize(done);
   return true;
+}
+
+std::string UserCacheFolder() {
+  const char* xdg = std::getenv("XDG_CACHE_HOME");
+  if (xdg && xdg[0] == '/')
+    return std::string(xdg) + "/slidewright";
+  const char* home = std::getenv("HOME");
+  if (home && home[0] == '/')
+    return std::string(home) + "/.cache/slidewright";
+  return "";
 }
 
 std::string DescriptorPath(int fd) {

@@ -35,6 +35,10 @@ int OpenRegularFile(const std::string& path, struct stat* info = nullptr);
 bool ReadRegularFile(const std::string& path, std::vector<std::uint8_t>& bytes,
                      std::uint64_t maxBytes = std::numeric_limits<std::uint64_t>::max());
 
+// The program's folder under the user's cache folder: $XDG_CACHE_HOME/slidewright, else
+// $HOME/.cache/slidewright; "" when neither variable holds an absolute path.
+std::string UserCacheFolder();
+
 // "/proc/self/fd/N" when that name reaches the open file fd (in this process, and in a child
 // that has it under the same number), else "" (no /proc).
 std::string DescriptorPath(int fd);
