@@ -75,7 +75,7 @@ int CAlbumBuilder::PictureId(const std::string& path, int width, int height) {
   bool readAhead = false;
   std::unique_ptr<CImageData> image = CPictureReadAhead::Take(path, readAhead);
   if (!readAhead)
-    image = ReadPictureFile(path, id, m_env.m_pictureHold);
+    image = ReadPictureFile(path, id, m_env.m_pictureHold, m_env.m_pSpool.get());
   if (!image) {
     m_data.m_movie.AllocateId();
     return id;

@@ -132,7 +132,7 @@ void BuildAlbum(CSDAData& data, const std::vector<std::string>& pictures, int st
     list.push_back(entry);
   }
   const bool endsWithEmpty = list.size() < pictures.size();
-  const CPictureReadAhead readAhead(list, env.m_pictureHold);
+  const CPictureReadAhead readAhead(list, env.m_pictureHold, env.m_pSpool.get());
   CAlbumStyleEnv withRandom = env;
   if (!withRandom.m_random)
     withRandom.m_random = MakeSeededEffectRandom();

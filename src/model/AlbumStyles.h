@@ -3,6 +3,7 @@
 #include "model/EffectPreset.h"
 #include "model/ImageLibrary.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,7 @@ struct CAlbumStyleEnv {
   std::string m_strProgramPath; // the program's data folder (holding Image Samples/)
   EffectRandom m_random;
   EPictureHold m_pictureHold = EPictureHold::Memory; // where the photos' bytes stay until saved
+  std::shared_ptr<CMediaSpool> m_pSpool;             // where those held in memory go instead, when given
 };
 
 // The sample files of the styles, by index and by name.

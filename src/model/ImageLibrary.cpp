@@ -1,6 +1,7 @@
 #include "model/ImageLibrary.h"
 
 #include "model/FileBytes.h"
+#include "model/MediaSpool.h"
 #include "model/ModelPath.h"
 #include "model/MoviePicture.h"
 #include "platform/CxImage.h"
@@ -104,7 +105,8 @@ std::unique_ptr<CImageData> ReferToPlainJpeg(const std::string& path) {
 
 } // namespace
 
-std::unique_ptr<CImageData> ReadPictureFile(const std::string& path, int id, EPictureHold hold) {
+std::unique_ptr<CImageData> ReadPictureFile(const std::string& path, int id, EPictureHold hold,
+                                            CMediaSpool* spool) {
   std::unique_ptr<CImageData> image;
   if (hold == EPictureHold::PictureFile)
     image = ReferToPlainJpeg(path);
@@ -130,6 +132,8 @@ std::unique_ptr<CImageData> ReadPictureFile(const std::string& path, int id, EPi
     image->m_nWidth = picture.GetWidth();
     image->m_nHeight = picture.GetHeight();
   }
+  if (spool)
+    image->m_jpeg = spool->Keep(image->m_jpeg);
   image->m_strFolder = PathFolder(path);
   image->m_strFileName = PathFileName(path);
   image->m_nId = id;

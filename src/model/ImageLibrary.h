@@ -33,14 +33,19 @@ public:
 // Where a picture file's bytes stay until the album is saved. A JPEG kept as it is may be left
 // in its file (opened and read through once, for its header and fingerprint) when the album is
 // saved right after it is built: nothing is held in memory, and a file changed before the save
-// makes the save fail with a message naming it. Everything else is held in memory.
+// makes the save fail with a message naming it. Everything else is held in memory, or in a
+// spool file (CMediaSpool) where the caller gives one.
 enum class EPictureHold { Memory, PictureFile };
+
+class CMediaSpool;
 
 // A picture file read as the library keeps it (a plain upright JPEG as it is, a turned one
 // turned upright, anything else re-encoded as JPEG at the imaging layer's default quality),
-// under id; null when the file is not a picture.
+// under id; null when the file is not a picture. Bytes held in memory go to spool when one is
+// given.
 std::unique_ptr<CImageData> ReadPictureFile(const std::string& path, int id,
-                                            EPictureHold hold = EPictureHold::Memory);
+                                            EPictureHold hold = EPictureHold::Memory,
+                                            CMediaSpool* spool = nullptr);
 
 // The pictures of a project, in the order they were added. Pictures are found by file name
 // (the part after the last '/' or '\', ASCII letters compared without regard to case), so

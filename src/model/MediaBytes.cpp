@@ -19,6 +19,19 @@ std::int64_t MtimeNs(const struct stat& st) {
   return static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
 }
 
+// How a message names the file media are read from.
+std::string FileNamed(EMediaSourceKind kind, const std::string& path) {
+  switch (kind) {
+  case EMediaSourceKind::PictureFile:
+    return "The picture file \"" + path + "\"";
+  case EMediaSourceKind::Spool:
+    return "The pictures added to the album and kept in \"" + path + "\" until it is saved";
+  case EMediaSourceKind::AlbumFile:
+    break;
+  }
+  return "The album file \"" + path + "\"";
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -55,17 +68,24 @@ std::shared_ptr<CMediaSource> CMediaSource::Adopt(int fd, const std::string& pat
 }
 
 std::string CMediaSource::ChangedMessage() const {
-  if (m_kind == EMediaSourceKind::PictureFile)
-    return "The picture file \"" + m_strPath + "\" changed since it was added to the album; add it again.";
-  return "The album file \"" + m_strPath + "\" changed since it was opened; open it again.";
+  switch (m_kind) {
+  case EMediaSourceKind::PictureFile:
+    return FileNamed(m_kind, m_strPath) + " changed since it was added to the album; add it again.";
+  case EMediaSourceKind::Spool:
+    return FileNamed(m_kind, m_strPath) + " were damaged; add them again.";
+  case EMediaSourceKind::AlbumFile:
+    break;
+  }
+  return FileNamed(m_kind, m_strPath) + " changed since it was opened; open it again.";
 }
 
 std::string CMediaSource::UnreadableMessage(int error) const {
-  const char* what = m_kind == EMediaSourceKind::PictureFile ? "The picture file \"" : "The album file \"";
-  return what + m_strPath + "\" cannot be read: " + std::strerror(error) + ".";
+  return FileNamed(m_kind, m_strPath) + " cannot be read: " + std::strerror(error) + ".";
 }
 
 bool CMediaSource::CheckUnchanged(std::string& error) const {
+  if (m_kind == EMediaSourceKind::Spool) // it grows; its records' digests are checked
+    return true;
   struct stat st {};
   if (::fstat(m_nFd, &st) != 0) {
     error = UnreadableMessage(errno);
@@ -81,7 +101,7 @@ bool CMediaSource::CheckUnchanged(std::string& error) const {
 bool CMediaSource::ReadAt(std::uint64_t offset, void* data, std::size_t size, std::string& error) const {
   if (!CheckUnchanged(error))
     return false;
-  if (offset > m_nSize || size > m_nSize - offset) {
+  if (m_kind != EMediaSourceKind::Spool && (offset > m_nSize || size > m_nSize - offset)) {
     error = ChangedMessage();
     return false;
   }

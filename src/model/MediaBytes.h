@@ -11,13 +11,15 @@
 #include <string>
 #include <vector>
 
-// What a media source is, for its messages: the project file media were read from, or a picture
-// file added to the album and not yet saved into it.
-enum class EMediaSourceKind { AlbumFile, PictureFile };
+// What a media source is, for its messages: the project file media were read from, a picture
+// file added to the album and not yet saved into it, or the spool (CMediaSpool) of pictures
+// added and not yet saved, in a folder.
+enum class EMediaSourceKind { AlbumFile, PictureFile, Spool };
 
 // A file kept open while media point into it. It is read through the descriptor of the file
 // that was opened, so a rename over its path changes nothing; a change of the file itself (its
-// size or modification time, or the bytes of a record) makes every read fail.
+// size or modification time, or the bytes of a record) makes every read fail. A spool grows as
+// pictures are kept in it, so only the bytes of its records are checked.
 class CMediaSource {
 public:
   // Takes fd (open for reading) and remembers the file's size and modification time now.

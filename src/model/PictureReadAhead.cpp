@@ -7,8 +7,9 @@ namespace {
 thread_local CPictureReadAhead* t_pCurrent = nullptr;
 } // namespace
 
-CPictureReadAhead::CPictureReadAhead(const std::vector<std::string>& paths, EPictureHold hold)
-    : m_hold(hold), m_pOuter(t_pCurrent) {
+CPictureReadAhead::CPictureReadAhead(const std::vector<std::string>& paths, EPictureHold hold,
+                                     CMediaSpool* spool)
+    : m_hold(hold), m_pSpool(spool), m_pOuter(t_pCurrent) {
   for (const std::string& path : paths) {
     if (!path.empty())
       m_items.push_back({path, nullptr});
@@ -37,7 +38,7 @@ void CPictureReadAhead::Work() {
         return;
       index = m_nNext++;
     }
-    std::unique_ptr<CImageData> image = ReadPictureFile(m_items[index].m_strPath, -1, m_hold);
+    std::unique_ptr<CImageData> image = ReadPictureFile(m_items[index].m_strPath, -1, m_hold, m_pSpool);
     {
       const std::lock_guard lock(m_mutex);
       m_items[index].m_image = std::move(image);

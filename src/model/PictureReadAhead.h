@@ -8,6 +8,7 @@
 #include <vector>
 
 class CImageData;
+class CMediaSpool;
 enum class EPictureHold;
 
 // The picture files of an album read (and turned upright where they ask) on all cores while
@@ -15,7 +16,8 @@ enum class EPictureHold;
 // reading its file again. One at a time on a thread; pictures not taken are dropped with it.
 class CPictureReadAhead {
 public:
-  CPictureReadAhead(const std::vector<std::string>& paths, EPictureHold hold);
+  // spool (when given) keeps the bytes ReadPictureFile would hold in memory; it outlives this.
+  CPictureReadAhead(const std::vector<std::string>& paths, EPictureHold hold, CMediaSpool* spool = nullptr);
   ~CPictureReadAhead();
   CPictureReadAhead(const CPictureReadAhead&) = delete;
   CPictureReadAhead& operator=(const CPictureReadAhead&) = delete;
@@ -40,6 +42,7 @@ private:
   std::size_t m_nNext = 0;
   bool m_bStop = false;
   EPictureHold m_hold;
+  CMediaSpool* m_pSpool;
   CPictureReadAhead* m_pOuter;
   std::vector<std::jthread> m_workers;
 };

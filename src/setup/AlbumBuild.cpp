@@ -1,6 +1,7 @@
 #include "setup/AlbumBuild.h"
 
 #include "model/AlbumStyles.h"
+#include "model/MediaSpool.h"
 #include "model/ProjectEdits.h"
 #include "model/ProjectFile.h"
 #include "model/SDAData.h"
@@ -40,6 +41,7 @@ std::unique_ptr<CProjectEdit> BuildAlbumEdit(const CSDAData& data, const std::ve
   CAlbumStyleEnv env;
   env.m_strAudioFolder = settings.ReadString("AudioTemplateFolder");
   env.m_strProgramPath = settings.GetProgramPath();
+  env.m_pSpool = CMediaSpool::Make(CMediaSpool::DefaultFolder());
   BuildAlbum(*album, pictures, styleCode, env);
   return std::make_unique<CReplaceAlbumEdit>(std::move(album));
 }

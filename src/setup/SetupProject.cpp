@@ -1,6 +1,7 @@
 #include "setup/SetupProject.h"
 
 #include "model/AlbumStyles.h"
+#include "model/MediaSpool.h"
 #include "model/ModelPath.h"
 #include "model/ProjectEdits.h"
 #include "model/ProjectName.h"
@@ -340,5 +341,6 @@ void BuildQuickAlbum(CSDAData& data, const CQuickAlbum& album, const CRegistrySe
   CAlbumStyleEnv env;
   env.m_strAudioFolder = settings.ReadString("AudioTemplateFolder");
   env.m_strProgramPath = settings.GetProgramPath();
+  env.m_pSpool = CMediaSpool::Make(CMediaSpool::DefaultFolder());
   BuildAlbum(data, album.m_pictures, QuickAlbumStyleCode(album.m_nStyle), env);
 }
