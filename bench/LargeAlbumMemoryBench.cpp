@@ -7,9 +7,14 @@
 // builds the album from them (album --style generic), and, each as a child process of its own: opens it and
 // makes its movie (generate, media cache empty), opens it and saves it again (convert -o). For each, the
 // child's peak resident memory (getrusage of the child) above the program at rest (info on an empty project),
-// beside the target of 300 MB for opening, generating and saving, and the time taken.
+// beside the target of 300 MB for opening, generating and saving, and the time taken. Then the same album
+// built as the desktop program builds it (in this program, a child of its own), with the photos added
+// kept in memory until saved and kept in a spool file, above the same build of one photo.
 #include "BenchChild.h"
 #include "BenchPhotos.h"
+#include "model/AlbumStyles.h"
+#include "model/MediaSpool.h"
+#include "model/SDAData.h"
 
 #include <algorithm>
 #include <atomic>
@@ -72,9 +77,25 @@ int MeasureChild(int argc, char** argv) {
   return run.m_bOk ? 0 : 1;
 }
 
-// slidewright-cli with args, its peak resident memory and its time.
-CChildRun RunCli(const std::string& self, const std::string& peakFile, const std::vector<std::string>& args) {
-  std::vector<std::string> strings = {self, "--measure", peakFile, SLIDEWRIGHT_CLI};
+// An album built from the photos listed in the file (one path a line) as the desktop program
+// builds one, the photos added kept in memory ("memory") or in a spool file ("spool").
+int BuildAsTheDesktopDoes(const std::string& hold, const std::string& listFile) {
+  std::vector<std::string> photos;
+  std::ifstream list(listFile);
+  for (std::string line; std::getline(list, line);)
+    photos.push_back(line);
+  CAlbumStyleEnv env;
+  if (hold == "spool" && !(env.m_pSpool = CMediaSpool::Make(CMediaSpool::DefaultFolder())))
+    return 1;
+  CSDAData data;
+  BuildAlbum(data, photos, kStyleGenericFade, env);
+  return data.m_movie.GetImages().GetCount() == static_cast<int>(photos.size()) ? 0 : 1;
+}
+
+// program with args, its peak resident memory and its time.
+CChildRun RunMeasured(const std::string& self, const std::string& peakFile, const std::string& program,
+                      const std::vector<std::string>& args) {
+  std::vector<std::string> strings = {self, "--measure", peakFile, program};
   strings.insert(strings.end(), args.begin(), args.end());
   const SBenchRun measured = RunQuietly(std::move(strings));
   CChildRun run;
@@ -104,6 +125,8 @@ void Report(const char* what, const CChildRun& run, double restMb, bool target) 
 int main(int argc, char** argv) {
   if (argc > 3 && std::strcmp(argv[1], "--measure") == 0)
     return MeasureChild(argc, argv);
+  if (argc == 4 && std::strcmp(argv[1], "--desktop-build") == 0)
+    return BuildAsTheDesktopDoes(argv[2], argv[3]);
   int count = 1000;
   std::string folder;
   for (int i = 1; i + 1 < argc; i += 2) {
@@ -135,7 +158,9 @@ int main(int argc, char** argv) {
 
   const std::string self = fs::canonical("/proc/self/exe").string();
   const std::string peak = (work / "peak.txt").string();
-  const auto runCli = [&](const std::vector<std::string>& args) { return RunCli(self, peak, args); };
+  const auto runCli = [&](const std::vector<std::string>& args) {
+    return RunMeasured(self, peak, SLIDEWRIGHT_CLI, args);
+  };
   const std::string empty = (work / "empty.sdw").string();
   const std::string album = (work / "album.sdw").string();
   CChildRun made = runCli({"album", "--style", "generic", "-o", empty, photos.front()});
@@ -152,6 +177,22 @@ int main(int argc, char** argv) {
   Report("open and save (convert -o)", runCli({"convert", album, "-o", (work / "saved.sdw").string()}),
          rest.m_dPeakMb, true);
   Report("open and show (info)", runCli({"info", album}), rest.m_dPeakMb, true);
+
+  // The desktop program's build, above the same build of one photo.
+  const std::string one = (work / "one.txt").string(), all = (work / "all.txt").string();
+  std::ofstream(one) << photos.front() << "\n";
+  {
+    std::ofstream list(all);
+    for (const std::string& photo : photos)
+      list << photo << "\n";
+  }
+  const auto buildAsDesktop = [&](const char* hold, const std::string& list) {
+    return RunMeasured(self, peak, self, {"--desktop-build", hold, list});
+  };
+  const CChildRun desktopRest = buildAsDesktop("memory", one);
+  std::printf("\nthe desktop program's build, one photo: peak %.1f MB\n", desktopRest.m_dPeakMb);
+  Report("desktop build, photos in memory", buildAsDesktop("memory", all), desktopRest.m_dPeakMb, false);
+  Report("desktop build, photos in a spool", buildAsDesktop("spool", all), desktopRest.m_dPeakMb, false);
 
   fs::remove_all(work, error);
   return 0;
