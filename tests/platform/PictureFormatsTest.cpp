@@ -9,6 +9,7 @@
 #include "platform/ColourProfile.h"
 #include "platform/CxImage.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -215,6 +216,20 @@ TEST(PictureFormats, DamagedAndCutFilesAreRefused) {
     EXPECT_FALSE(image.LoadMemory(bytes));
     EXPECT_EQ(image.GetLoadError(), CxImage::kLoadUnsupported);
   }
+  // A PNG whose first data chunk is empty reads as the same picture (the decoder copied its
+  // nothing into a buffer not yet made).
+  const Bytes pngBytes = ReadFile(png);
+  const Bytes data = {'I', 'D', 'A', 'T'};
+  const auto at = std::search(pngBytes.begin(), pngBytes.end(), data.begin(), data.end());
+  ASSERT_NE(at, pngBytes.end());
+  Bytes emptyFirst(pngBytes.begin(), at - 4);
+  const Bytes emptyChunk = {0, 0, 0, 0, 'I', 'D', 'A', 'T', 0x35, 0xAF, 0x06, 0x1E};
+  emptyFirst.insert(emptyFirst.end(), emptyChunk.begin(), emptyChunk.end());
+  emptyFirst.insert(emptyFirst.end(), at - 4, pngBytes.end());
+  CxImage whole, withEmpty;
+  ASSERT_TRUE(whole.LoadMemory(pngBytes));
+  ASSERT_TRUE(withEmpty.LoadMemory(emptyFirst));
+  EXPECT_EQ(withEmpty.GetPixels(), whole.GetPixels());
 }
 
 TEST(ColourProfiles, JpegProfileSegmentsArePutTogetherInTheirOrder) {
