@@ -152,6 +152,10 @@ int RunAlbum(std::span<const std::string_view> args) {
             << " sounds, canvas " << data.m_nCanvasWidth << "x" << data.m_nCanvasHeight << "\n";
   if (movie.empty())
     return kCliOk;
+  if (!made && !report.m_strError.empty()) {
+    std::cerr << kName << ": " << movie << ": the movie was not made: " << report.m_strError << "\n";
+    return kCliFailed;
+  }
   if (!made || !WriteFileBytes(movie, movieBytes)) {
     std::cerr << kName << ": " << movie << ": cannot write the movie\n";
     return kCliFailed;

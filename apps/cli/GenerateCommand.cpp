@@ -98,7 +98,8 @@ int RunGenerate(std::span<const std::string_view> args) {
     }
   }
   if (input.empty() || output.empty()) {
-    std::cerr << kName << ": " << (input.empty() ? "missing project file" : "missing -o OUT.swf") << " (see --help)\n";
+    std::cerr << kName << ": " << (input.empty() ? "missing project file" : "missing -o OUT.swf")
+              << " (see --help)\n";
     return kCliUsage;
   }
 
@@ -107,12 +108,13 @@ int RunGenerate(std::span<const std::string_view> args) {
   if (!LoadCliProject(kName, input, data))
     return kCliFailed;
   if (first != -1 && last > data.GetPageCount()) {
-    std::cerr << kName << ": the album has " << data.GetPageCount() << " pages; --pages asks for page " << last
-              << "\n";
+    std::cerr << kName << ": the album has " << data.GetPageCount() << " pages; --pages asks for page "
+              << last << "\n";
     return kCliUsage;
   }
   if (data.m_movie.GetSounds().GetCount() > 0 && FindMp3Encoder().empty()) {
-    std::cerr << kName << ": the album has sounds, but the MP3 encoder \"lame\" is neither beside "
+    std::cerr << kName
+              << ": the album has sounds, but the MP3 encoder \"lame\" is neither beside "
                  "slidewright-cli nor on the PATH\n";
     return kCliFailed;
   }
@@ -127,20 +129,24 @@ int RunGenerate(std::span<const std::string_view> args) {
   progress.Finish();
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   if (!saved) {
-    std::cerr << kName << ": " << output << ": cannot write the movie"
-              << (error != 0 ? " (" + FileErrorText(error) + ")" : std::string()) << "\n";
+    // A picture or a sound of the album could not be had: the movie was not written at all.
+    if (!report.m_strError.empty())
+      std::cerr << kName << ": " << output << ": the movie was not made: " << report.m_strError << "\n";
+    else
+      std::cerr << kName << ": " << output << ": cannot write the movie"
+                << (error != 0 ? " (" + FileErrorText(error) + ")" : std::string()) << "\n";
     return kCliFailed;
   }
   char summary[256];
   std::snprintf(summary, sizeof summary,
-                "%d frames, %.1f KB, %.2f s (pictures %.2f s, sounds %.2f s, writing %.2f s)", report.m_nFrames,
-                static_cast<double>(report.m_nBytes) / 1024.0, seconds, report.m_dPictureSeconds,
-                report.m_dSoundSeconds, report.m_dWriteSeconds);
+                "%d frames, %.1f KB, %.2f s (pictures %.2f s, sounds %.2f s, writing %.2f s)",
+                report.m_nFrames, static_cast<double>(report.m_nBytes) / 1024.0, seconds,
+                report.m_dPictureSeconds, report.m_dSoundSeconds, report.m_dWriteSeconds);
   // A movie written to standard output is not followed by the summary.
   std::ostream& out = IsStandardOutput(output) ? std::cerr : std::cout;
   out << "Wrote " << output << ": " << summary << "\n";
-  if (report.m_nPicturesFailed > 0 || report.m_nSoundsFailed > 0)
-    out << "Left empty: " << report.m_nPicturesFailed << " pictures and " << report.m_nSoundsFailed
-              << " sounds that could not be prepared\n";
+  if (report.m_nSoundsFailed > 0)
+    std::cerr << kName << ": warning: left out " << report.m_nSoundsFailed << " of " << report.m_nSounds
+              << " sounds that the encoder could not make\n";
   return kCliOk;
 }

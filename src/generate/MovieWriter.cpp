@@ -24,6 +24,7 @@
 #include <limits>
 #include <map>
 #include <mutex>
+#include <string>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -108,9 +109,10 @@ public:
       : m_media(media), m_timeline(timeline), m_extras(timeline.m_extras), m_nLastFrame(timeline.LastFrame()),
         m_nWidth(width), m_nHeight(height), m_progress(progress), m_report(report) {}
 
-  void MakePictures();
+  // False, with the report's error set, when a picture (or a sound's bytes) could not be had.
+  bool MakePictures();
   void MakeTexts();
-  void MakeSounds();
+  bool MakeSounds();
   void PlaceInstances();
   void AddEndOfMovie(bool loop);
   void AddMovieLink();
@@ -165,30 +167,50 @@ std::unique_ptr<CSwfButtonObject> CMovieBuilder::LinkButton(CSwfShapeObject* obj
   return button;
 }
 
-void CMovieBuilder::MakePictures() {
+bool CMovieBuilder::MakePictures() {
   const CImageLibrary& images = m_media.GetImages();
   const int count = images.GetCount();
   m_jpegs.assign(static_cast<std::size_t>(count), {});
-  std::vector<char> made(static_cast<std::size_t>(count), 0);
+  std::vector<int> results(static_cast<std::size_t>(count), 0); // 1 made, -1 not, 0 not tried
+  std::vector<std::string> errors(static_cast<std::size_t>(count));
+  std::atomic<bool> failed{false};
   const auto start = Clock::now();
   {
     CProgressCounter counter(m_progress, EMovieStep::kPictures, count);
     ForEachInParallel(count, [&](int i) {
-      made[static_cast<std::size_t>(i)] = images.GetMovieJpeg(images.GetIdAt(i), m_timeline.m_nJpegQuality,
-                                                              m_jpegs[static_cast<std::size_t>(i)]) == 0;
+      const auto at = static_cast<std::size_t>(i);
+      // Once one picture is missing the movie is not made: the others are not worth the time.
+      if (!failed.load()) {
+        const bool made =
+            images.GetMovieJpeg(images.GetIdAt(i), m_timeline.m_nJpegQuality, m_jpegs[at], &errors[at]) == 0;
+        results[at] = made ? 1 : -1;
+        if (!made)
+          failed.store(true);
+      }
       counter.Done();
     });
   }
   m_report.m_dPictureSeconds = SecondsSince(start);
   m_report.m_nPictures = count;
+  if (failed.load()) {
+    for (int i = 0; i < count; ++i) {
+      const auto at = static_cast<std::size_t>(i);
+      if (results[at] != -1)
+        continue;
+      ++m_report.m_nPicturesFailed;
+      if (m_report.m_strError.empty())
+        m_report.m_strError = errors[at];
+    }
+    if (m_report.m_strError.empty())
+      m_report.m_strError = "A picture of the album could not be prepared.";
+    return false;
+  }
   for (int i = 0; i < count; ++i) {
     const CImageData& image = *images.GetAt(i);
     const int id = images.GetIdAt(i);
     const int w = images.GetTargetWidth(id);
     const int h = images.GetTargetHeight(id);
     const Bytes& jpeg = m_jpegs[static_cast<std::size_t>(i)];
-    if (!made[static_cast<std::size_t>(i)])
-      ++m_report.m_nPicturesFailed;
     auto object =
         std::make_unique<CSwfImageObject>(0, 0, w * kTwips, h * kTwips, w, h, jpeg.data(), jpeg.size());
     m_pictures[id] = object.get();
@@ -199,6 +221,7 @@ void CMovieBuilder::MakePictures() {
       m_visuals.Put(id, LinkButton(picture, picture, image.m_strUrl, image.m_strTarget));
     }
   }
+  return true;
 }
 
 void CMovieBuilder::MakeTexts() {
@@ -222,28 +245,45 @@ void CMovieBuilder::MakeTexts() {
   }
 }
 
-void CMovieBuilder::MakeSounds() {
+bool CMovieBuilder::MakeSounds() {
   const CAudioLibrary& sounds = m_media.GetSounds();
   const int count = sounds.GetCount();
   std::vector<Bytes> mp3s(static_cast<std::size_t>(count));
-  std::vector<char> made(static_cast<std::size_t>(count), 0);
+  std::vector<int> results(static_cast<std::size_t>(count), 0);
+  std::vector<std::string> errors(static_cast<std::size_t>(count));
+  std::atomic<bool> unreadable{false};
   const auto start = Clock::now();
   {
     CProgressCounter counter(m_progress, EMovieStep::kSounds, count);
     ForEachInParallel(count, [&](int i) {
-      made[static_cast<std::size_t>(i)] =
-          sounds.EncodeForMovie(sounds.GetIdAt(i), mp3s[static_cast<std::size_t>(i)],
-                                m_timeline.m_nBitRate) == 1;
+      const auto at = static_cast<std::size_t>(i);
+      if (!unreadable.load()) {
+        results[at] = sounds.EncodeForMovie(sounds.GetIdAt(i), mp3s[at], m_timeline.m_nBitRate, &errors[at]);
+        if (results[at] == -2)
+          unreadable.store(true);
+      }
       counter.Done();
     });
   }
   m_report.m_dSoundSeconds = SecondsSince(start);
   m_report.m_nSounds = count;
   for (int i = 0; i < count; ++i) {
+    const auto at = static_cast<std::size_t>(i);
+    if (results[at] == 1)
+      continue;
+    if (results[at] != 0) // 0: not tried, once a sound could not be read
+      ++m_report.m_nSoundsFailed;
+    if (results[at] == -2 && m_report.m_strError.empty())
+      m_report.m_strError = errors[at];
+  }
+  if (unreadable.load()) {
+    if (m_report.m_strError.empty())
+      m_report.m_strError = "A sound of the album could not be read.";
+    return false;
+  }
+  for (int i = 0; i < count; ++i) {
     const int id = sounds.GetIdAt(i);
     Bytes& mp3 = mp3s[static_cast<std::size_t>(i)];
-    if (!made[static_cast<std::size_t>(i)])
-      ++m_report.m_nSoundsFailed;
     // A sound with nothing to play is left out: an empty sound set to loop has the player start
     // it again at once, over and over, until its stack overflows.
     if (mp3.empty())
@@ -253,6 +293,7 @@ void CMovieBuilder::MakeSounds() {
     m_sounds.Put(id, std::make_unique<CSwfSoundObject>(mp3.data(), mp3.size(), loop, loop ? 1 : 0, 0u, 0u));
     Bytes().swap(mp3);
   }
+  return true;
 }
 
 bool CMovieBuilder::IsRemovedAt(const CFOInstance& instance) const {
@@ -427,11 +468,14 @@ void CMovieBuilder::Save(std::vector<std::uint8_t>& bytes, int frameRate, std::u
   m_report.m_nBytes = m_report.m_bSaved ? bytes.size() : 0;
 }
 
-// Everything but the saving, in the order the frames take it.
-void Build(CMovieBuilder& builder, bool loop) {
-  builder.MakePictures();
+// Everything but the saving, in the order the frames take it. False when a picture or a
+// sound could not be had (the report says why).
+bool Build(CMovieBuilder& builder, bool loop) {
+  if (!builder.MakePictures())
+    return false;
   builder.MakeTexts();
-  builder.MakeSounds();
+  if (!builder.MakeSounds())
+    return false;
   // The prints-purchase button is placed in the first frame, so it defines its picture there
   // before any page places it.
   builder.AddPrintsPurchaseButton();
@@ -440,6 +484,13 @@ void Build(CMovieBuilder& builder, bool loop) {
   builder.AddMovieLink();
   builder.AddRedirect();
   builder.AddControlPanel();
+  return true;
+}
+
+void LeaveEmpty(const std::string&) {} // the file is left as it was
+
+void LeaveEmpty(std::vector<std::uint8_t>& bytes) {
+  bytes.clear();
 }
 
 // Builds the movie and saves it to the output (a path or bytes).
@@ -450,7 +501,10 @@ bool BuildAndSave(const CFlashManager& media, const CMovieTimeline& timeline, co
   CMovieWriteReport& r = report != nullptr ? *report : local;
   r = {};
   CMovieBuilder builder(media, timeline, format.m_nWidth, format.m_nHeight, progress, r);
-  Build(builder, format.m_bLoop);
+  if (!Build(builder, format.m_bLoop)) {
+    LeaveEmpty(output);
+    return false;
+  }
   builder.Save(output, format.m_nFrameRate, format.m_nBackground);
   return r.m_bSaved;
 }

@@ -114,7 +114,8 @@ int CAudioLibrary::Remove(int id) {
   return 0;
 }
 
-int CAudioLibrary::EncodeForMovie(int id, std::vector<std::uint8_t>& mp3, int bitRate) const {
+int CAudioLibrary::EncodeForMovie(int id, std::vector<std::uint8_t>& mp3, int bitRate,
+                                  std::string* readError) const {
   mp3.clear();
   const CAudioObject* sound = Find(id);
   if (!sound)
@@ -126,8 +127,11 @@ int CAudioLibrary::EncodeForMovie(int id, std::vector<std::uint8_t>& mp3, int bi
     return -1;
   std::vector<std::uint8_t> source;
   std::string error;
-  if (!sound->ReadData(source, error))
-    return -1;
+  if (!sound->ReadData(source, error)) {
+    if (readError != nullptr)
+      *readError = std::move(error);
+    return -2;
+  }
   // The encoded sound is kept under a key of everything it is made from; bump the version when
   // the encoding changes its bytes.
   constexpr std::uint32_t kMovieSoundVersion = 1;

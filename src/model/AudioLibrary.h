@@ -88,9 +88,11 @@ public:
 
   // The MP3 bytes for the movie, at the sound's bit rate, mono or stereo: WAV sources are
   // encoded, MP3 sources encoded again. 1 done (a sound of neither format gives no bytes), -1
-  // failure, absent, or no encoder installed.
+  // failure, absent, or no encoder installed; -2 when the sound's bytes could not be read (the
+  // file they lie in changed or cannot be read), and readError (when given) says why.
   // bitRate, when not 0, replaces the sound's own.
-  int EncodeForMovie(int id, std::vector<std::uint8_t>& mp3, int bitRate = 0) const;
+  int EncodeForMovie(int id, std::vector<std::uint8_t>& mp3, int bitRate = 0,
+                     std::string* readError = nullptr) const;
 
   // Each -1 when absent; setters do nothing then.
   int GetLoop(int id) const;

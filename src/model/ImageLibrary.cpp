@@ -250,20 +250,27 @@ int CImageLibrary::GetMovieJpeg(int id, std::vector<std::uint8_t>& out) const {
   return GetMovieJpeg(id, image ? image->m_nJpegQuality : -1, out);
 }
 
-int CImageLibrary::GetMovieJpeg(int id, int quality, std::vector<std::uint8_t>& out) const {
+int CImageLibrary::GetMovieJpeg(int id, int quality, std::vector<std::uint8_t>& out,
+                                std::string* error) const {
   out.clear();
+  std::string why;
   const CImageData* image = Find(id);
-  if (!image)
-    return -1;
   const int width = GetTargetWidth(id);
   const int height = GetTargetHeight(id);
-  if (width <= 0 || height <= 0)
-    return -1;
   std::vector<std::uint8_t> jpeg;
-  std::string error;
-  if (!image->ReadJpeg(jpeg, error))
-    return -1;
-  return MakeMovieJpeg(jpeg, width, height, MovieQuality(quality), out) ? 0 : -1;
+  if (!image) {
+    why = "The album has no picture " + std::to_string(id) + ".";
+  } else if (width <= 0 || height <= 0) {
+    why = "The picture \"" + image->m_strFileName + "\" has no size to be shown at.";
+  } else if (image->ReadJpeg(jpeg, why)) { // else why names the file the bytes lie in
+    if (MakeMovieJpeg(jpeg, width, height, MovieQuality(quality), out))
+      return 0;
+    why = "The picture \"" + image->m_strFileName + "\" is damaged and cannot be shown.";
+  }
+  out.clear();
+  if (error != nullptr)
+    *error = std::move(why);
+  return -1;
 }
 
 int CImageLibrary::WriteMovieJpeg(int id, const std::string& path) const {

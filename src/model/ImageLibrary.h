@@ -92,8 +92,9 @@ public:
   // encoded at its quality (clamped to 0..100; -1 gives 80). 0, or -1 (out empty) when absent
   // or the picture cannot be re-encoded.
   int GetMovieJpeg(int id, std::vector<std::uint8_t>& out) const;
-  // The same at the given quality instead of the picture's own.
-  int GetMovieJpeg(int id, int quality, std::vector<std::uint8_t>& out) const;
+  // The same at the given quality instead of the picture's own. On -1, error (when given) says
+  // why, naming the picture or the file its bytes could not be read from.
+  int GetMovieJpeg(int id, int quality, std::vector<std::uint8_t>& out, std::string* error = nullptr) const;
   // The same bytes written to a file. 0 or -1.
   int WriteMovieJpeg(int id, const std::string& path) const;
 

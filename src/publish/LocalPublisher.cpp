@@ -83,9 +83,13 @@ EPublishResult PublishToFolder(CSDAData& data, IPublishUi& ui, IUserDialogs& dia
   {
     const CPrivateFolder scratch;
     const std::string made = scratch.Path() + "/movie.swf";
-    if (scratch.Path().empty() || !GenerateMovie(data, made, -1, -1) || !ReadFileBytes(made, movie) ||
-        movie.empty())
-      return Failed(ui, why, "the movie could not be made; nothing in " + album.Path() + " was changed");
+    CMovieWriteReport report;
+    if (scratch.Path().empty() || !GenerateMovie(data, made, -1, -1, {}, &report) ||
+        !ReadFileBytes(made, movie) || movie.empty())
+      return Failed(ui, why,
+                    "the movie could not be made" +
+                        (report.m_strError.empty() ? "" : " (" + report.m_strError + ")") + "; nothing in " +
+                        album.Path() + " was changed");
   }
   const std::string pageName = name + ".htm";
   if (!album.WriteFile(pageName, html.data(), html.size(), error) ||

@@ -35,8 +35,14 @@ bool BuildPublishRequest(CSDAData& data, const CServiceAccount& account, std::st
   const CPrivateFolder folder;
   const std::string movie = folder.Path() + "/" + kUploadName;
   std::vector<std::uint8_t> bytes;
-  if (folder.Path().empty() || !GenerateMovie(data, movie, -1, -1) || !ReadFileBytes(movie, bytes)) {
-    failure = Failure("Slidewright", std::string(ResourceString(61659)));
+  CMovieWriteReport report;
+  if (folder.Path().empty() || !GenerateMovie(data, movie, -1, -1, {}, &report) ||
+      !ReadFileBytes(movie, bytes)) {
+    // Why the movie could not be made, when a picture or sound of the album was missing.
+    std::string message(ResourceString(61659));
+    if (!report.m_strError.empty())
+      message += "\n" + report.m_strError;
+    failure = Failure("Slidewright", std::move(message));
     return false;
   }
   const std::string templatePath =

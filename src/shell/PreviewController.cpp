@@ -87,13 +87,15 @@ void CPreviewController::Start(const CRequest& request) {
       QMetaObject::invokeMethod(
           this, [this, text] { emit StatusText(text); }, Qt::QueuedConnection);
     };
+    std::string why;
     const bool made =
-        album && MakePreviewMovie(*album, settings, request.m_nFirst, request.m_nLast, progress, movie);
+        album && MakePreviewMovie(*album, settings, request.m_nFirst, request.m_nLast, progress, movie, &why);
     QByteArray bytes(reinterpret_cast<const char*>(movie.data()), static_cast<qsizetype>(movie.size()));
+    const QString error = QString::fromStdString(why);
     QMetaObject::invokeMethod(
         this,
-        [this, made, bytes, canvas, albumName] {
-          OnMovieMade(made, bytes, canvas.m_nWidth, canvas.m_nHeight, albumName);
+        [this, made, bytes, canvas, albumName, error] {
+          OnMovieMade(made, bytes, canvas.m_nWidth, canvas.m_nHeight, albumName, error);
         },
         Qt::QueuedConnection);
   });
@@ -101,7 +103,7 @@ void CPreviewController::Start(const CRequest& request) {
 }
 
 void CPreviewController::OnMovieMade(bool made, const QByteArray& movie, int width, int height,
-                                     const QString& albumName) {
+                                     const QString& albumName, const QString& error) {
   m_pWorker->wait();
   delete m_pWorker;
   m_pWorker = nullptr;
@@ -109,8 +111,9 @@ void CPreviewController::OnMovieMade(bool made, const QByteArray& movie, int wid
   if (m_bDropCurrent) {
     m_bDropCurrent = false;
   } else if (!made) {
-    m_dialogs.ShowMessage(FormatText(ResourceString(25), {"Preview"}), kCannotPreview,
-                          IUserDialogs::EIcon::kError);
+    const std::string text = error.isEmpty() ? std::string(kCannotPreview)
+                                             : std::string(kCannotPreview) + "\n\n" + error.toStdString();
+    m_dialogs.ShowMessage(FormatText(ResourceString(25), {"Preview"}), text, IUserDialogs::EIcon::kError);
   } else {
     if (m_pWindow) {
       m_pWindow->Reload(movie, width, height);

@@ -51,7 +51,9 @@ private:
   void Follow(EPreviewEvent event);
   // Another album opened or started: the preview goes.
   void OnProjectChanged(const CProjectChange& change) override;
-  void OnMovieMade(bool made, const QByteArray& movie, int width, int height, const QString& albumName);
+  // error: why the movie could not be made, when the album's media say so.
+  void OnMovieMade(bool made, const QByteArray& movie, int width, int height, const QString& albumName,
+                   const QString& error);
 
   CWizardDoc& m_document;
   IUserDialogs& m_dialogs;

@@ -5,10 +5,13 @@
 #include "platform/RegistrySettings.h"
 
 bool MakePreviewMovie(const CSDAData& album, const CRegistrySettings& settings, int firstPage, int lastPage,
-                      const MovieProgress& progress, std::vector<std::uint8_t>& movie) {
+                      const MovieProgress& progress, std::vector<std::uint8_t>& movie, std::string* error) {
   movie.clear();
-  if (!GenerateMovie(album, settings, movie, firstPage, lastPage, progress)) {
+  CMovieWriteReport report;
+  if (!GenerateMovie(album, settings, movie, firstPage, lastPage, progress, &report)) {
     movie.clear();
+    if (error != nullptr)
+      *error = report.m_strError;
     return false;
   }
   return !movie.empty();

@@ -12,9 +12,11 @@ class CSDAData;
 // A movie of pages firstPage to lastPage of album (all when firstPage is -1), made in memory
 // with the quality and bit rate of settings. Safe on a worker thread given an album of the
 // worker's own, e.g. a copy of the open album (CopyAlbum), which may change meanwhile. False
-// when the movie cannot be made.
+// when the movie cannot be made; error (when given) then says why, when a picture or a sound of
+// the album could not be had (e.g. the album file changed since it was opened).
 bool MakePreviewMovie(const CSDAData& album, const CRegistrySettings& settings, int firstPage, int lastPage,
-                      const MovieProgress& progress, std::vector<std::uint8_t>& movie);
+                      const MovieProgress& progress, std::vector<std::uint8_t>& movie,
+                      std::string* error = nullptr);
 
 // The canvas the movie is made at.
 struct CPreviewCanvas {

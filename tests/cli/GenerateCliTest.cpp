@@ -14,6 +14,7 @@
 #include <vector>
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 namespace {
 using Bytes = std::vector<std::uint8_t>;
@@ -146,4 +147,26 @@ TEST_F(CGenerateCli, AnOlderProjectIsConvertedInMemoryAndNotWritten) {
   ASSERT_TRUE(ReadFileBytes(old, after));
   EXPECT_EQ(after, before);
   EXPECT_FALSE(std::filesystem::exists(m_dir.Path("trip.sdw")));
+}
+
+// A picture of the album that cannot be shown would leave its pages empty: the movie is not
+// made, the command fails with the reason and an earlier movie stays as it was.
+TEST_F(CGenerateCli, AMovieMissingAPictureOfTheAlbumFailsAndKeepsTheEarlierOne) {
+  CSDAData d;
+  ASSERT_EQ(LoadProject(WriteAlbum(false), d), 1);
+  CImageLibrary& images = d.m_movie.GetImages();
+  images.Find(images.GetIdAt(0))->SetJpeg(Bytes(64, 0x5A));
+  const std::string album = m_dir.Path("damaged.sdw");
+  ASSERT_EQ(SaveProject(d, album), 1);
+  const std::string movie = m_dir.Path("out.swf");
+  const Bytes earlier = {'e', 'a', 'r', 'l', 'i', 'e', 'r'};
+  ASSERT_TRUE(WriteFileBytes(movie, earlier));
+
+  const CProcessResult run = Cli({album, "-o", movie});
+  EXPECT_EQ(run.m_nExit, 1) << run.m_strErr;
+  EXPECT_THAT(run.m_strErr, HasSubstr(movie + ": the movie was not made: The picture \"p.jpg\" is damaged"));
+  EXPECT_THAT(run.m_strOut, Not(HasSubstr("Wrote")));
+  Bytes kept;
+  ASSERT_TRUE(ReadFileBytes(movie, kept));
+  EXPECT_EQ(kept, earlier);
 }

@@ -71,3 +71,19 @@ TEST_F(CPublishCli, RefusesWhatItCannotDo) {
     EXPECT_THAT(run.m_strErr, HasSubstr(c.message));
   }
 }
+
+// A movie without one of the album's pictures is not published: the command says why and the
+// folder gets nothing.
+TEST_F(CPublishCli, AnAlbumWhosePictureCannotBeShownIsNotPublished) {
+  CSDAData d;
+  ASSERT_EQ(LoadProject(m_dir.Path("Trip.sdw"), d), 1);
+  CImageLibrary& images = d.m_movie.GetImages();
+  images.Find(images.GetIdAt(0))->SetJpeg(std::vector<std::uint8_t>(64, 0x5A));
+  ASSERT_EQ(SaveProject(d, m_dir.Path("Trip.sdw")), 1);
+
+  const CProcessResult run = Cli({m_dir.Path("Trip.sdw"), "--folder", m_dir.Path("site")});
+  EXPECT_EQ(run.m_nExit, 1) << run.m_strErr;
+  EXPECT_THAT(run.m_strErr, HasSubstr("the movie could not be made (The picture \"p.jpg\" is damaged"));
+  EXPECT_FALSE(std::filesystem::exists(m_dir.Path("site/Trip/Trip.swf")));
+  EXPECT_FALSE(std::filesystem::exists(m_dir.Path("site/Trip/Trip.htm")));
+}

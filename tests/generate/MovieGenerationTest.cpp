@@ -1,3 +1,4 @@
+#include "FileChanges.h"
 #include "ScopedEnv.h"
 #include "SwfOracle.h"
 #include "TempDir.h"
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -431,6 +433,112 @@ TEST_F(MovieGenerationTest, ASoundThatCannotBeMadeIsLeftOut) {
     EXPECT_TRUE(OfType(frame, "StartSound").empty());
   }
   EXPECT_EQ(OfType(frames[0], "DefineBitmap").size(), 1u);
+}
+
+// A movie without one of the album's pictures would show its pages empty: when a picture (or
+// a sound's bytes) cannot be had, as when the album file its media lie in changes while the
+// movie is made, nothing is written (an earlier movie stays, bytes come back empty) and the
+// report says why.
+TEST_F(MovieGenerationTest, AMovieMissingAPictureOrSoundOfTheAlbumIsNotWritten) {
+  enum class EChange { kTruncated, kAppended, kRewrittenKeepingTimes, kPictureNotAJpeg };
+  struct CCase {
+    const char* what;
+    EChange change;
+    EMovieStep during; // the album file changes as this step begins
+    bool toBytes;
+    const char* reason;
+  };
+  const CCase cases[] = {
+      {"truncated", EChange::kTruncated, EMovieStep::kPictures, false, "changed since it was opened"},
+      {"appended to", EChange::kAppended, EMovieStep::kPictures, true, "changed since it was opened"},
+      // The same length and modification time: only the bytes tell.
+      {"rewritten, its times put back", EChange::kRewrittenKeepingTimes, EMovieStep::kPictures, false,
+       "changed since it was opened"},
+      {"a sound's bytes rewritten, its times put back", EChange::kRewrittenKeepingTimes, EMovieStep::kSounds,
+       true, "changed since it was opened"},
+      {"a picture whose bytes are no picture", EChange::kPictureNotAJpeg, EMovieStep::kPictures, false,
+       "\"b.jpg\" is damaged"},
+  };
+  // Any encoder: the sound's bytes are read before it is asked.
+  const CSoundEncoders previous =
+      SetSoundEncoders({[](std::span<const std::uint8_t>, std::vector<std::uint8_t>& mp3, int, bool) {
+                          mp3.assign(16, 0);
+                          return true;
+                        },
+                        nullptr, nullptr});
+  CFlashManager& media = m_data.m_movie;
+  for (const char* name : {"a.jpg", "b.jpg", "c.jpg"})
+    AddPictureObject(AddPage(1.0), AddPicture(name, 40, 30));
+  ASSERT_TRUE(WriteFileBytes(m_dir.Path("bg.wav"), MakeTestWav(22050, 1, 2000)));
+  m_data.m_nBgSoundId = media.AllocateId();
+  ASSERT_NE(media.GetSounds().AddSoundFile(m_dir.Path("bg.wav"), m_data.m_nBgSoundId, true), -1);
+  const std::string project = m_dir.Path("album.sdw");
+  const std::string path = m_dir.Path("movie.swf");
+  const std::vector<std::uint8_t> earlier = {'e', 'a', 'r', 'l', 'i', 'e', 'r'};
+
+  for (const CCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(SaveProject(m_data, project), 1);
+    CSDAData loaded;
+    ASSERT_EQ(LoadProject(project, loaded), 1);
+    const CImageLibrary& images = loaded.m_movie.GetImages();
+    ASSERT_EQ(images.GetCount(), 3);
+    ASSERT_FALSE(images.GetAt(0)->GetJpegBytes().IsInMemory());
+    std::vector<const CMediaBytes*> changed;
+    if (c.during == EMovieStep::kSounds)
+      changed.push_back(&loaded.m_movie.GetSounds().GetAt(0)->GetDataBytes());
+    else
+      for (int i = 0; i < images.GetCount(); ++i)
+        changed.push_back(&images.GetAt(i)->GetJpegBytes());
+    if (c.change == EChange::kPictureNotAJpeg)
+      images.Find(images.GetIdAt(1))->SetJpeg(std::vector<std::uint8_t>(64, 0x5A));
+
+    bool done = false;
+    const MovieProgress change = [&](EMovieStep step, int, int) {
+      if (done || step != c.during)
+        return;
+      done = true;
+      switch (c.change) {
+      case EChange::kTruncated:
+        ASSERT_EQ(::truncate(project.c_str(), static_cast<off_t>(changed[0]->GetOffset() + 10)), 0);
+        break;
+      case EChange::kAppended:
+        std::ofstream(project, std::ios::binary | std::ios::app) << "more";
+        break;
+      case EChange::kRewrittenKeepingTimes: {
+        std::vector<std::pair<std::uint64_t, TestBytes>> pieces;
+        for (const CMediaBytes* bytes : changed)
+          pieces.emplace_back(bytes->GetOffset() + 8, TestBytes(bytes->GetSize() / 2, 0x5A));
+        ASSERT_TRUE(OverwriteKeepingTimes(project, pieces));
+        break;
+      }
+      case EChange::kPictureNotAJpeg:
+        break;
+      }
+    };
+
+    CMovieWriteReport report;
+    std::vector<std::uint8_t> bytes = {1, 2, 3};
+    ASSERT_TRUE(WriteFileBytes(path, earlier));
+    const bool written = c.toBytes
+                             ? GenerateMovie(loaded, CRegistrySettings(), bytes, -1, -1, change, &report)
+                             : GenerateMovie(loaded, path, -1, -1, change, &report);
+    EXPECT_TRUE(done);
+    EXPECT_FALSE(written);
+    EXPECT_FALSE(report.m_bSaved);
+    EXPECT_NE(report.m_strError.find(c.reason), std::string::npos) << report.m_strError;
+    if (c.change != EChange::kPictureNotAJpeg) {
+      EXPECT_NE(report.m_strError.find(project), std::string::npos) << report.m_strError;
+    }
+    EXPECT_GT(report.m_nPicturesFailed + report.m_nSoundsFailed, 0);
+    if (c.toBytes) {
+      EXPECT_TRUE(bytes.empty());
+    }
+    std::vector<std::uint8_t> kept;
+    EXPECT_TRUE(ReadFileBytes(path, kept));
+    EXPECT_EQ(kept, earlier);
+  }
+  SetSoundEncoders(previous);
 }
 
 TEST_F(MovieGenerationTest, AMovieThatCannotBeWrittenLeavesNothing) {
