@@ -21,7 +21,9 @@
 #include <malloc.h>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <type_traits>
+#include <vector>
 
 namespace {
 
@@ -62,6 +64,46 @@ std::string Printable(std::string_view text) {
 bool IsMalformed(const boost::system::error_code& ec) {
   return ec.category() == http::make_error_code(http::error::bad_method).category() &&
          ec != http::error::end_of_stream && ec != http::error::partial_message;
+}
+
+// How a request's body is framed, checked before any of it is read. A Transfer-Encoding must end
+// in chunked (without it the body's end is unknown); chunked comes once, and no other coding is
+// understood. With a Transfer-Encoding, a Content-Length beside it is never used to find the
+// end, and a request with both is refused. Refused framing leaves where the next request starts
+// unknown, so the connection closes after the answer. 0 when the framing is sound, else the
+// status to refuse it with.
+int FramingFault(const http::request_parser<http::string_body>& parser) {
+  const auto& request = parser.get();
+  const auto fields = request.equal_range(http::field::transfer_encoding);
+  if (fields.first == fields.second)
+    return 0;
+  if (request.count(http::field::content_length) > 0 || request.version() < 11)
+    return 400;
+  // The codings in the order they were applied, each as written (parameters included).
+  std::vector<std::string_view> codings;
+  for (auto field = fields.first; field != fields.second; ++field) {
+    std::string_view value(field->value().data(), field->value().size());
+    while (!value.empty()) {
+      const std::size_t comma = std::min(value.find(','), value.size());
+      const std::string_view element = value.substr(0, comma);
+      value.remove_prefix(std::min(comma + 1, value.size()));
+      const std::size_t first = element.find_first_not_of(" \t");
+      if (first != std::string_view::npos) // empty elements of a list count for nothing
+        codings.push_back(element.substr(first, element.find_last_not_of(" \t") - first + 1));
+    }
+  }
+  // "chunked" in any letter case; with parameters too, when parameters is set.
+  const auto isChunked = [](std::string_view coding, bool parameters) {
+    if (parameters)
+      coding = coding.substr(0, std::min(coding.find_first_of(" \t;"), coding.size()));
+    return std::equal(coding.begin(), coding.end(), std::string_view("chunked").begin(),
+                      std::string_view("chunked").end(),
+                      [](char a, char b) { return (a >= 'A' && a <= 'Z' ? a + 32 : a) == b; });
+  };
+  if (codings.empty() || !isChunked(codings.back(), false) || !parser.chunked() ||
+      std::any_of(codings.begin(), codings.end() - 1, [&](std::string_view c) { return isChunked(c, true); }))
+    return 400;
+  return codings.size() > 1 ? 501 : 0;
 }
 
 CHttpAnswer ServiceAnswer(const CServiceAnswer& service) {
@@ -149,6 +191,7 @@ private:
     // then, and refused in the service's own terms where that applies).
     m_parser->body_limit(std::numeric_limits<std::uint64_t>::max());
     m_bBodyStarted = false;
+    m_bFramingRefused = false;
     m_bService = false;
     m_nBodyRead = 0;
     Tcp().expires_at(m_requestStart + HeaderTime());
@@ -181,6 +224,12 @@ private:
     if (!DecodeRequestPath(target, m_strPath)) {
       m_strPath = target;
       return Respond(Plain(400, "The request's address cannot be read.\n"), true);
+    }
+    if (const int fault = FramingFault(*m_parser); fault != 0) {
+      m_bFramingRefused = true;
+      return Respond(Plain(fault, fault == 501 ? "The request's transfer coding is not understood.\n"
+                                               : "The request's length cannot be told.\n"),
+                     true);
     }
     const auto length = m_parser->content_length();
     m_bService = request.method() == http::verb::post && m_strPath == kRequestPath;
@@ -333,7 +382,8 @@ private:
       return;
     m_state = EState::kWriting;
     m_timer.cancel();
-    m_bUnread = !m_parser || !m_parser->is_done();
+    // A request whose framing was refused may have sent more that is not its own.
+    m_bUnread = !m_parser || !m_parser->is_done() || m_bFramingRefused;
     const bool keepAlive = !close && !m_bUnread && m_bKeepAlive && !m_context.m_bStopping &&
                            ++m_nRequests < kMaxRequestsPerConnection;
     const unsigned version = m_parser ? m_parser->get().version() : 11;
@@ -503,7 +553,8 @@ private:
   bool m_bKeepAlive = false; // the client wants the connection kept
   bool m_bExpectContinue = false;
   bool m_bBodyStarted = false;
-  bool m_bUnread = false; // the answer goes before the body was read whole
+  bool m_bFramingRefused = false; // where the request ends cannot be told
+  bool m_bUnread = false;         // the answer goes before the body was read whole
   bool m_bHardStopped = false;
   std::string m_strMethod, m_strPath;
   int m_nRequests = 0;
