@@ -22,3 +22,17 @@ enum EProjectPathCheck : int {
 // name is fine). When valid and name is given, records there the folder and the bare name (the
 // lower-cased file name up to its first ".sda", or the file name as it is).
 EProjectPathCheck CheckProjectPath(std::string_view path, CProjectName* name = nullptr);
+
+// A project path as a command line or a file manager gives it, made absolute against
+// currentFolder when it is relative ("." steps and doubled separators dropped; ".." kept, as a
+// link may stand before it). An absolute or empty path, or any path when the current folder is
+// not known (empty), is returned as it is.
+std::string AbsoluteProjectPath(std::string_view path, std::string_view currentFolder);
+
+// Whether the path is well-formed UTF-8 text, as every name the program shows and writes is. A
+// name that is not (bytes of another encoding) cannot be shown or typed back as it is.
+bool IsUtf8Path(std::string_view path);
+
+// The path a save goes to: ".sdw" added when the file name has no extension at all, as the open
+// picker lists only names with one. Any other extension is the person's choice and stays.
+std::string WithProjectExtension(std::string_view path);

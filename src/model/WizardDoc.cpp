@@ -25,6 +25,12 @@ constexpr std::string_view kSaveCopyTitle = "Save Copy As";
 constexpr std::string_view kSaveChangesQuestion = "Do you want to save the changes to %s?";
 constexpr std::string_view kNotAProject =
     "%s cannot be opened as an album: it is not a Slidewright project file, or it is damaged.";
+constexpr std::string_view kNotTextName =
+    "%s cannot be opened: its name is not UTF-8 text. Rename the file, then open it.";
+constexpr std::string_view kNotProjectName =
+    "%s cannot be opened as an album: a project's file name may not hold any of \\ / : * ? \" < > |.";
+constexpr std::string_view kNotFullPath =
+    "%s cannot be opened: the current folder cannot be found. Give the project's full path.";
 constexpr std::string_view kCannotOpen = "%s cannot be opened. Check that the file may be read.";
 constexpr std::string_view kCannotSave =
     "The album could not be saved to %s. Check that the folder exists, may be written and has room.";
@@ -147,13 +153,27 @@ void CWizardDoc::LoadOrCreate(const std::string& path) {
   ReplaceData(std::move(data));
 }
 
-bool CWizardDoc::OpenProject(const std::string& path) {
+bool CWizardDoc::OpenProject(const std::string& given) {
+  // A name that is not UTF-8 would come back from the window as another name: the album would
+  // be saved beside the file instead of over it.
+  if (!IsUtf8Path(given)) {
+    m_dialogs.ShowMessage(kCaption, FormatText(kNotTextName, {given}), IUserDialogs::EIcon::kError);
+    return false;
+  }
+  std::error_code ec;
+  const std::filesystem::path current = std::filesystem::current_path(ec);
+  const std::string path = AbsoluteProjectPath(given, ec ? std::string() : current.string());
   const bool converting = IsLegacyProjectPath(path);
   const std::string newPath = ConvertedProjectPath(path);
+  if (const EProjectPathCheck check = CheckProjectPath(newPath); check != kProjectPathValid) {
+    m_dialogs.ShowMessage(
+        kCaption, FormatText(check == kProjectPathInvalidName ? kNotProjectName : kNotFullPath, {given}),
+        IUserDialogs::EIcon::kError);
+    return false;
+  }
   if (!SaveModified())
     return false;
-  if (CheckProjectPath(newPath, &m_projectName) != kProjectPathValid)
-    return false;
+  CheckProjectPath(newPath, &m_projectName);
   {
     const CWaitCursor wait(m_dialogs);
     LoadOrCreate(path);

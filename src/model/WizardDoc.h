@@ -88,8 +88,10 @@ public:
   // project and shows the first step.
   bool NewDocument();
   // Opens the project at path (a file of the previous version, "*.sda", is converted and will
-  // be saved as "*.sdw"). Asks to save changes first. False when abandoned: the question was
-  // cancelled or the path is not a usable project path; the open project is then untouched.
+  // be saved as "*.sdw"); a relative path is taken from the current folder. Asks to save
+  // changes first. False when abandoned: the question was cancelled, or the path is not a
+  // usable project path (not UTF-8, or a name a project cannot have; the user is told); the
+  // open project is then untouched.
   bool OpenProject(const std::string& path);
   // The album at path when a file is there (one that cannot be read gives a new empty album,
   // and the user is told), else a new album of the default page count.

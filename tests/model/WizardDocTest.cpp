@@ -195,12 +195,28 @@ TEST_F(WizardDocTest, AFileThatIsNotAProjectOpensEmptyAndIsReported) {
   EXPECT_EQ(m_dialogs.m_icons[0], IUserDialogs::EIcon::kError);
 }
 
-TEST_F(WizardDocTest, OpenIsAbandonedForARelativePathOrACancelledQuestion) {
+TEST_F(WizardDocTest, OpenIsAbandonedForANameAProjectCannotHaveOrACancelledQuestion) {
   CSDAData* before = &m_doc.GetData();
-  EXPECT_FALSE(m_doc.OpenProject("Albums/Trip.sdw"));
-  EXPECT_EQ(&m_doc.GetData(), before);
-
+  // The file is there; a name that is not UTF-8 would come back from the window as another one.
+  const std::string notText = m_dir.Path("bad\xff\xfename.sdw");
+  CSDAData saved;
+  saved.m_strAlbumTitle = "Kept";
+  ASSERT_EQ(SaveProject(saved, notText), 1);
+  const Bytes file = FileOf(notText);
   m_doc.SetModifiedFlag();
+  for (const std::string& path : {notText, m_dir.Path("bad|name.sdw"), std::string("Albums/Trip?.sdw")}) {
+    SCOPED_TRACE(path);
+    m_dialogs.m_messages.clear();
+    EXPECT_FALSE(m_doc.OpenProject(path));
+    EXPECT_EQ(&m_doc.GetData(), before);
+    EXPECT_EQ(m_doc.GetPathName(), "");
+    ASSERT_EQ(m_dialogs.m_messages.size(), 1u) << "the person is told";
+    EXPECT_EQ(m_dialogs.m_messages[0].rfind(path + " cannot be opened", 0), 0u) << m_dialogs.m_messages[0];
+    EXPECT_TRUE(m_dialogs.m_questions.empty()) << "no question to save before a path that cannot open";
+  }
+  EXPECT_EQ(FileOf(notText), file);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_dir.Path("")), {}), 2) << "settings.ini too";
+
   m_dialogs.m_answer = EAnswer::kCancel;
   EXPECT_FALSE(m_doc.OpenProject(m_dir.Path("Other.sdw")));
   EXPECT_EQ(&m_doc.GetData(), before);
@@ -209,6 +225,27 @@ TEST_F(WizardDocTest, OpenIsAbandonedForARelativePathOrACancelledQuestion) {
   ASSERT_EQ(m_dialogs.m_questions.size(), 1u);
   EXPECT_EQ(m_dialogs.m_questions[0],
             "Do you want to save the changes to " + m_dir.Path("work/untitled.sdw") + "?");
+}
+
+TEST_F(WizardDocTest, ARelativePathOpensFromTheCurrentFolder) {
+  std::filesystem::create_directories(m_dir.Path("Albums"));
+  CSDAData saved;
+  saved.m_strAlbumTitle = "Trip";
+  ASSERT_EQ(SaveProject(saved, m_dir.Path("Albums/Trip.sdw")), 1);
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(m_dir.Path(""));
+  for (const char* path : {"Albums/Trip.sdw", "./Albums//Trip.sdw"}) {
+    SCOPED_TRACE(path);
+    EXPECT_TRUE(m_doc.OpenProject(path));
+    EXPECT_EQ(m_doc.GetPathName(), m_dir.Path("Albums/Trip.sdw"));
+    EXPECT_EQ(m_doc.GetData().m_strAlbumTitle, "Trip");
+    EXPECT_EQ(m_doc.GetProjectName().m_strFolder, m_dir.Path("Albums/"));
+  }
+  // A bare name is the current folder's too, where a new album of that name starts.
+  EXPECT_TRUE(m_doc.OpenProject("Holiday.sdw"));
+  EXPECT_EQ(m_doc.GetPathName(), m_dir.Path("Holiday.sdw"));
+  std::filesystem::current_path(before);
+  EXPECT_TRUE(m_dialogs.m_messages.empty());
 }
 
 TEST_F(WizardDocTest, ProposedNamesComeFromThePathsAndTheWorkingFolder) {
@@ -327,6 +364,61 @@ TEST(ProjectNameTest, ChecksNamesAndFoldersAndKeepsTheBareName) {
     EXPECT_EQ(name.m_strFolder, c.folder) << c.path;
     EXPECT_EQ(name.m_strBareName, c.bare) << c.path;
   }
+}
+
+TEST(ProjectNameTest, ARelativePathIsTakenFromTheCurrentFolder) {
+  const struct {
+    const char* path;
+    const char* current;
+    const char* absolute;
+  } cases[] = {
+      {"Albums/Trip.sdw", "/home/ann", "/home/ann/Albums/Trip.sdw"},
+      {"Albums/Trip.sdw", "/home/ann/", "/home/ann/Albums/Trip.sdw"},
+      {"./Albums//./Trip.sdw", "/home/ann", "/home/ann/Albums/Trip.sdw"},
+      {"../Trip.sdw", "/home/ann/work", "/home/ann/work/../Trip.sdw"}, // a link may be in the way
+      {"Trip.sdw", "/", "/Trip.sdw"},
+      {"/srv/Trip.sdw", "/home/ann", "/srv/Trip.sdw"},
+      {"Trip.sdw", "", "Trip.sdw"}, // no current folder known
+      {"", "/home/ann", ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(AbsoluteProjectPath(c.path, c.current), c.absolute) << c.path << " in " << c.current;
+}
+
+TEST(ProjectNameTest, OnlyWellFormedUtf8IsAPathOfText) {
+  const struct {
+    const char* path;
+    bool text;
+  } cases[] = {
+      {"/home/ann/Trip.sdw", true},
+      {"/home/ann/caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x93\xB7.sdw", true}, // é € and a camera
+      {"bad\xff\xfename.sdw", false},
+      {"caf\xE9.sdw", false},      // Latin-1
+      {"\xC3", false},             // cut short
+      {"\xC0\xAF", false},         // an overlong '/'
+      {"\xED\xA0\x80", false},     // a surrogate
+      {"\xF4\x90\x80\x80", false}, // beyond U+10FFFF
+      {"\x80", false},             // a continuation byte alone
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(IsUtf8Path(c.path), c.text) << c.path;
+}
+
+TEST(ProjectNameTest, ASaveWithoutAnExtensionGetsTheProjectOne) {
+  const struct {
+    const char* chosen;
+    const char* saved;
+  } cases[] = {
+      {"/home/ann/Holiday", "/home/ann/Holiday.sdw"},
+      {"/home/ann/v1.2/Holiday", "/home/ann/v1.2/Holiday.sdw"},
+      {"/home/ann/Holiday.sdw", "/home/ann/Holiday.sdw"},
+      {"/home/ann/Holiday.SDW", "/home/ann/Holiday.SDW"},
+      {"/home/ann/Holiday.2024", "/home/ann/Holiday.2024"}, // the person's own extension
+      {"/home/ann/.albums", "/home/ann/.albums"},
+      {"/home/ann/", "/home/ann/"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(WithProjectExtension(c.chosen), c.saved) << c.chosen;
 }
 
 } // namespace
