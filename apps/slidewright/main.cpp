@@ -1,5 +1,6 @@
 // slidewright: the desktop program. The four-step wizard in the main window makes an album of
-// photographs, texts and sounds into a movie; "slidewright PROJECT" opens that project.
+// photographs, texts and sounds into a movie; "slidewright PROJECT" opens that project, and
+// without one the quick album wizard opens when the settings ask for it (not with --no-wizard).
 #include "UiScript.h"
 #include "generate/Mp3Encoder.h"
 #include "shell/MainFrame.h"
@@ -10,7 +11,19 @@
 #include <QCommandLineParser>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <unistd.h>
+
+namespace {
+// The argument as the bytes it was given in. Qt reads arguments as text, which puts another
+// name (with replacement characters) in place of a file name that is not UTF-8.
+std::string ArgumentBytes(int argc, char** argv, const QString& argument) {
+  for (int i = 1; i < argc; ++i)
+    if (QString::fromLocal8Bit(argv[i]) == argument)
+      return argv[i];
+  return argument.toStdString();
+}
+} // namespace
 
 int main(int argc, char** argv) {
   // Chromium's sandbox (the preview's player) cannot run as root; the web engine then refuses
@@ -28,22 +41,32 @@ int main(int argc, char** argv) {
   parser.addHelpOption();
   parser.addPositionalArgument(QStringLiteral("PROJECT"), QStringLiteral("the album to open (.sdw or .sda)"),
                                QStringLiteral("[PROJECT]"));
+  const QCommandLineOption noWizard(
+      QStringLiteral("no-wizard"),
+      QStringLiteral("start with an empty album, without the quick album wizard the setting may open"));
+  parser.addOption(noWizard);
   parser.process(application);
   const QStringList arguments = parser.positionalArguments();
   if (arguments.size() > 1) {
     std::fputs("slidewright: only one project can be opened\n", stderr);
     return 2;
   }
+  const std::string project =
+      arguments.isEmpty() ? std::string() : ArgumentBytes(argc, argv, arguments.front());
 
   InstallMp3Encoder();
   CQtUserDialogs dialogs;
   CSlidewrightApp app(dialogs);
   dialogs.SetParent(&app.Frame());
-  if (!app.Start(arguments.isEmpty() ? std::string() : arguments.front().toStdString())) {
-    std::fprintf(stderr, "slidewright: %s cannot be opened as a project\n", qPrintable(arguments.front()));
+  const QStringList steps = CUiScript::StepsFromEnvironment();
+  // A scripted run's steps start on the main window, as with --no-wizard.
+  const bool wizard = !parser.isSet(noWizard) && steps.isEmpty();
+  if (!app.Start(project, wizard ? CSlidewrightApp::EStartWizard::kAsSettingsSay
+                                 : CSlidewrightApp::EStartWizard::kNever)) {
+    std::fprintf(stderr, "slidewright: %s cannot be opened as a project\n", project.c_str());
     return 1;
   }
-  CUiScript script(app.Frame(), CUiScript::StepsFromEnvironment());
+  CUiScript script(app.Frame(), steps);
   script.Start();
   return QApplication::exec();
 }

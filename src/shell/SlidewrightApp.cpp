@@ -8,6 +8,9 @@
 #include "shell/MainFrame.h"
 #include "shell/PreviewController.h"
 #include "shell/QtUserDialogs.h"
+#include "shell/StartUp.h"
+#include "wizard/FlashWizardDone.h"
+#include "wizard/FlashWizardSheet.h"
 #include "wizard/SlidewrightWelcome.h"
 #include "wizard/WizardView.h"
 
@@ -26,6 +29,10 @@ CSlidewrightApp::CSlidewrightApp(IUserDialogs& dialogs, QObject* parent)
   m_pPreview = new CPreviewController(m_document, m_dialogs, this);
   m_pFrame = std::make_unique<CMainFrame>(*this);
   m_pFrame->View()->SetPreviewer(m_pPreview);
+  // Finish on the last step starts a new album as File New does, quick album wizard included.
+  for (int i = 0; i < m_pFrame->View()->Sheet()->PageCount(); ++i)
+    if (auto* done = qobject_cast<CFlashWizardDone*>(m_pFrame->View()->Sheet()->Page(i)))
+      done->SetNewAlbum([this] { m_pFrame->OnNewProject(); });
 }
 
 CSlidewrightApp::~CSlidewrightApp() {
@@ -34,7 +41,7 @@ CSlidewrightApp::~CSlidewrightApp() {
   m_pFrame.reset();
 }
 
-bool CSlidewrightApp::Start(const std::string& projectPath) {
+bool CSlidewrightApp::Start(const std::string& projectPath, EStartWizard wizard) {
   if (!projectPath.empty()) {
     if (!m_document.OpenProject(projectPath))
       return false;
@@ -42,6 +49,11 @@ bool CSlidewrightApp::Start(const std::string& projectPath) {
   }
   emit DocumentChanged();
   m_pFrame->PlaceAndShow();
+  // The wizard is modal: it opens once the event loop runs, over the window.
+  if (OpensWizardAtStart(projectPath, wizard == EStartWizard::kAsSettingsSay,
+                         m_document.GetSettings().GetShowWizard()))
+    QMetaObject::invokeMethod(
+        m_pFrame.get(), [frame = m_pFrame.get()] { frame->OnNewProject(); }, Qt::QueuedConnection);
   return true;
 }
 

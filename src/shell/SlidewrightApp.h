@@ -22,9 +22,12 @@ public:
   ~CSlidewrightApp() override;
 
   // Start-up: the main window, with the project at path loaded when one is given (a path where
-  // no file is yet starts an empty project of that name). False when the path cannot be a
-  // project's (the user has been told).
-  bool Start(const std::string& projectPath);
+  // no file is yet starts an empty project of that name; a relative one is taken from the
+  // current folder). False when the path cannot be a project's (the user has been told).
+  // Without a project and with wizard kAsSettingsSay, the quick album wizard then opens over
+  // the window as for File New, when the setting "ShowWizard" asks for it.
+  enum class EStartWizard { kNever, kAsSettingsSay };
+  bool Start(const std::string& projectPath, EStartWizard wizard = EStartWizard::kNever);
 
   CWizardDoc& Document() { return m_document; }
   CMainFrame& Frame() { return *m_pFrame; }

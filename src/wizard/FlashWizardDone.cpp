@@ -147,6 +147,10 @@ void CFlashWizardDone::Sent() {
 }
 
 bool CFlashWizardDone::OnWizardFinish() {
+  if (m_newAlbum) {
+    m_newAlbum();
+    return true;
+  }
   CWizardDoc& document = View().Document();
   if (!document.SaveModified())
     return false;

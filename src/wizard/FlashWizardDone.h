@@ -2,6 +2,7 @@
 
 #include "wizard/FlashWizardPage.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -13,7 +14,8 @@ class QPushButton;
 // Step 4: the result of the last publication as the album keeps it (or the service's refusal
 // just told), the published address with Launch, and Send: the address e-mailed to friends by
 // the hosting service, on a thread; after it went out the album keeps the recipients and is
-// saved. Finish asks to save changes and starts a new album.
+// saved. Finish starts a new album the way the program's File New does (by default: asks to
+// save changes and starts an empty album).
 class CFlashWizardDone : public CFlashWizardPage {
   Q_OBJECT
 public:
@@ -22,6 +24,8 @@ public:
 
   // Where messages and questions go (nullptr: message boxes of the page).
   void SetDialogs(IUserDialogs* dialogs) { m_pDialogs = dialogs; }
+  // What Finish does: the program's File New (nullptr: a new empty album of the document).
+  void SetNewAlbum(std::function<void()> newAlbum) { m_newAlbum = std::move(newAlbum); }
 
   void OnSetActive() override;
   bool OnWizardFinish() override;
@@ -53,6 +57,7 @@ private:
   QLineEdit* m_pRecipients = nullptr;
   QPushButton* m_pSend = nullptr;
   IUserDialogs* m_pDialogs = nullptr;
+  std::function<void()> m_newAlbum;
   std::unique_ptr<IUserDialogs> m_pOwnDialogs;
   std::string m_strShownUrl;
   std::string m_strSending; // the recipients of the send under way

@@ -3,10 +3,12 @@
 // commands, the toolbar and status bar, the file commands switched off during long work, the
 // help and web commands, the preferences, the about boxes, and a name on every control.
 #include "DesktopFixture.h"
+#include "ModalAnswers.h"
 #include "TestAlbum.h"
 #include "model/ProjectFile.h"
 #include "model/SDAData.h"
 #include "platform/RegistrySettings.h"
+#include "setup/AlbumWizardDlg.h"
 #include "shell/AboutBoxes.h"
 #include "shell/AppProfile.h"
 #include "shell/DesktopLinks.h"
@@ -23,8 +25,10 @@
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -60,6 +64,17 @@ struct CRunningApp {
 
 std::string Text(const QAbstractButton* button) {
   return button->text().toStdString();
+}
+
+// Cancels the quick album wizard when it opens, and says so in opened.
+CModalAnswers::Answer CancelQuickAlbumWizard(bool& opened) {
+  return [&opened](QWidget* dialog) {
+    if (qobject_cast<CAlbumWizardDlg*>(dialog) == nullptr)
+      return false;
+    opened = true;
+    qobject_cast<QDialog*>(dialog)->reject();
+    return true;
+  };
 }
 } // namespace
 
@@ -101,6 +116,39 @@ TEST(DesktopStart, WithAProjectItIsLoadedOnStepOneAndRemembered) {
   emit run.Frame().RecentMenuHolder()->aboutToShow();
   ASSERT_EQ(run.Frame().RecentActions().size(), 1u);
   EXPECT_EQ(run.Frame().RecentActions()[0]->text().toStdString(), "&1 Trip.sdw");
+}
+
+// Started without a project, the program opens the quick album wizard over its window when the
+// setting asks for it, unless told not to; never over a project it opens.
+TEST(DesktopStart, TheQuickAlbumWizardOpensAtStartOnlyForANewAlbumAndAsTheSettingSays) {
+  using EStartWizard = CSlidewrightApp::EStartWizard;
+  const struct {
+    const char* name;
+    bool project;
+    EStartWizard wizard;
+    int setting;
+    bool opens;
+  } cases[] = {
+      {"a new album", false, EStartWizard::kAsSettingsSay, 1, true},
+      {"the setting off", false, EStartWizard::kAsSettingsSay, 0, false},
+      {"--no-wizard", false, EStartWizard::kNever, 1, false},
+      {"a project given", true, EStartWizard::kAsSettingsSay, 1, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CRunningApp run;
+    CRegistrySettings().SetShowWizard(c.setting);
+    const std::string project = c.project ? run.m_env.m_dir.Path("Trip.sdw") : "";
+    bool opened = false;
+    const CModalAnswers answers({CancelQuickAlbumWizard(opened)});
+    ASSERT_TRUE(run.m_app.Start(project, c.wizard));
+    // The wizard is asked for through the event loop; its own loop runs until it is answered.
+    QApplication::processEvents();
+    EXPECT_EQ(opened, c.opens);
+    EXPECT_TRUE(run.Frame().isVisible());
+    EXPECT_EQ(run.Sheet().ActiveIndex(), 0);
+    EXPECT_EQ(run.m_app.Document().GetPathName(), project);
+  }
 }
 
 TEST(DesktopStart, APathThatCannotBeAProjectFailsTheStart) {
@@ -162,13 +210,22 @@ TEST(DesktopWizard, EachStepSetsTheSheetsButtonsAndCancelGoesBackToStepOne) {
   sheet.ActivePage()->setFocus();
   QTest::keyClick(sheet.ActivePage(), Qt::Key_Escape);
   EXPECT_EQ(sheet.ActiveIndex(), 0);
-  // Finish on step 4 starts over at step 1.
+  // Finish on step 4 starts a new album as File New does: the quick album wizard opens (the
+  // setting is on), and when it is cancelled the new album is on step 1. Like New, it waits for
+  // the movie step 3 measures to be done.
+  ASSERT_TRUE(WaitUntil([&run] { return run.m_app.FileCommandsEnabled(); }));
   sheet.SetActivePage(3);
+  bool wizardOpened = false;
+  const CModalAnswers answers({CancelQuickAlbumWizard(wizardOpened)});
   QTest::mouseClick(sheet.FinishButton(), Qt::LeftButton);
+  EXPECT_TRUE(wizardOpened);
   EXPECT_EQ(sheet.ActiveIndex(), 0);
+  EXPECT_EQ(run.m_app.Document().GetData().m_strAlbumName, "");
 }
 
-TEST(DesktopEditMenu, AlbumFlagsChangeWithoutMarkingTheProjectModified) {
+// The Edit menu's album values are commands: the album counts as modified and Undo takes each
+// back by itself.
+TEST(DesktopEditMenu, AlbumFlagsAreCommandsThatMarkTheProjectModified) {
   CRunningApp run;
   ASSERT_TRUE(run.m_app.Start(""));
   const CSDAData& album = run.m_app.Document().GetData();
@@ -191,10 +248,16 @@ TEST(DesktopEditMenu, AlbumFlagsChangeWithoutMarkingTheProjectModified) {
     for (int other = 0; other < 3; ++other)
       EXPECT_EQ(run.Action(styles[other]).isChecked(), other == style) << styles[other];
   }
+  EXPECT_TRUE(run.m_app.Document().IsModified());
+  QAction* undo = run.Frame().FindAction(QStringLiteral("Undo Control Panel Style"));
+  ASSERT_NE(undo, nullptr);
+  while (undo->isEnabled())
+    undo->trigger();
+  EXPECT_EQ(album.m_bLoopMovie, 0);
+  EXPECT_EQ(album.m_bControlPanel, 1);
+  EXPECT_EQ(album.m_nPanelStyle, 0);
+  EXPECT_TRUE(run.Action("Add Control Panel").isChecked());
   EXPECT_FALSE(run.m_app.Document().IsModified());
-  // Nothing was made undoable by them.
-  EXPECT_FALSE(run.Action("Undo").isEnabled());
-  EXPECT_FALSE(run.Action("Redo").isEnabled());
 }
 
 TEST(DesktopView, ToolbarAndStatusBarChangeTheWindowsHeight) {
@@ -308,14 +371,34 @@ TEST(DesktopHelp, HelpAndWebPagesGoToTheBrowser) {
   run.Action("Help Contents").trigger();
   run.Action("Visit Korvel OnLine").trigger();
   run.Action("Get New Downloads OnLine").trigger();
+  // The web pages are the help's own, unless the settings name others.
   EXPECT_EQ(run.m_opened,
             (std::vector<std::string>{"file://" + run.m_env.m_dir.Path("data") + "/help/index.html",
-                                      "https://slidewright.example.org/",
-                                      "https://slidewright.example.org/downloads/"}));
+                                      "file://" + run.m_env.m_dir.Path("data") + "/help/online.html",
+                                      "file://" + run.m_env.m_dir.Path("data") + "/help/downloads.html"}));
   EXPECT_EQ(HelpContentsAddress(""), "");
   // The toolbar offers the same commands under its own tips.
   EXPECT_EQ(run.Frame().FindAction(QStringLiteral("Visit Korvel Online")),
             &run.Action("Visit Korvel OnLine"));
+
+  // A command whose page is empty is hidden, from the menu and the toolbar alike; another address
+  // is opened as it is.
+  CRegistrySettings settings;
+  settings.SetHomePageUrl("");
+  settings.SetDownloadsPageUrl("https://albums.example.org/downloads/");
+  run.Frame().RefreshWebLinks();
+  QAction& visit = run.Action("Visit Korvel OnLine");
+  EXPECT_FALSE(visit.isVisible());
+  const QWidget* visitButton = run.Frame().ToolBar()->widgetForAction(&visit);
+  EXPECT_TRUE(WaitUntil([visitButton] { return visitButton == nullptr || !visitButton->isVisible(); }));
+  QAction& downloads = run.Action("Get New Downloads OnLine");
+  ASSERT_TRUE(downloads.isVisible());
+  EXPECT_TRUE(run.Frame().ToolBar()->widgetForAction(&downloads)->isVisible());
+  downloads.trigger();
+  EXPECT_EQ(run.m_opened.back(), "https://albums.example.org/downloads/");
+  settings.SetHomePageUrl("help/online.html");
+  run.Frame().RefreshWebLinks();
+  EXPECT_TRUE(visit.isVisible());
 }
 
 TEST(DesktopAbout, TheEncodersBoxShowsItsVersionAndLicence) {
