@@ -41,42 +41,69 @@ private:
 
 // --- album ---
 
-void StoreAlbumSettings(CSDAData& d, const CAlbumSettings& s) {
-  d.m_strAlbumName = s.m_strAlbumName;
-  d.m_strAlbumTitle = s.m_strAlbumTitle;
-  d.m_strProjectPath = s.m_strProjectPath;
-  d.m_strImageFolder = s.m_strImageFolder;
-  d.m_strSoundFolder = s.m_strSoundFolder;
-  d.m_strAlbumPictureFolder = s.m_strAlbumPictureFolder;
-  d.m_nFrameRate = s.m_nFrameRate;
-  d.m_nCanvasWidth = s.m_nCanvasWidth;
-  d.m_nCanvasHeight = s.m_nCanvasHeight;
-  d.m_bMultiPage = s.m_bMultiPage;
-  d.m_crBackground = s.m_crBackground;
-  d.m_bBgIsPicture = s.m_bBgIsPicture;
-  d.m_bLoopMovie = s.m_bLoopMovie;
-  d.m_bLoopBgSound = s.m_bLoopBgSound;
-  d.m_strBgSoundFile = s.m_strBgSoundFile;
-  d.m_strBgPictureFile = s.m_strBgPictureFile;
-  d.m_nBgSoundId = s.m_nBgSoundId;
-  d.m_nBgPictureId = s.m_nBgPictureId;
-  d.m_nBgPictureWidth = s.m_nBgPictureWidth;
-  d.m_nBgPictureHeight = s.m_nBgPictureHeight;
-  d.m_bControlPanel = s.m_bControlPanel;
-  d.m_nPanelStyle = s.m_nPanelStyle;
-  d.m_bImageLink = s.m_bImageLink;
-  d.m_nImageLinkId = s.m_nImageLinkId;
-  d.m_bMovieLink = s.m_bMovieLink;
-  d.m_strMovieLinkUrl = s.m_strMovieLinkUrl;
-  d.m_strMovieLinkTarget = s.m_strMovieLinkTarget;
-  d.m_bRedirect = s.m_bRedirect;
-  d.m_strRedirectUrl = s.m_strRedirectUrl;
-  d.m_strRedirectTarget = s.m_strRedirectTarget;
-  d.m_strPresentationUrl = s.m_strPresentationUrl;
-  d.m_strTourId = s.m_strTourId;
-  d.m_strHtmlCode = s.m_strHtmlCode;
-  d.m_strRecipients = s.m_strRecipients;
-  d.m_strPublishStatus = s.m_strPublishStatus;
+// Every album-wide value: where the settings keep it and where the album does, in one list
+// that reads, stores and compares them field by field.
+template <typename F> void ForEachAlbumField(F&& field) {
+  field(&CAlbumSettings::m_strAlbumName, &CSDAData::m_strAlbumName);
+  field(&CAlbumSettings::m_strAlbumTitle, &CSDAData::m_strAlbumTitle);
+  field(&CAlbumSettings::m_strProjectPath, &CSDAData::m_strProjectPath);
+  field(&CAlbumSettings::m_strImageFolder, &CSDAData::m_strImageFolder);
+  field(&CAlbumSettings::m_strSoundFolder, &CSDAData::m_strSoundFolder);
+  field(&CAlbumSettings::m_strAlbumPictureFolder, &CSDAData::m_strAlbumPictureFolder);
+  field(&CAlbumSettings::m_nFrameRate, &CSDAData::m_nFrameRate);
+  field(&CAlbumSettings::m_nCanvasWidth, &CSDAData::m_nCanvasWidth);
+  field(&CAlbumSettings::m_nCanvasHeight, &CSDAData::m_nCanvasHeight);
+  field(&CAlbumSettings::m_bMultiPage, &CSDAData::m_bMultiPage);
+  field(&CAlbumSettings::m_crBackground, &CSDAData::m_crBackground);
+  field(&CAlbumSettings::m_bBgIsPicture, &CSDAData::m_bBgIsPicture);
+  field(&CAlbumSettings::m_bLoopMovie, &CSDAData::m_bLoopMovie);
+  field(&CAlbumSettings::m_bLoopBgSound, &CSDAData::m_bLoopBgSound);
+  field(&CAlbumSettings::m_strBgSoundFile, &CSDAData::m_strBgSoundFile);
+  field(&CAlbumSettings::m_strBgPictureFile, &CSDAData::m_strBgPictureFile);
+  field(&CAlbumSettings::m_nBgSoundId, &CSDAData::m_nBgSoundId);
+  field(&CAlbumSettings::m_nBgPictureId, &CSDAData::m_nBgPictureId);
+  field(&CAlbumSettings::m_nBgPictureWidth, &CSDAData::m_nBgPictureWidth);
+  field(&CAlbumSettings::m_nBgPictureHeight, &CSDAData::m_nBgPictureHeight);
+  field(&CAlbumSettings::m_bControlPanel, &CSDAData::m_bControlPanel);
+  field(&CAlbumSettings::m_nPanelStyle, &CSDAData::m_nPanelStyle);
+  field(&CAlbumSettings::m_bImageLink, &CSDAData::m_bImageLink);
+  field(&CAlbumSettings::m_nImageLinkId, &CSDAData::m_nImageLinkId);
+  field(&CAlbumSettings::m_bMovieLink, &CSDAData::m_bMovieLink);
+  field(&CAlbumSettings::m_strMovieLinkUrl, &CSDAData::m_strMovieLinkUrl);
+  field(&CAlbumSettings::m_strMovieLinkTarget, &CSDAData::m_strMovieLinkTarget);
+  field(&CAlbumSettings::m_bRedirect, &CSDAData::m_bRedirect);
+  field(&CAlbumSettings::m_strRedirectUrl, &CSDAData::m_strRedirectUrl);
+  field(&CAlbumSettings::m_strRedirectTarget, &CSDAData::m_strRedirectTarget);
+  field(&CAlbumSettings::m_strPresentationUrl, &CSDAData::m_strPresentationUrl);
+  field(&CAlbumSettings::m_strTourId, &CSDAData::m_strTourId);
+  field(&CAlbumSettings::m_strHtmlCode, &CSDAData::m_strHtmlCode);
+  field(&CAlbumSettings::m_strRecipients, &CSDAData::m_strRecipients);
+  field(&CAlbumSettings::m_strPublishStatus, &CSDAData::m_strPublishStatus);
+}
+
+// A bit for each field of the list (35 of them).
+using FieldMask = std::uint64_t;
+
+// The fields whose values differ between a and b, a bit each in the list's order.
+FieldMask ChangedFields(const CAlbumSettings& a, const CAlbumSettings& b) {
+  FieldMask mask = 0;
+  FieldMask bit = 1;
+  ForEachAlbumField([&](auto setting, auto) {
+    if (a.*setting != b.*setting)
+      mask |= bit;
+    bit <<= 1;
+  });
+  return mask;
+}
+
+// Stores the fields of the mask only: what else the album holds stays as it is.
+void StoreAlbumFields(CSDAData& d, const CAlbumSettings& s, FieldMask fields) {
+  FieldMask bit = 1;
+  ForEachAlbumField([&](auto setting, auto value) {
+    if ((fields & bit) != 0)
+      d.*value = s.*setting;
+    bit <<= 1;
+  });
 }
 
 // A sound's own loop flag to set with the album's values: the background sound follows the
@@ -86,9 +113,12 @@ struct CSoundLoop {
   std::int32_t m_bLoop = 0;
 };
 
+// Sets the album-wide values it changes, and only those: undoing it gives back what it
+// changed and leaves alone what was changed since (by another command or outside the commands).
 class CAlbumEdit final : public CProjectEdit {
 public:
-  CAlbumEdit(CAlbumSettings settings, CSoundLoop loop) : m_settings(std::move(settings)), m_loop(loop) {}
+  CAlbumEdit(CAlbumSettings settings, FieldMask fields, CSoundLoop loop)
+      : m_settings(std::move(settings)), m_fields(fields), m_loop(loop) {}
   EditPtr Apply(CSDAData& data) override {
     CAlbumSettings before = AlbumSettingsOf(data);
     CSoundLoop undo;
@@ -96,13 +126,14 @@ public:
       undo = {m_loop.m_nId, sound->m_bLoop};
       sound->m_bLoop = m_loop.m_bLoop;
     }
-    StoreAlbumSettings(data, m_settings);
-    return std::make_unique<CAlbumEdit>(std::move(before), undo);
+    StoreAlbumFields(data, m_settings, m_fields);
+    return std::make_unique<CAlbumEdit>(std::move(before), m_fields, undo);
   }
   CProjectChange Change() const override { return {CProjectChange::kAlbum, -1}; }
 
 private:
   CAlbumSettings m_settings;
+  FieldMask m_fields;
   CSoundLoop m_loop;
 };
 
@@ -455,41 +486,7 @@ EditPtr List(std::vector<EditPtr> edits) {
 
 CAlbumSettings AlbumSettingsOf(const CSDAData& d) {
   CAlbumSettings s;
-  s.m_strAlbumName = d.m_strAlbumName;
-  s.m_strAlbumTitle = d.m_strAlbumTitle;
-  s.m_strProjectPath = d.m_strProjectPath;
-  s.m_strImageFolder = d.m_strImageFolder;
-  s.m_strSoundFolder = d.m_strSoundFolder;
-  s.m_strAlbumPictureFolder = d.m_strAlbumPictureFolder;
-  s.m_nFrameRate = d.m_nFrameRate;
-  s.m_nCanvasWidth = d.m_nCanvasWidth;
-  s.m_nCanvasHeight = d.m_nCanvasHeight;
-  s.m_bMultiPage = d.m_bMultiPage;
-  s.m_crBackground = d.m_crBackground;
-  s.m_bBgIsPicture = d.m_bBgIsPicture;
-  s.m_bLoopMovie = d.m_bLoopMovie;
-  s.m_bLoopBgSound = d.m_bLoopBgSound;
-  s.m_strBgSoundFile = d.m_strBgSoundFile;
-  s.m_strBgPictureFile = d.m_strBgPictureFile;
-  s.m_nBgSoundId = d.m_nBgSoundId;
-  s.m_nBgPictureId = d.m_nBgPictureId;
-  s.m_nBgPictureWidth = d.m_nBgPictureWidth;
-  s.m_nBgPictureHeight = d.m_nBgPictureHeight;
-  s.m_bControlPanel = d.m_bControlPanel;
-  s.m_nPanelStyle = d.m_nPanelStyle;
-  s.m_bImageLink = d.m_bImageLink;
-  s.m_nImageLinkId = d.m_nImageLinkId;
-  s.m_bMovieLink = d.m_bMovieLink;
-  s.m_strMovieLinkUrl = d.m_strMovieLinkUrl;
-  s.m_strMovieLinkTarget = d.m_strMovieLinkTarget;
-  s.m_bRedirect = d.m_bRedirect;
-  s.m_strRedirectUrl = d.m_strRedirectUrl;
-  s.m_strRedirectTarget = d.m_strRedirectTarget;
-  s.m_strPresentationUrl = d.m_strPresentationUrl;
-  s.m_strTourId = d.m_strTourId;
-  s.m_strHtmlCode = d.m_strHtmlCode;
-  s.m_strRecipients = d.m_strRecipients;
-  s.m_strPublishStatus = d.m_strPublishStatus;
+  ForEachAlbumField([&](auto setting, auto value) { s.*setting = d.*value; });
   return s;
 }
 
@@ -514,7 +511,8 @@ EditPtr EditAlbum(const CSDAData& data, const std::function<void(CAlbumSettings&
   if (after.m_nBgSoundId != -1 &&
       (after.m_nBgSoundId != before.m_nBgSoundId || after.m_bLoopBgSound != before.m_bLoopBgSound))
     loop = {after.m_nBgSoundId, after.m_bLoopBgSound ? 1 : 0};
-  return std::make_unique<CAlbumEdit>(std::move(after), loop);
+  const FieldMask fields = ChangedFields(before, after);
+  return std::make_unique<CAlbumEdit>(std::move(after), fields, loop);
 }
 
 EditPtr SetCanvas(const CSDAData& data, int width, int height) {

@@ -231,6 +231,30 @@ TEST_F(ProjectEditsTest, TheBackgroundSoundLoopsWithTheAlbum) {
   EXPECT_EQ(m_data.m_movie.GetSounds().GetLoop(music), 0);
 }
 
+// An album edit and its undo touch only the values the edit changed: values changed since,
+// outside the commands (a publication's result, a menu's flag), stay as they are.
+TEST_F(ProjectEditsTest, AnAlbumEditUndoesOnlyWhatItChanged) {
+  CUndoStack stack;
+  stack.Do(m_data, EditAlbum(m_data, [](CAlbumSettings& s) { s.m_strAlbumTitle = "Walk"; }), "Album Title");
+  stack.Do(m_data, EditAlbum(m_data, [](CAlbumSettings& s) { s.m_bLoopMovie = 1; }), "Loop Movie");
+  m_data.m_strPublishStatus = "2";
+  m_data.m_nPanelStyle = 2;
+  const auto expect = [this](const char* title, int loop) {
+    EXPECT_EQ(m_data.m_strAlbumTitle, title);
+    EXPECT_EQ(m_data.m_bLoopMovie, loop);
+    EXPECT_EQ(m_data.m_nPanelStyle, 2);
+    EXPECT_EQ(m_data.m_strPublishStatus, "2");
+  };
+  stack.Undo(m_data);
+  expect("Walk", 0);
+  stack.Undo(m_data);
+  expect("Trip", 0);
+  stack.Redo(m_data);
+  expect("Walk", 0);
+  stack.Redo(m_data);
+  expect("Walk", 1);
+}
+
 // A page's objects know their album wherever they came from: a page added, an object added to
 // a page of the album, a page read from a file.
 TEST_F(ProjectEditsTest, ObjectsKnowTheirAlbum) {
