@@ -9,6 +9,7 @@
 #include "model/WizardDoc.h"
 #include "platform/CxImage.h"
 #include "platform/MediaFiles.h"
+#include "platform/PathUtil.h"
 #include "platform/PictureTypes.h"
 #include "platform/RegistrySettings.h"
 #include "platform/StringTable.h"
@@ -23,6 +24,8 @@
 
 namespace {
 constexpr std::int64_t kMegabyte = 1048576;
+constexpr char kAlbumNameCommand[] = "Album Name";
+constexpr char kAlbumSetupCommand[] = "Album Setup";
 
 std::string Lower(std::string_view text) {
   std::string lower(text);
@@ -119,6 +122,72 @@ CSetupValues SetupValuesOf(const CWizardDoc& document) {
   return values;
 }
 
+std::string AlbumFileOf(std::string_view projectPath, std::string_view documentPath,
+                        const CRegistrySettings& settings) {
+  if (projectPath.empty())
+    return {};
+  std::string file(projectPath);
+  if (!Lower(file).ends_with(".sdw"))
+    file += ".sdw";
+  if (file.find_first_of("/\\") != std::string::npos)
+    return file;
+  const std::size_t slash = documentPath.find_last_of("/\\");
+  const std::string folder = slash != std::string_view::npos ? std::string(documentPath.substr(0, slash + 1))
+                                                             : settings.GetWorkingFolder();
+  return folder.empty() ? file : AddBackslash(folder) + file;
+}
+
+namespace {
+// The document's file for the album named by projectPath: none when another file is there
+// already, so that a save asks before replacing it. A project path that is a whole file's path,
+// as every save records it, names the album's own file (back to it by Undo).
+void FileAlbumAs(CWizardDoc& document, std::string_view projectPath, bool ownFile = false) {
+  const std::string file = AlbumFileOf(projectPath, document.GetPathName(), document.GetSettings());
+  std::error_code error;
+  const bool taken = file != document.GetPathName() && !(ownFile && file == projectPath) &&
+                     std::filesystem::exists(file, error);
+  document.SetPathName(taken ? std::string() : file);
+}
+
+bool FileFollowsName(const CWizardDoc& document) {
+  return document.GetPathName() ==
+         AlbumFileOf(document.GetData().m_strProjectPath, document.GetPathName(), document.GetSettings());
+}
+} // namespace
+
+bool NameAlbum(CWizardDoc& document, const std::string& typed) {
+  const CSDAData& data = document.GetData();
+  if (typed.empty() || typed == SetupValuesOf(document).m_strAlbumName ||
+      (typed == data.m_strProjectPath && AlbumNameOf(typed) == data.m_strAlbumName) ||
+      CheckProjectPath(typed) != kProjectPathValid)
+    return false;
+  // The file first: the views the command tells show the new caption.
+  FileAlbumAs(document, typed);
+  document.Execute(EditAlbum(data,
+                             [&typed](CAlbumSettings& s) {
+                               s.m_strAlbumName = AlbumNameOf(typed);
+                               s.m_strProjectPath = typed;
+                             }),
+                   kAlbumNameCommand);
+  return true;
+}
+
+void UndoOrRedo(CWizardDoc& document, bool redo) {
+  // Only a name given in step 1 moves the file: the quick album wizard's name leaves the file
+  // to be chosen at the first save, done again as well.
+  const std::string& command = redo ? document.RedoName() : document.UndoName();
+  const bool named = command == kAlbumNameCommand || command == kAlbumSetupCommand;
+  const std::string before = document.GetData().m_strProjectPath;
+  const bool follows = named && FileFollowsName(document);
+  if (redo)
+    document.Redo();
+  else
+    document.Undo();
+  const std::string& after = document.GetData().m_strProjectPath;
+  if (follows && after != before)
+    FileAlbumAs(document, after, true);
+}
+
 std::string AlbumNameOf(std::string_view projectPath) {
   const std::size_t slash = projectPath.find_last_of("/\\");
   std::string name(slash == std::string_view::npos ? projectPath : projectPath.substr(slash + 1));
@@ -187,8 +256,8 @@ CSetupOutcome StoreSetup(CWizardDoc& document, const CSetupValues& values, IUser
   const bool releasePicture = !values.m_bPicture && data.m_nBgPictureId != -1;
 
   // The box shows the project path's file name only: while it still does, the path (with its
-  // folder) and the album's name stay as they are.
-  const bool renamed = values.m_strAlbumName != SetupValuesOf(document).m_strAlbumName;
+  // folder) and the album's name stay as they are; an emptied box (a save) keeps them too.
+  const bool renamed = !unnamed && values.m_strAlbumName != SetupValuesOf(document).m_strAlbumName;
   const auto settle = [&](CAlbumSettings& s) {
     if (renamed) {
       s.m_strAlbumName = AlbumNameOf(values.m_strAlbumName);
@@ -211,6 +280,8 @@ CSetupOutcome StoreSetup(CWizardDoc& document, const CSetupValues& values, IUser
   settle(after);
   if (after == AlbumSettingsOf(data) && !importPicture && !importSound && !removeSound && !releasePicture)
     return outcome;
+  if (renamed)
+    FileAlbumAs(document, values.m_strAlbumName);
 
   std::vector<CEditStep> steps;
   steps.emplace_back([settle](const CSDAData& d) { return EditAlbum(d, settle); });
@@ -226,7 +297,7 @@ CSetupOutcome StoreSetup(CWizardDoc& document, const CSetupValues& values, IUser
     });
   if (removeSound)
     steps.emplace_back([](const CSDAData& d) { return ClearBackgroundMusic(d); });
-  ExecuteSteps(document, std::move(steps), "Album Setup");
+  ExecuteSteps(document, std::move(steps), kAlbumSetupCommand);
   return outcome;
 }
 

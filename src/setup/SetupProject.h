@@ -43,6 +43,25 @@ CSetupValues SetupValuesOf(const CWizardDoc& document);
 // ".sdw" (in any letter case) taken out.
 std::string AlbumNameOf(std::string_view projectPath);
 
+// The file an album of that project path is kept in: a path with a folder as it is, a bare
+// name in the folder of the album's present file (documentPath) or, for an album never saved,
+// in the working folder of the settings; ".sdw" added unless the name ends in it (any letter
+// case). "" for no name.
+std::string AlbumFileOf(std::string_view projectPath, std::string_view documentPath,
+                        const CRegistrySettings& settings);
+
+// Step 1's Album Name box left with a name: the album takes it as its name and project path,
+// exactly as from the quick album wizard, as one command ("Album Name"); the album's file
+// becomes the file that name gives, so File Save keeps the album there (and the caption names
+// it). A file already there under that name is never replaced unasked: the album is then
+// without a file, and the next save asks where. Nothing happens (false) for an empty name, the
+// name shown already, or one CheckProjectPath refuses (the store on Next or Save says why).
+bool NameAlbum(CWizardDoc& document, const std::string& typed);
+
+// Edit › Undo (or Redo): when the command takes back (or gives again) a name given in step 1
+// while the album's file is the one that name gave, the file follows the name.
+void UndoOrRedo(CWizardDoc& document, bool redo);
+
 // Which box a refusal points at, so the page focuses it and selects its text.
 enum class ESetupField { kNone, kAlbumName, kWidth, kHeight, kPicture, kSound };
 

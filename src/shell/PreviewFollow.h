@@ -3,7 +3,7 @@
 // What becomes of the preview when the person moves on through the album.
 enum class EPreviewEvent {
   kPageChanged,   // step 2 shows another page (Previous, Next, the page box, Insert, Delete)
-  kStepLeft,      // step 2 is left for another step
+  kStepLeft,      // the step the preview was asked from is left for another step
   kAlbumReplaced, // another album is opened or started, or the album is closed
 };
 

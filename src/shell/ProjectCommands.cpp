@@ -2,34 +2,26 @@
 
 #include "model/ProjectEdits.h"
 #include "model/WizardDoc.h"
-
-#include <functional>
-
-namespace {
-// The album's own values changed in place; the views are told, the commands are not involved.
-void ChangeAlbumDirectly(CWizardDoc& document, const std::function<void(CSDAData&)>& change) {
-  change(document.GetData());
-  document.NotifyChanged({CProjectChange::kAlbum, -1});
-}
-} // namespace
+#include "setup/SetupProject.h"
 
 void SetLoopMovie(CWizardDoc& document, bool loop) {
-  ChangeAlbumDirectly(document, [loop](CSDAData& data) { data.m_bLoopMovie = loop ? 1 : 0; });
+  ChangeAlbum(document, "Loop Movie", [loop](CAlbumSettings& s) { s.m_bLoopMovie = loop ? 1 : 0; });
 }
 
 void SetControlPanel(CWizardDoc& document, bool panel) {
-  ChangeAlbumDirectly(document, [panel](CSDAData& data) { data.m_bControlPanel = panel ? 1 : 0; });
+  ChangeAlbum(document, "Add Control Panel",
+              [panel](CAlbumSettings& s) { s.m_bControlPanel = panel ? 1 : 0; });
 }
 
 void SetPanelStyle(CWizardDoc& document, int style) {
-  ChangeAlbumDirectly(document, [style](CSDAData& data) { data.m_nPanelStyle = style; });
+  ChangeAlbum(document, "Control Panel Style", [style](CAlbumSettings& s) { s.m_nPanelStyle = style; });
 }
 
 void SetMovieRedirect(CWizardDoc& document, const std::string& url, const std::string& target) {
-  ChangeAlbumDirectly(document, [&](CSDAData& data) {
-    data.m_strRedirectUrl = url;
-    data.m_strRedirectTarget = target;
-    data.m_bRedirect = url.empty() ? 0 : 1;
+  ChangeAlbum(document, "Movie Redirector", [&](CAlbumSettings& s) {
+    s.m_strRedirectUrl = url;
+    s.m_strRedirectTarget = target;
+    s.m_bRedirect = url.empty() ? 0 : 1;
   });
 }
 
@@ -54,9 +46,9 @@ CUndoState UndoStateOf(const CWizardDoc& document) {
 }
 
 void UndoLastEdit(CWizardDoc& document) {
-  document.Undo();
+  UndoOrRedo(document, false);
 }
 
 void RedoLastEdit(CWizardDoc& document) {
-  document.Redo();
+  UndoOrRedo(document, true);
 }

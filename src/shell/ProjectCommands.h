@@ -6,8 +6,9 @@ class CWizardDoc;
 
 // The album values the main window's Edit menu and the preferences change.
 
-// The Edit menu's flags change the album directly: they are not an edit of the user's pages,
-// leave the document's modified flag as it is and are not undone; the views are told.
+// The Edit menu's album values: each change is one command of the document, named as step 1
+// names the same change ("Loop Movie"), which Undo takes back; none when the value is already
+// so.
 void SetLoopMovie(CWizardDoc& document, bool loop);
 void SetControlPanel(CWizardDoc& document, bool panel);
 // 0 black, 1 blue, 2 silver.
@@ -21,7 +22,8 @@ void SetMovieRedirect(CWizardDoc& document, const std::string& url, const std::s
 void SetProjectFolders(CWizardDoc& document, const std::string& imageFolder, const std::string& soundFolder);
 
 // The Edit menu's Undo and Redo: whether each can act and the text it shows ("Undo Loop
-// Movie"; "Undo" when there is nothing), and the commands themselves.
+// Movie"; "Undo" when there is nothing), and the commands themselves. The album's file follows
+// a name given in step 1 that is taken back or given again.
 struct CUndoState {
   bool m_bCanUndo = false;
   bool m_bCanRedo = false;

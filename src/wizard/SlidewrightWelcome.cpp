@@ -156,11 +156,11 @@ CSlidewrightWelcome::CSlidewrightWelcome(CWizardView& view, QWidget* parent)
     const CEditing editing(m_bShowing);
     ChangeAlbum(document, name, edit);
   };
-  connect(m_pAlbumName, &QLineEdit::editingFinished, this, [this, &document, change] {
-    const std::string text = S(m_pAlbumName->text());
-    if (text.empty() || text == SetupValuesOf(document).m_strAlbumName)
+  connect(m_pAlbumName, &QLineEdit::editingFinished, this, [this, &document] {
+    if (m_bShowing)
       return;
-    change("Album Name", [text](CAlbumSettings& s) { s.m_strProjectPath = text; });
+    const CEditing editing(m_bShowing);
+    NameAlbum(document, S(m_pAlbumName->text()));
   });
   connect(m_pAlbumTitle, &QLineEdit::editingFinished, this, [this, change] {
     const std::string text = S(m_pAlbumTitle->text());
@@ -282,7 +282,12 @@ int CSlidewrightWelcome::UpdateProject() {
 }
 
 bool CSlidewrightWelcome::OnWizardNext() {
-  return Store(true) != -1;
+  if (Store(true) == -1)
+    return false;
+  // The album's preview belongs to the step being left.
+  if (IProjectPreviewer* previewer = View().Previewer())
+    previewer->ClosePreview();
+  return true;
 }
 
 int CSlidewrightWelcome::Store(bool nameRequired) {

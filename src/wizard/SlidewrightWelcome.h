@@ -40,7 +40,7 @@ public:
   void OnSetActive() override;
   // Stores the page for a save: the file chosen names a project that has no name yet.
   int UpdateProject() override;
-  // Next needs the album's name.
+  // Next needs the album's name; leaving, it closes the album's preview.
   bool OnWizardNext() override;
 
   void OnProjectChanged(const CProjectChange& change) override;

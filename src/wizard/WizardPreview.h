@@ -12,6 +12,7 @@ public:
   // Step 2 shows another page: a page's preview stops playing, one still being made is
   // dropped; the whole album's plays on.
   virtual void StopPreview() = 0;
-  // Step 2 is left: the window closes and any preview still being made is dropped.
+  // The step the preview was asked from is left: the window closes and any preview still
+  // being made is dropped.
   virtual void ClosePreview() = 0;
 };

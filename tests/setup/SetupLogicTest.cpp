@@ -457,6 +457,72 @@ TEST_F(SetupStoreTest, TheQuickAlbumBecomesTheNewProject) {
   EXPECT_EQ(Bytes(), built);
 }
 
+// A name typed into Album Name and left names the album and the file it is kept in, as one
+// command; Undo and Redo take the file along.
+TEST_F(SetupStoreTest, ANameGivenInStepOneNamesTheAlbumAndItsFile) {
+  WriteSettings("WorkingFolder=" + m_dir.Path("work") + "\n");
+  std::filesystem::create_directories(m_dir.Path("Albums"));
+  std::ofstream(m_dir.Path("Albums/Taken.sdw")) << "another album";
+  struct Case {
+    const char* what;
+    std::string saved; // the album's file before ("" for a new album)
+    std::string typed;
+    bool named;
+    std::string name, projectPath, file;
+  };
+  const Case cases[] = {
+      {"a bare name", "", "Walk", true, "Walk", "Walk", m_dir.Path("work/Walk.sdw")},
+      {"a full path", "", m_dir.Path("Albums/Walk"), true, "Walk", m_dir.Path("Albums/Walk"),
+       m_dir.Path("Albums/Walk.sdw")},
+      {"a name with its ending", "", "Walk.SDW", true, "Walk", "Walk.SDW", m_dir.Path("work/Walk.SDW")},
+      {"a saved album renamed in its folder", m_dir.Path("Albums/Trip.sdw"), "Walk", true, "Walk", "Walk",
+       m_dir.Path("Albums/Walk.sdw")},
+      {"the name of a file already there", "", m_dir.Path("Albums/Taken"), true, "Taken",
+       m_dir.Path("Albums/Taken"), ""},
+      {"the same name again", m_dir.Path("Albums/Trip.sdw"), "Trip.sdw", false, "",
+       m_dir.Path("Albums/Trip.sdw"), m_dir.Path("Albums/Trip.sdw")},
+      {"empty", "", "", false, "", "", ""},
+      {"a name a file cannot have", "", "trip:2", false, "", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    m_pDoc = std::make_unique<CWizardDoc>(m_dialogs, nullptr, CRegistrySettings(m_dir.Path("settings.ini")));
+    if (!c.saved.empty()) {
+      ASSERT_TRUE(m_pDoc->OnSaveDocument(c.saved));
+      m_pDoc->SetPathName(c.saved);
+    }
+    const std::vector<std::uint8_t> before = Bytes();
+    const std::string fileBefore = m_pDoc->GetPathName();
+    EXPECT_EQ(NameAlbum(*m_pDoc, c.typed), c.named);
+    const CSDAData& data = m_pDoc->GetData();
+    EXPECT_EQ(data.m_strAlbumName, c.name);
+    EXPECT_EQ(data.m_strProjectPath, c.projectPath);
+    EXPECT_EQ(m_pDoc->GetPathName(), c.file);
+    EXPECT_EQ(m_pDoc->IsModified(), c.named);
+    if (!c.named) {
+      EXPECT_FALSE(m_pDoc->CanUndo());
+      continue;
+    }
+    EXPECT_EQ(m_pDoc->UndoName(), "Album Name");
+    UndoOrRedo(*m_pDoc, false);
+    EXPECT_EQ(Bytes(), before);
+    // The file follows back unless the name had to leave the album without one.
+    EXPECT_EQ(m_pDoc->GetPathName(), c.file.empty() ? std::string() : fileBefore);
+    UndoOrRedo(*m_pDoc, true);
+    EXPECT_EQ(data.m_strAlbumName, c.name);
+    EXPECT_EQ(m_pDoc->GetPathName(), c.file);
+  }
+  EXPECT_TRUE(m_dialogs.m_messages.empty());
+}
+
+// A name typed and stored by Next or a save (the box not left first) names the file too.
+TEST_F(SetupStoreTest, TheStoreOfANewNameNamesTheFile) {
+  CSetupValues values = Valid();
+  ASSERT_EQ(StoreSetup(*m_pDoc, values, m_dialogs).m_nResult, 1);
+  EXPECT_EQ(m_pDoc->GetData().m_strAlbumName, "Trip");
+  EXPECT_EQ(m_pDoc->GetPathName(), m_dir.Path("Trip.sdw"));
+}
+
 TEST_F(SetupStoreTest, TheOrganizersPicturesRebuildTheAlbumAsOneCommand) {
   const std::vector<std::uint8_t> before = Bytes();
   EXPECT_FALSE(AddAlbumPictures(*m_pDoc, {}, 5, m_dir.Path(""), m_dialogs));

@@ -12,6 +12,7 @@
 #include "explorer/ImageExplorerView.h"
 #include "model/ImageLibrary.h"
 #include "model/ProjectEdits.h"
+#include "model/ProjectFile.h"
 #include "model/SDAFrame.h"
 #include "model/WizardDoc.h"
 #include "platform/RegistrySettings.h"
@@ -21,6 +22,7 @@
 #include "wizard/CanvasSizeSpin.h"
 #include "wizard/FlashWizardSheet.h"
 #include "wizard/SlidewrightWelcome.h"
+#include "wizard/WizardPreview.h"
 #include "wizard/WizardView.h"
 
 #include <QAbstractButton>
@@ -34,6 +36,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -221,6 +224,90 @@ TEST_F(SetupPageTest, NextStoresThePageOrStaysWithTheReason) {
   EXPECT_EQ(Box("Album Name")->text().toStdString(), "Trip.sdw");
   EXPECT_EQ(Box("Background Image")->text().toStdString(), "sky.jpg");
   EXPECT_TRUE(FindControl<QRadioButton>(Page(), "Image")->isChecked());
+}
+
+// A name typed into Album Name, the box then left with Tab, names the album and its file: File
+// Save keeps it there without asking, and a name typed over it renames it.
+TEST_F(SetupPageTest, ANameTypedAndLeftNamesTheAlbumAndItsFile) {
+  m_view.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&m_view));
+  std::filesystem::create_directories(m_dir.Path("Albums"));
+  QLineEdit* name = Box("Album Name");
+  const auto type = [name](const std::string& text) {
+    name->setFocus();
+    QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(name, QString::fromStdString(text));
+    QTest::keyClick(name, Qt::Key_Tab);
+  };
+  type(m_dir.Path("Albums/Walk"));
+  EXPECT_NE(m_view.focusWidget(), name);
+  EXPECT_EQ(Data().m_strAlbumName, "Walk");
+  EXPECT_EQ(Data().m_strProjectPath, m_dir.Path("Albums/Walk"));
+  EXPECT_EQ(m_doc.GetPathName(), m_dir.Path("Albums/Walk.sdw"));
+  EXPECT_EQ(m_doc.GetTitle(), "Walk.sdw");
+  EXPECT_EQ(m_doc.UndoName(), "Album Name");
+  QTest::keyClicks(Box("Album Title"), QStringLiteral("Along the River"));
+  QTest::keyClick(Box("Album Title"), Qt::Key_Tab);
+
+  ASSERT_TRUE(m_doc.Save());
+  EXPECT_TRUE(m_dialogs.m_strPickerTitle.empty()) << "no file picker";
+  CSDAData saved;
+  ASSERT_EQ(LoadProject(m_dir.Path("Albums/Walk.sdw"), saved), 1);
+  EXPECT_EQ(saved.m_strAlbumName, "Walk");
+  EXPECT_EQ(saved.m_strAlbumTitle, "Along the River");
+  EXPECT_EQ(name->text().toStdString(), "Walk.sdw");
+
+  // Renamed: the album goes to the new file in its folder.
+  type("Hike");
+  EXPECT_EQ(Data().m_strAlbumName, "Hike");
+  EXPECT_EQ(m_doc.GetPathName(), m_dir.Path("Albums/Hike.sdw"));
+  ASSERT_TRUE(m_doc.Save());
+  ASSERT_EQ(LoadProject(m_dir.Path("Albums/Hike.sdw"), saved), 1);
+  EXPECT_EQ(saved.m_strAlbumName, "Hike");
+  EXPECT_TRUE(m_dialogs.m_strPickerTitle.empty());
+  EXPECT_TRUE(m_dialogs.m_messages.empty());
+}
+
+// The previews the wizard asks for and the closes it tells, counted.
+class CPreviewCounts : public IProjectPreviewer {
+public:
+  void PreviewProject(QWidget*, int, int) override { ++m_nPreviews; }
+  void StopPreview() override {}
+  void ClosePreview() override { ++m_nCloses; }
+  int m_nPreviews = 0;
+  int m_nCloses = 0;
+};
+
+// The album's preview belongs to the step it was asked from: Next out of step 1, Cancel or
+// Escape out of step 2 close it; a refused Next leaves it.
+TEST_F(SetupPageTest, APreviewClosesWhenItsStepIsLeft) {
+  CPreviewCounts counts;
+  m_view.SetPreviewer(&counts);
+  CFlashWizardSheet& sheet = *m_view.Sheet();
+  const struct {
+    const char* name;
+    std::function<void()> act;
+    int previews, closes, step;
+  } steps[] = {
+      {"step 1's preview", [&] { m_view.PreviewProject(); }, 1, 0, 0},
+      {"Next refused without a name", [&] { sheet.PressNext(); }, 1, 0, 0},
+      {"Next",
+       [&] {
+         TypeAndLeave(Box("Album Name"), QStringLiteral("Walk"));
+         sheet.PressNext();
+       },
+       1, 1, 1},
+      {"Escape on step 2", [&] { QTest::keyClick(&sheet, Qt::Key_Escape); }, 1, 2, 0},
+      {"Next again", [&] { sheet.PressNext(); }, 1, 3, 1},
+      {"Cancel on step 2", [&] { sheet.CancelButton()->click(); }, 1, 4, 0},
+  };
+  for (const auto& step : steps) {
+    step.act();
+    EXPECT_EQ(counts.m_nPreviews, step.previews) << step.name;
+    EXPECT_EQ(counts.m_nCloses, step.closes) << step.name;
+    EXPECT_EQ(sheet.ActiveIndex(), step.step) << step.name;
+  }
+  m_view.SetPreviewer(nullptr);
 }
 
 TEST_F(SetupPageTest, ColourAndPictureChoicesAreCommands) {

@@ -6,12 +6,14 @@
 #include "TempDir.h"
 #include "TestAlbum.h"
 #include "TestBytes.h"
+#include "model/ProjectEdits.h"
 #include "model/ProjectFile.h"
 #include "model/SDAData.h"
 #include "model/WizardDoc.h"
 #include "platform/IniFile.h"
 #include "platform/RegistrySettings.h"
 #include "platform/UserDialogs.h"
+#include "setup/SetupProject.h"
 #include "shell/AppProfile.h"
 #include "shell/PreferenceValues.h"
 #include "shell/PreviewFollow.h"
@@ -20,6 +22,7 @@
 #include "shell/ProjectCommands.h"
 
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -346,35 +349,71 @@ TEST(AppProfile, RecentFilesAreSixNewestFirstWithoutRepeats) {
   EXPECT_EQ(profile.RecentFiles()[3], "/p/4.sdw");
 }
 
-TEST(ProjectCommands, EditMenuFlagsChangeTheAlbumWithoutMarkingItModified) {
+// Each of the Edit menu's album values is a command that marks the album modified and that
+// Undo takes back by itself, after an unrelated step 1 change and before it.
+TEST(ProjectCommands, EditMenuAlbumValuesAreCommandsOfTheirOwn) {
   CSilentDialogs dialogs;
   CTempDir dir;
   CWizardDoc document(dialogs, nullptr, CRegistrySettings(dir.Path("settings.ini")));
   const CSDAData& album = document.GetData();
-  SetLoopMovie(document, true);
-  SetControlPanel(document, false);
-  SetPanelStyle(document, 2);
-  EXPECT_EQ(album.m_bLoopMovie, 1);
-  EXPECT_EQ(album.m_bControlPanel, 0);
-  EXPECT_EQ(album.m_nPanelStyle, 2);
-  EXPECT_FALSE(document.IsModified());
-
   struct Case {
+    const char* name;
+    std::function<void()> change;
+    std::function<bool()> changed;
+  };
+  const Case cases[] = {
+      {"Loop Movie", [&] { SetLoopMovie(document, true); }, [&] { return album.m_bLoopMovie == 1; }},
+      {"Add Control Panel", [&] { SetControlPanel(document, false); },
+       [&] { return album.m_bControlPanel == 0; }},
+      {"Control Panel Style", [&] { SetPanelStyle(document, 2); }, [&] { return album.m_nPanelStyle == 2; }},
+      {"Movie Redirector",
+       [&] { SetMovieRedirect(document, "https://slidewright.example.org/next/", "_blank"); },
+       [&] { return album.m_bRedirect == 1 && album.m_strRedirectTarget == "_blank"; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    document.SetModifiedFlag(false);
+    ChangeAlbum(document, "Album Title", [](CAlbumSettings& s) { s.m_strAlbumTitle = "Walk"; });
+    c.change();
+    EXPECT_TRUE(c.changed());
+    EXPECT_TRUE(document.IsModified());
+    EXPECT_EQ(UndoStateOf(document).m_strUndo, std::string("&Undo ") + c.name);
+    // The same value again is no command.
+    c.change();
+    EXPECT_EQ(UndoStateOf(document).m_strUndo, std::string("&Undo ") + c.name);
+    UndoLastEdit(document);
+    EXPECT_FALSE(c.changed());
+    EXPECT_EQ(album.m_strAlbumTitle, "Walk");
+    UndoLastEdit(document);
+    EXPECT_FALSE(c.changed());
+    EXPECT_EQ(album.m_strAlbumTitle, "");
+    EXPECT_FALSE(document.IsModified());
+    RedoLastEdit(document);
+    RedoLastEdit(document);
+    EXPECT_TRUE(c.changed());
+    EXPECT_EQ(album.m_strAlbumTitle, "Walk");
+    UndoLastEdit(document);
+    UndoLastEdit(document);
+  }
+
+  // The redirect is on exactly when there is an address.
+  struct Redirect {
     const char* url;
     const char* target;
     int redirect;
   };
-  const Case cases[] = {
+  const Redirect redirects[] = {
       {"https://slidewright.example.org/next/", "_blank", 1}, {"", "_self", 0}, {"x", "", 1}};
-  for (const Case& c : cases) {
+  for (const Redirect& c : redirects) {
     SCOPED_TRACE(c.url);
     SetMovieRedirect(document, c.url, c.target);
     EXPECT_EQ(album.m_strRedirectUrl, c.url);
     EXPECT_EQ(album.m_strRedirectTarget, c.target);
     EXPECT_EQ(album.m_bRedirect, c.redirect);
   }
-  EXPECT_FALSE(document.IsModified());
-
+  while (document.CanUndo())
+    UndoLastEdit(document);
+  document.SetModifiedFlag(false);
   EXPECT_EQ(UndoStateOf(document).m_strUndo, "&Undo");
   EXPECT_FALSE(UndoStateOf(document).m_bCanUndo);
 
@@ -390,7 +429,6 @@ TEST(ProjectCommands, EditMenuFlagsChangeTheAlbumWithoutMarkingItModified) {
   UndoLastEdit(document);
   EXPECT_EQ(album.GetImageFolder(), "");
   EXPECT_FALSE(document.IsModified());
-  EXPECT_EQ(album.m_bLoopMovie, 1) << "the flags set directly stay";
   state = UndoStateOf(document);
   EXPECT_FALSE(state.m_bCanUndo);
   EXPECT_EQ(state.m_strRedo, "&Redo Directories");
