@@ -125,6 +125,8 @@ CMainFrame::~CMainFrame() {
 }
 
 void CMainFrame::OnProjectChanged(const CProjectChange& /*change*/) {
+  // A name given in step 1 names the album's file too.
+  setWindowTitle(CaptionFor(m_app.Document().GetTitle()));
   RefreshEditMenu();
 }
 
