@@ -400,6 +400,11 @@ bool CFlashWizardFrameInfo::OnWizardNext() {
   return true;
 }
 
+bool CFlashWizardFrameInfo::OnQueryCancel() {
+  ClosePreview(View());
+  return CFlashWizardPage::OnQueryCancel();
+}
+
 void CFlashWizardFrameInfo::OnPageChosen(int index) {
   const int shown = m_pStep->DisplayedPage();
   {

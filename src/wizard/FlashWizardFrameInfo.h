@@ -36,6 +36,8 @@ public:
   int UpdateProject() override;
   bool OnWizardBack() override;
   bool OnWizardNext() override;
+  // Cancel or Escape: back to step 1, the step's preview closed.
+  bool OnQueryCancel() override;
 
   void OnProjectChanged(const CProjectChange& change) override;
 
