@@ -9,6 +9,7 @@
 #include "publishstep/PublishStepTexts.h"
 #include "publishstep/PublishWorkers.h"
 #include "publishstep/ServiceKeyring.h"
+#include "setup/SetupProject.h"
 #include "wizard/FlashWizardSheet.h"
 #include "wizard/WizardView.h"
 
@@ -288,9 +289,14 @@ void CFlashWizardPublish::Published() {
   case CPublishResult::kFailed:
     m_pProgress->setValue(0);
     break;
-  case CPublishResult::kRefused:
+  case CPublishResult::kRefused: {
     m_pProgress->setValue(0);
     m_strRefusal = result.m_strPublishStatus;
+    // The refusal is the album's last publication result, kept with it (one command, which
+    // the save question then asks about) so that step 4 shows it again after the album is
+    // opened anew; the address and tour of an earlier publication stay as they were.
+    const std::string status = result.m_strPublishStatus;
+    ChangeAlbum(document, "Publish", [&status](CAlbumSettings& album) { album.m_strPublishStatus = status; });
     // A password the service refused is not kept for the next time.
     if (result.m_bNotAuthorised && m_pKeyring != nullptr) {
       const CServiceAccount account = CServiceAccount::FromSettings({});
@@ -298,6 +304,7 @@ void CFlashWizardPublish::Published() {
     }
     goOn = true;
     break;
+  }
   case CPublishResult::kComplete: {
     const CPublishResult kept = result;
     document.Execute(EditAlbum(document.GetData(),

@@ -190,7 +190,8 @@ TEST_F(PublishStepUiTest, PublishesToTheServiceAfterAWrongPasswordAndSendsToFrie
   EXPECT_NE(m_pPublish->SummaryText().toStdString().find("File Size: \t\t"), std::string::npos);
   EXPECT_EQ(m_pPublish->SummaryText().toStdString().find("Calculating file size..."), std::string::npos);
 
-  // A wrong password: the service refuses, step 4 shows its code, the album stays as it was.
+  // A wrong password: the service refuses, step 4 shows its code, the album keeps it as its last
+  // result (one command) and nothing else changes.
   std::string note;
   PublishWith({Destination("Publish to Korvel"), Password("not the password", &note)});
   EXPECT_EQ(note, CPasswordDlg::kNoKeyringNote);
@@ -203,9 +204,22 @@ TEST_F(PublishStepUiTest, PublishesToTheServiceAfterAWrongPasswordAndSendsToFrie
   EXPECT_EQ(m_pDone->ResultBox()->toPlainText().toStdString(),
             "Publication completed with the following status:\n\nPublication Failed!, Error Code is 200.");
   EXPECT_TRUE(m_pDone->UrlBox()->text().isEmpty());
+  EXPECT_EQ(m_pDoc->GetData().m_strPublishStatus, "200");
+  EXPECT_EQ(m_pDoc->UndoName(), "Publish");
+  EXPECT_TRUE(m_pDoc->IsModified());
+  m_pDoc->Undo();
   EXPECT_TRUE(AlbumUnchanged());
-  EXPECT_FALSE(m_pDoc->IsModified());
+  m_pDoc->Redo();
   EXPECT_EQ(StoredMovies(), 0u);
+  // Saved and opened again, the album's step 4 still shows the refusal.
+  ASSERT_TRUE(m_pDoc->Save());
+  ASSERT_TRUE(m_pDoc->OpenProject(m_env.m_dir.Path("Trip.sdw")));
+  ASSERT_NO_FATAL_FAILURE(ShowStep3());
+  QTest::mouseClick(Sheet().NextButton(), Qt::LeftButton);
+  ASSERT_EQ(Sheet().ActiveIndex(), 3);
+  EXPECT_EQ(m_pDone->ResultBox()->toPlainText().toStdString(),
+            "Publication completed with the following status:\n\nPublication Failed!, Error Code is 200.");
+  EXPECT_TRUE(m_pDone->UrlBox()->text().isEmpty());
   // Nothing published, so nothing to send.
   m_dialogs.m_messages.clear();
   m_pDone->Send();
