@@ -2,6 +2,7 @@
 
 #include "IniFile.h"
 #include "ProgramPath.h"
+#include "StringTable.h"
 
 #include <array>
 #include <cctype>
@@ -117,6 +118,12 @@ const std::array kValues = {
            [] { return std::string("http://127.0.0.1:8080"); }},
     SValue{"PlayerDownloadHost", CRegistrySettings::kString, 0, 0,
            [] { return std::string("http://127.0.0.1:8080"); }},
+    // The pages of Help's "Visit Korvel OnLine" and "Get New Downloads OnLine": a web address, or
+    // a page below the data folder; empty hides the command.
+    SValue{"HomePageUrl", CRegistrySettings::kString, 0, 0,
+           [] { return std::string(ResourceString(61466)); }},
+    SValue{"DownloadsPageUrl", CRegistrySettings::kString, 0, 0,
+           [] { return std::string(ResourceString(61467)); }},
     // 1 lets requests to the hosting service go over plain http to other machines than this one
     // (the account's password travels in them); https is always allowed.
     SValue{"AllowPlainHttp", CRegistrySettings::kNumber, 0, 1, [] { return Number(0); }},

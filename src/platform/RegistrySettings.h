@@ -132,6 +132,12 @@ public:
   int SetPlayerCabinetHost(std::string_view v) { return WriteString("PlayerCabinetHost", v); }
   std::string GetPlayerDownloadHost() const { return ReadString("PlayerDownloadHost"); }
   int SetPlayerDownloadHost(std::string_view v) { return WriteString("PlayerDownloadHost", v); }
+  // The pages Help's web commands open: an http or https address, or a page below the data
+  // folder ("help/online.html"); empty hides the command.
+  std::string GetHomePageUrl() const { return ReadString("HomePageUrl"); }
+  int SetHomePageUrl(std::string_view v) { return WriteString("HomePageUrl", v); }
+  std::string GetDownloadsPageUrl() const { return ReadString("DownloadsPageUrl"); }
+  int SetDownloadsPageUrl(std::string_view v) { return WriteString("DownloadsPageUrl", v); }
   // 1: requests to the hosting service may use plain http to other machines (https always may).
   int GetAllowPlainHttp() const { return ReadDword("AllowPlainHttp"); }
   int SetAllowPlainHttp(int v) { return WriteDword("AllowPlainHttp", v); }

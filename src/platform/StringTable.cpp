@@ -60,8 +60,10 @@ constexpr std::pair<int, std::string_view> kStrings[] = {
     {65, "This is an older file format.  It has been converted to the newer version."},
     {57344, "Slidewright"},
     {57345, "Ready"},
-    {61466, "https://slidewright.example.org/"},
-    {61467, "https://slidewright.example.org/downloads/"},
+    // The maker's home and download pages: pages of the data folder's help unless the settings
+    // name other addresses (HomePageUrl, DownloadsPageUrl).
+    {61466, "help/online.html"},
+    {61467, "help/downloads.html"},
     {61468, "Replace this picture in all pages?"},
     {61469, "Copy From Field Invalid"},
     {61470, "Invalid From field, selected scene does not exist!"},

@@ -44,3 +44,34 @@ std::string ConnectionErrorText(long error) {
            "instructions.";
   }
 }
+
+std::string ServiceCheckAnswerText(const std::string& address) {
+  return "The hosting service answers at " + address + ".";
+}
+
+std::string ServiceCheckStrangerText(const std::string& address, long status) {
+  return "Something answers at " + address + " (HTTP status " + std::to_string(status) +
+         "), but it is not the hosting service. Check the address and its port.";
+}
+
+std::string ServiceCheckFailureText(const std::string& address, long error) {
+  switch (error) {
+  case 12002:
+    return "No answer from " + address + " in time: the service is too busy or the network too slow.";
+  case 12007:
+    return "The host of " + address + " is not known: check the address and the network connection.";
+  case 12029:
+    return "Nothing answers at " + address + ": the service is not running there, or the port is wrong.";
+  case 12017:
+    return "The check was stopped.";
+  case 12030:
+  case 12031:
+  case 12152:
+    return "The connection to " + address + " broke off, or what answered is not the hosting service.";
+  case 0:
+    return "The address " + address + " cannot be used: only http and https addresses are.";
+  default:
+    return "The hosting service at " + address +
+           " could not be reached. For an https address, check that its certificate is valid.";
+  }
+}

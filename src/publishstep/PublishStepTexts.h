@@ -36,3 +36,10 @@ std::string_view TransportStageText(int stage);
 
 // The status line for a step of a publication to the service.
 std::string ServiceStepText(EServiceStep step, std::size_t requestBytes);
+
+// Publishing to the service with no user id in the settings: the question before the
+// preferences open on their Account page (OK), where the account is entered.
+inline constexpr std::string_view kAccountNeededCaption = "Publication Error";
+inline constexpr std::string_view kAccountNeededText =
+    "Publishing to the hosting service needs your account: its user id, your e-mail address and the "
+    "service's address.\n\nPress OK to enter them in Preferences, on the Account page.";

@@ -15,11 +15,14 @@
 #include "shell/AppProfile.h"
 #include "shell/DesktopLinks.h"
 #include "shell/FlashPreviewDlg.h"
+#include "shell/KeyLockIndicators.h"
+#include "shell/OptionsAccountPage.h"
 #include "shell/OptionsSheet.h"
 #include "shell/PreviewController.h"
 #include "shell/PreviewMovie.h"
 #include "shell/ProjectCommands.h"
 #include "shell/SlidewrightApp.h"
+#include "shell/WebLinks.h"
 #include "wizard/FlashWizardSheet.h"
 #include "wizard/SlidewrightWelcome.h"
 #include "wizard/WizardSteps.h"
@@ -82,6 +85,7 @@ CMainFrame::CMainFrame(CSlidewrightApp& app) : m_app(app) {
   statusBar()->setSizeGripEnabled(false);
   statusBar()->showMessage(Q(ResourceString(57345)));
   statusBar()->setAccessibleName(QStringLiteral("Status Bar"));
+  m_pKeyLocks = new CKeyLockIndicators(*statusBar());
   connect(&app, &CSlidewrightApp::DocumentChanged, this, &CMainFrame::RefreshDocument);
   connect(&app, &CSlidewrightApp::FileCommandsChanged, this, &CMainFrame::RefreshCommands);
   connect(&app.Preview(), &CPreviewController::StatusText, this, [this](const QString& text) {
@@ -106,6 +110,7 @@ CMainFrame::CMainFrame(CSlidewrightApp& app) : m_app(app) {
       connect(publish, &CFlashWizardPublish::ToggleFileCommands, &app, &CSlidewrightApp::ToggleFileCommands);
       connect(publish, &CFlashWizardPublish::OpenWebPage, this,
               [this](const QString& page) { m_app.OpenWebPage(page.toStdString()); });
+      connect(publish, &CFlashWizardPublish::OpenAccountPreferences, this, &CMainFrame::AccountPreferences);
     }
     if (auto* done = qobject_cast<CFlashWizardDone*>(m_pView->Sheet()->Page(i))) {
       done->SetDialogs(&app.Dialogs());
@@ -200,10 +205,12 @@ void CMainFrame::CreateActions() {
   connect(m_pShowToolBar, &QAction::triggered, this, &CMainFrame::ToggleToolBar);
   connect(m_pShowStatusBar, &QAction::triggered, this, &CMainFrame::ToggleStatusBar);
   connect(m_pHelp, &QAction::triggered, this, &CMainFrame::HelpContents);
-  connect(m_pVisit, &QAction::triggered, this,
-          [this] { m_app.OpenWebPage(std::string(ResourceString(61466))); });
-  connect(m_pDownloads, &QAction::triggered, this,
-          [this] { m_app.OpenWebPage(std::string(ResourceString(61467))); });
+  connect(m_pVisit, &QAction::triggered, this, [this] {
+    m_app.OpenWebPage(WebLinkAddress(m_app.Document().GetSettings().GetHomePageUrl(), ProgramPath()));
+  });
+  connect(m_pDownloads, &QAction::triggered, this, [this] {
+    m_app.OpenWebPage(WebLinkAddress(m_app.Document().GetSettings().GetDownloadsPageUrl(), ProgramPath()));
+  });
   connect(m_pAbout, &QAction::triggered, this, [this] {
     CAboutDlg about(this);
     about.exec();
@@ -283,6 +290,7 @@ void CMainFrame::CreateMenus() {
   help->addSeparator();
   help->addAction(m_pAbout);
   help->addAction(m_pAboutLame);
+  connect(help, &QMenu::aboutToShow, this, &CMainFrame::RefreshWebLinks);
 
   m_pToolBar = addToolBar(QStringLiteral("Toolbar"));
   m_pToolBar->setObjectName(QStringLiteral("toolbar"));
@@ -301,6 +309,7 @@ void CMainFrame::CreateMenus() {
   m_pToolBar->addAction(m_pVisit);
   m_pToolBar->addAction(m_pHelp);
   setContextMenuPolicy(Qt::NoContextMenu);
+  RefreshWebLinks();
 }
 
 QAction* CMainFrame::FindAction(const QString& text) const {
@@ -403,6 +412,28 @@ void CMainFrame::Preferences() {
   COptionsSheet sheet(m_app.Document(), m_pView, m_app.Dialogs(), this);
   sheet.exec();
   RefreshDocument();
+  RefreshWebLinks();
+}
+
+void CMainFrame::AccountPreferences() {
+  COptionsSheet sheet(m_app.Document(), m_pView, m_app.Dialogs(), this);
+  sheet.ShowPage(sheet.Account());
+  sheet.exec();
+  RefreshDocument();
+}
+
+void CMainFrame::RefreshWebLinks() {
+  const CRegistrySettings& settings = m_app.Document().GetSettings();
+  const std::string programPath = ProgramPath();
+  m_pVisit->setVisible(!WebLinkAddress(settings.GetHomePageUrl(), programPath).empty());
+  m_pDownloads->setVisible(!WebLinkAddress(settings.GetDownloadsPageUrl(), programPath).empty());
+}
+
+void CMainFrame::changeEvent(QEvent* event) {
+  // The settings may have changed while another program was in front.
+  if (event->type() == QEvent::ActivationChange && isActiveWindow())
+    RefreshWebLinks();
+  QMainWindow::changeEvent(event);
 }
 
 void CMainFrame::ToggleToolBar() {

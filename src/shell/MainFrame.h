@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+class CKeyLockIndicators;
 class CSlidewrightApp;
 class CWizardView;
 class QAction;
@@ -48,9 +49,15 @@ public:
   void SetPanelStyle(int style);
   void MovieRedirector();
   void Preferences();
+  // The preferences opened on their Account page (the publish step asks for it when the account
+  // is missing).
+  void AccountPreferences();
   void ToggleToolBar();
   void ToggleStatusBar();
   void HelpContents();
+  // Help's web commands open the pages their settings name; one with no page is hidden.
+  void RefreshWebLinks();
+  CKeyLockIndicators* KeyLocks() const { return m_pKeyLocks; }
   void Undo();
   void Redo();
 
@@ -63,6 +70,7 @@ public:
 
 protected:
   void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
   // Photos or a folder dropped on the empty main window open the quick album wizard with them.
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
@@ -104,4 +112,5 @@ private:
   QAction* m_pAbout = nullptr;
   QAction* m_pAboutLame = nullptr;
   QAction* m_pPreview = nullptr;
+  CKeyLockIndicators* m_pKeyLocks = nullptr;
 };

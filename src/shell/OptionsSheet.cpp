@@ -5,6 +5,8 @@
 #include "platform/StringTable.h"
 #include "platform/UserDialogs.h"
 #include "qtcommon/FieldLabel.h"
+#include "shell/AccountValues.h"
+#include "shell/OptionsAccountPage.h"
 #include "shell/PreferenceValues.h"
 #include "shell/ProjectCommands.h"
 #include "wizard/WizardView.h"
@@ -271,9 +273,12 @@ COptionsSheet::COptionsSheet(CWizardDoc& document, CWizardView* view, IUserDialo
   m_pCompression = new COptionsCompressionPage(m_pTabs);
   m_pLimits = new COptionsLimitsPage(dialogs, m_pTabs);
   m_pProgram = new COptionsProgramSettingsPage(m_pTabs);
+  m_pAccount = new COptionsAccountPage(dialogs, m_pTabs);
   for (COptionsPage* page :
        std::initializer_list<COptionsPage*>{m_pDirectories, m_pCompression, m_pLimits, m_pProgram})
     m_pTabs->addTab(page, page->windowTitle());
+  // Alt+A reaches the account from anywhere in the sheet.
+  m_pTabs->addTab(m_pAccount, Q(kAccountPageTitle));
   layout->addWidget(m_pTabs);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   connect(buttons, &QDialogButtonBox::accepted, this, &COptionsSheet::accept);
@@ -292,8 +297,13 @@ COptionsSheet::COptionsSheet(CWizardDoc& document, CWizardView* view, IUserDialo
   });
 }
 
+void COptionsSheet::ShowPage(COptionsPage* page) {
+  m_pTabs->setCurrentWidget(page);
+}
+
 void COptionsSheet::accept() {
-  const std::initializer_list<COptionsPage*> pages = {m_pDirectories, m_pCompression, m_pLimits, m_pProgram};
+  const std::initializer_list<COptionsPage*> pages = {m_pDirectories, m_pCompression, m_pLimits, m_pProgram,
+                                                      m_pAccount};
   for (COptionsPage* page : pages) {
     if (page->IsLoaded() && !page->Validate()) {
       m_pTabs->setCurrentWidget(page);

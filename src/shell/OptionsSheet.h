@@ -106,19 +106,26 @@ private:
   QCheckBox* m_pWarning = nullptr;
 };
 
-// "Preferences": the four pages over the settings and the open project. OK writes the pages
-// that were shown (a page whose entries are refused keeps the sheet open on it); Cancel
+class COptionsAccountPage;
+
+// "Preferences": the pages over the settings and the open project (the four of the folders,
+// compression, limits and program settings, and the hosting service account). OK writes the
+// pages that were shown (a page whose entries are refused keeps the sheet open on it); Cancel
 // writes nothing.
 class COptionsSheet : public QDialog {
   Q_OBJECT
 public:
   COptionsSheet(CWizardDoc& document, CWizardView* view, IUserDialogs& dialogs, QWidget* parent = nullptr);
 
+  // Shows one of the pages (the sheet opens on the first).
+  void ShowPage(COptionsPage* page);
+
   QTabWidget* Tabs() const { return m_pTabs; }
   COptionsDirectoriesPage* Directories() const { return m_pDirectories; }
   COptionsCompressionPage* Compression() const { return m_pCompression; }
   COptionsLimitsPage* Limits() const { return m_pLimits; }
   COptionsProgramSettingsPage* ProgramSettings() const { return m_pProgram; }
+  COptionsAccountPage* Account() const { return m_pAccount; }
 
   void accept() override;
 
@@ -129,5 +136,6 @@ private:
   COptionsCompressionPage* m_pCompression = nullptr;
   COptionsLimitsPage* m_pLimits = nullptr;
   COptionsProgramSettingsPage* m_pProgram = nullptr;
+  COptionsAccountPage* m_pAccount = nullptr;
   int m_nCurrentTab = 0;
 };

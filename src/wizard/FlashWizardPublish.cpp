@@ -209,11 +209,13 @@ void CFlashWizardPublish::Publish() {
     job.m_strUrl = settings.GetServiceRequestUrl();
     job.m_account = CServiceAccount::FromSettings({});
     if (job.m_account.m_strUserId.empty()) {
-      ShowMessage(
-          FormatText(ResourceString(25), {"Publication Error"}),
-          "Publishing to the hosting service needs your account: enter its user id in the preferences "
-          "first.",
-          static_cast<int>(IUserDialogs::EIcon::kError));
+      // Entered in the preferences, the account serves this publication at once.
+      if (Dialogs().AskOkCancel(FormatText(ResourceString(25), {kAccountNeededCaption}), kAccountNeededText))
+        emit OpenAccountPreferences();
+      job.m_strUrl = settings.GetServiceRequestUrl();
+      job.m_account = CServiceAccount::FromSettings({});
+    }
+    if (job.m_account.m_strUserId.empty()) {
       backToReady("Ready to Publish.");
       return;
     }

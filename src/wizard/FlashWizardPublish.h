@@ -60,6 +60,8 @@ signals:
   void ToggleFileCommands();
   // A page published to a folder, to be opened in the browser.
   void OpenWebPage(const QString& path);
+  // The preferences on their Account page, modal: the account is missing for a publication.
+  void OpenAccountPreferences();
   // The size has been measured (made tells whether the movie could be made).
   void SizeMeasured(bool made);
   // A publication has started (its worker not yet running) or ended (the page shows the end).

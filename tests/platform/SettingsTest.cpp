@@ -157,6 +157,8 @@ TEST_F(CSettingsTest, EverySetterRoundTripsThroughAFreshObject) {
       SW_TEXT(PrintsPurchaseUrl),
       SW_TEXT(PlayerCabinetHost),
       SW_TEXT(PlayerDownloadHost),
+      SW_TEXT(HomePageUrl),
+      SW_TEXT(DownloadsPageUrl),
       SW_NUMBER(AllowPlainHttp),
   };
 #undef SW_TEXT

@@ -15,6 +15,7 @@
 #include "model/SDAData.h"
 #include "model/WizardDoc.h"
 #include "platform/ProgramPath.h"
+#include "platform/RegistrySettings.h"
 #include "publish/ServiceTexts.h"
 #include "publishstep/PasswordDlg.h"
 #include "publishstep/PublishWorkers.h"
@@ -91,13 +92,13 @@ protected:
 
   std::string HostData() const { return m_env.m_dir.Path("hostd"); }
 
-  // The settings, the document with an album of one picture page saved as Trip.sdw, and the
-  // wizard on step 3 once it has measured the movie.
-  void Open(const std::string& requestUrl) {
-    WriteTestSettings(m_env.SettingsFile(),
-                      "ProgramPath=" + m_env.m_dir.Path("program") +
-                          "\nUserName=ann\nUserEmail=ann@example.org\nServiceRequestUrl=" + requestUrl +
-                          "\nWorkingFolder=" + m_env.m_dir.Path() + "\n");
+  // The settings (with the account given), the document with an album of one picture page saved
+  // as Trip.sdw, and the wizard on step 3 once it has measured the movie.
+  void Open(const std::string& requestUrl,
+            const std::string& account = "UserName=ann\nUserEmail=ann@example.org\n") {
+    WriteTestSettings(m_env.SettingsFile(), "ProgramPath=" + m_env.m_dir.Path("program") + "\n" + account +
+                                                "ServiceRequestUrl=" + requestUrl +
+                                                "\nWorkingFolder=" + m_env.m_dir.Path() + "\n");
     m_pDoc = std::make_unique<CWizardDoc>(m_dialogs);
     CSDAData& data = m_pDoc->GetData();
     data.m_strAlbumName = "Trip";
@@ -286,6 +287,38 @@ TEST_F(PublishStepUiTest, PublishesToTheServiceAfterAWrongPasswordAndSendsToFrie
   EXPECT_EQ(Sheet().ActiveIndex(), 0);
   EXPECT_TRUE(m_dialogs.m_questions.empty());
   EXPECT_EQ(m_pDoc->GetData().m_strTourId, "");
+}
+
+TEST_F(PublishStepUiTest, WithoutAnAccountThePreferencesAreOfferedAndThePublicationGoesOnWithIt) {
+  CHostdProcess host(HostData());
+  ASSERT_TRUE(host.Started()) << host.Log();
+  ASSERT_NO_FATAL_FAILURE(Open(host.RequestUrl(), "UserName=\n"));
+  int opened = 0;
+  QObject::connect(m_pPublish, &CFlashWizardPublish::OpenAccountPreferences, [&opened] {
+    ++opened;
+    CRegistrySettings().SetUserName("ann"); // what the preferences' Account page writes on OK
+  });
+  // Cancelled: the preferences stay closed and nothing is published.
+  m_dialogs.m_answers = {IUserDialogs::EAnswer::kNo};
+  PublishWith({Destination("Publish to Korvel")});
+  EXPECT_EQ(opened, 0);
+  ASSERT_EQ(m_dialogs.m_questions.size(), 1u);
+  EXPECT_EQ(m_dialogs.LastCaption(), "Slidewright - Publication Error");
+  EXPECT_NE(m_dialogs.m_questions[0].find("Press OK to enter them in Preferences, on the Account page."),
+            std::string::npos)
+      << m_dialogs.m_questions[0];
+  EXPECT_EQ(m_pPublish->State(), EPublishStepState::kReady);
+  EXPECT_EQ(m_pPublish->StatusText(), "Ready to Publish.");
+  EXPECT_EQ(StoredMovies(), 0u);
+  EXPECT_TRUE(AlbumUnchanged());
+
+  // OK: the preferences open, and the account entered there serves the publication at once.
+  m_dialogs.m_answers = {IUserDialogs::EAnswer::kYes};
+  PublishWith({Destination("Publish to Korvel"), Password(kPassword)});
+  EXPECT_EQ(opened, 1);
+  ASSERT_EQ(Sheet().ActiveIndex(), 3) << host.Log();
+  EXPECT_EQ(m_pDoc->GetData().m_strPublishStatus, "0");
+  EXPECT_EQ(StoredMovies(), 1u);
 }
 
 TEST_F(PublishStepUiTest, ACancelWhileTheMovieIsSentKeepsNothingHereOrThere) {
