@@ -1,5 +1,6 @@
 #include "CliCommand.h"
 #include "CliProject.h"
+#include "OutputFiles.h"
 #include "model/LegacyProject.h"
 #include "model/ProjectFile.h"
 
@@ -10,11 +11,6 @@
 
 namespace {
 constexpr const char* kName = "slidewright-cli convert";
-
-bool SameFile(const std::string& a, const std::string& b) {
-  std::error_code error;
-  return std::filesystem::equivalent(a, b, error) && !error;
-}
 
 bool Exists(const std::string& path) {
   std::error_code error;
@@ -66,10 +62,8 @@ int RunProjectConvert(std::span<const std::string_view> args) {
       return kCliFailed;
     }
   }
-  if (output == input || SameFile(input, output)) {
-    std::cerr << kName << ": the new file may not replace " << input << "\n";
+  if (OutputReplacesInput(kName, {output}, {input}))
     return kCliFailed;
-  }
 
   // Older files keep WAV sounds that are encoded while reading; problems are told here.
   CSDAData data;

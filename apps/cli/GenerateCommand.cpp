@@ -1,5 +1,6 @@
 #include "CliCommand.h"
 #include "CliProject.h"
+#include "OutputFiles.h"
 #include "generate/MovieGenerator.h"
 #include "generate/Mp3Encoder.h"
 #include "model/ProjectFile.h"
@@ -102,6 +103,8 @@ int RunGenerate(std::span<const std::string_view> args) {
               << " (see --help)\n";
     return kCliUsage;
   }
+  if (OutputReplacesInput(kName, {output}, {input}))
+    return kCliFailed;
 
   const CCliMediaScope media(kName);
   CSDAData data;

@@ -1,4 +1,5 @@
 #include "CliCommand.h"
+#include "OutputFiles.h"
 #include "platform/CxImage.h"
 #include "platform/FileIo.h"
 
@@ -111,6 +112,8 @@ int RunConvert(std::span<const std::string_view> args) {
     return kCliUsage;
   }
 
+  if (OutputReplacesInput(std::string(kName) + " convert", {files[1]}, {files[0]}))
+    return kCliFailed;
   CxImage image;
   if (const int result = Load(image, files[0], width, height); result != kCliOk)
     return result;

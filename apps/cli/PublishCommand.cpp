@@ -1,13 +1,15 @@
 #include "CliCommand.h"
 #include "CliProject.h"
+#include "OutputFiles.h"
+#include "ServicePassword.h"
 #include "model/LegacyProject.h"
 #include "model/ProjectFile.h"
 #include "platform/RegistrySettings.h"
 #include "platform/UserDialogs.h"
 #include "publish/HttpPoster.h"
-#include "publish/ServicePublisher.h"
-#include "ServicePassword.h"
 #include "publish/LocalPublisher.h"
+#include "publish/Projector.h"
+#include "publish/ServicePublisher.h"
 
 #include <iostream>
 #include <string>
@@ -21,7 +23,11 @@ public:
   // Each status on a line of its own, with how far the publication had come.
   void SetStatus(std::string_view text) override {
     m_strStatus = text;
-    std::cerr << "[" << (m_nPercent < 10 ? "  " : m_nPercent < 100 ? " " : "") << m_nPercent << "%] " << text << "\n";
+    std::cerr << "["
+              << (m_nPercent < 10    ? "  "
+                  : m_nPercent < 100 ? " "
+                                     : "")
+              << m_nPercent << "%] " << text << "\n";
   }
   void SetProgress(int percent) override { m_nPercent = percent; }
   bool IsCancelRequested() override { return false; }
@@ -54,7 +60,8 @@ int PublishToTheService(const std::string& project, std::string url) {
     url = CRegistrySettings().GetServiceRequestUrl();
   std::string password;
   if (!ReadServicePassword(password)) {
-    std::cerr << kName << ": the account's password is needed: set SLIDEWRIGHT_PASSWORD or run on a terminal\n";
+    std::cerr << kName
+              << ": the account's password is needed: set SLIDEWRIGHT_PASSWORD or run on a terminal\n";
     return kCliFailed;
   }
   CHttpPoster poster;
@@ -62,7 +69,8 @@ int PublishToTheService(const std::string& project, std::string url) {
     if (stage == 30)
       std::cerr << "Sending the album to the hosting service...\n";
   });
-  const CServiceOutcome outcome = PublishToService(data, url, CServiceAccount::FromSettings(password), poster);
+  const CServiceOutcome outcome =
+      PublishToService(data, url, CServiceAccount::FromSettings(password), poster);
   // The album keeps the answer either way: the publish status tells a failure too.
   const bool saved = SaveProject(data, project) == 1;
   if (!outcome.m_bDone) {
@@ -106,13 +114,15 @@ int RunPublish(std::span<const std::string_view> args) {
   }
   if (project.empty() || folder.empty() == !service) {
     std::cerr << kName << ": "
-              << (project.empty() ? "missing project file" : service ? "--folder and --service exclude each other"
-                                                                     : "missing --folder DIR or --service")
+              << (project.empty() ? "missing project file"
+                  : service       ? "--folder and --service exclude each other"
+                                  : "missing --folder DIR or --service")
               << " (see --help)\n";
     return kCliUsage;
   }
   if (IsLegacyProjectPath(project)) {
-    std::cerr << kName << ": " << project << " is an older project; convert it first (slidewright-cli convert)\n";
+    std::cerr << kName << ": " << project
+              << " is an older project; convert it first (slidewright-cli convert)\n";
     return kCliFailed;
   }
   if (service)
@@ -125,6 +135,13 @@ int RunPublish(std::span<const std::string_view> args) {
     std::cerr << kName << ": the album has no name to publish under\n";
     return kCliFailed;
   }
+  // The page, the movie, its script and the projector go into DIR/NAME.
+  const std::string published = folder + "/" + data.m_strAlbumName + "/" + data.m_strAlbumName;
+  if (OutputReplacesInput(
+          kName,
+          {published + ".htm", published + ".swf", published + ".swf.js", ProjectorPath(published + ".swf")},
+          {project}))
+    return kCliFailed;
   CCliPublishUi ui(folder);
   CCliDialogs dialogs(kName, true);
   std::string why;

@@ -1,4 +1,5 @@
 #include "CliCommand.h"
+#include "OutputFiles.h"
 #include "generate/Mp3Encoder.h"
 #include "model/AudioLibrary.h"
 #include "platform/FileIo.h"
@@ -121,6 +122,8 @@ int RunEncode(std::span<const std::string_view> args) {
     return kCliUsage;
   }
 
+  if (OutputReplacesInput(std::string(kName) + " encode", {files[1]}, {files[0]}))
+    return kCliFailed;
   CAudioLibrary sounds;
   const int id = AddSound(sounds, files[0], "encode");
   if (id < 0)

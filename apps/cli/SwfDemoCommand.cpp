@@ -1,4 +1,5 @@
 #include "CliCommand.h"
+#include "OutputFiles.h"
 #include "SwfDemo.h"
 #include "SwfMediaDemo.h"
 #include "platform/ProgramPath.h"
@@ -36,6 +37,10 @@ int RunSwfDemo(std::span<const std::string_view> args) {
     return kCliUsage;
   }
 
+  const std::string sound = media ? ProgramDataFile("demo/chime.mp3") : std::string();
+  if (OutputReplacesInput(kName, {out}, {sound}))
+    return kCliFailed;
+
   // What the writer would show in a message box becomes a warning here.
   SetSwfDiagnosticHandler([](ESwfDiagnostic kind, std::string_view, std::string_view text) {
     if (kind == ESwfDiagnostic::Error)
@@ -46,7 +51,7 @@ int RunSwfDemo(std::span<const std::string_view> args) {
   std::string error;
   bool written = false;
   if (media) {
-    written = CSwfMediaDemo().Save(out.c_str(), ProgramDataFile("demo/chime.mp3"), error);
+    written = CSwfMediaDemo().Save(out.c_str(), sound, error);
   } else {
     written = CSwfDemo().Save(out.c_str());
     error = "cannot write the movie to " + out;
