@@ -1,5 +1,6 @@
 #include "CliCommand.h"
 #include "CliProject.h"
+#include "OutputFiles.h"
 #include "generate/MovieGenerator.h"
 #include "model/AlbumBuilder.h"
 #include "model/AlbumStyles.h"
@@ -93,17 +94,21 @@ int RunAlbum(std::span<const std::string_view> args) {
               << " (see --help)\n";
     return kCliUsage;
   }
+  if (OutputReplacesInput(kName, {output, movie}, photos))
+    return kCliFailed;
 
   // A photograph that cannot be read is left out rather than shown as an empty picture.
-  std::vector<std::string> readable;
+  std::vector<std::string> readable, leftOut;
   for (const std::string& photo : photos) {
     int w = 0, h = 0;
     ReadPictureSize(photo, w, h);
     if (w > 0 && h > 0)
       readable.push_back(photo);
     else
-      std::cerr << kName << ": " << photo << ": not a picture that can be read; left out\n";
+      leftOut.push_back(photo);
   }
+  for (const std::string& photo : leftOut)
+    std::cerr << kName << ": " << photo << ": not a picture that can be read; left out\n";
   if (readable.empty()) {
     std::cerr << kName << ": none of the photographs can be read\n";
     return kCliFailed;
@@ -128,6 +133,13 @@ int RunAlbum(std::span<const std::string_view> args) {
     ::setrlimit(RLIMIT_NOFILE, &limit);
   }
   document.BuildAlbum(readable, code, EPictureHold::PictureFile);
+  // The album builder leaves out, in its turn, any photo it could not take in after all.
+  for (const std::string& photo : readable) {
+    if (!data.m_movie.GetImages().HasFileName(photo)) {
+      std::cerr << kName << ": " << photo << ": not a picture that can be read; left out\n";
+      leftOut.push_back(photo);
+    }
+  }
 
   // The movie is made from a copy sharing the album's photos while the album is saved: the
   // save mostly waits on the disk, the movie mostly keeps the processors busy.
@@ -150,6 +162,13 @@ int RunAlbum(std::span<const std::string_view> args) {
   std::cout << "Built " << output << ": " << AlbumStyleName(code) << ", " << data.GetPageCount() << " pages, "
             << data.m_movie.GetImages().GetCount() << " pictures, " << data.m_movie.GetSounds().GetCount()
             << " sounds, canvas " << data.m_nCanvasWidth << "x" << data.m_nCanvasHeight << "\n";
+  if (!leftOut.empty()) {
+    std::cout << "Left out " << leftOut.size() << " of " << photos.size()
+              << " photos that could not be read:";
+    for (const std::string& photo : leftOut)
+      std::cout << " " << photo;
+    std::cout << "\n";
+  }
   if (movie.empty())
     return kCliOk;
   if (!made && !report.m_strError.empty()) {

@@ -8,7 +8,9 @@
 #include "platform/JpegImport.h"
 #include "platform/PathUtil.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -20,35 +22,63 @@ void PlaceObject(CSDAObject& object, int hAlign, int x, int vAlign, int y) {
 }
 
 namespace {
-// The first bytes of a regular file, at most limit of them; empty when it cannot be read.
-std::vector<std::uint8_t> ReadFileStart(const std::string& path, std::size_t limit) {
-  std::vector<std::uint8_t> bytes;
-  const int fd = OpenRegularFile(path);
-  if (fd < 0)
-    return bytes;
-  bytes.resize(limit);
-  std::size_t got = 0;
-  while (got < limit) {
-    const ssize_t n = read(fd, bytes.data() + got, limit - got);
+// The first bytes of a regular file (at most limit of them), and whether the file ends as a
+// whole JPEG does, in its end marker (perhaps with zero padding behind it), told by its last
+// bytes alone. Empty, false when the file cannot be read.
+struct CFileEnds {
+  std::vector<std::uint8_t> m_start;
+  bool m_bEndMarker = false;
+};
+
+bool ReadFully(int fd, std::uint8_t* data, std::size_t size, off_t offset, std::size_t& got) {
+  got = 0;
+  while (got < size) {
+    const ssize_t n = pread(fd, data + got, size - got, offset + static_cast<off_t>(got));
     if (n < 0 && errno == EINTR)
       continue;
     if (n <= 0)
-      break;
+      return n == 0;
     got += static_cast<std::size_t>(n);
   }
+  return true;
+}
+
+CFileEnds ReadFileEnds(const std::string& path, std::size_t limit) {
+  constexpr std::size_t kTail = 4096;
+  CFileEnds ends;
+  struct stat info {};
+  const int fd = OpenRegularFile(path, &info);
+  if (fd < 0)
+    return ends;
+  std::size_t got = 0;
+  ends.m_start.resize(limit);
+  if (!ReadFully(fd, ends.m_start.data(), limit, 0, got))
+    got = 0;
+  ends.m_start.resize(got);
+  const auto size = static_cast<std::size_t>(info.st_size);
+  if (got == size) {
+    ends.m_bEndMarker = EndsWithEndMarker(ends.m_start);
+  } else if (size > got) {
+    std::vector<std::uint8_t> tail(std::min(kTail, size));
+    ends.m_bEndMarker =
+        ReadFully(fd, tail.data(), tail.size(), static_cast<off_t>(size - tail.size()), got) &&
+        got == tail.size() && EndsWithEndMarker(tail);
+  }
   close(fd);
-  bytes.resize(got);
-  return bytes;
+  return ends;
 }
 } // namespace
 
 void ReadPictureSize(const std::string& path, int& width, int& height) {
   width = height = 0;
   // A JPEG's size is in its header, in front of its pixels (behind at most a camera's Exif
-  // segment and a few tables): read without decoding. Other pictures are decoded at their
+  // segment and a few tables): read without decoding, when the file ends in the end marker
+  // behind them. One that does not is cut short (a half-copied card), or carries more behind
+  // its picture: decoding it at its smallest tells. Other pictures are decoded at their
   // smallest.
   CJpegHeader header;
-  if (ReadJpegHeader(ReadFileStart(path, 256 * 1024), CxImage::kMaxPixels, header)) {
+  const CFileEnds file = ReadFileEnds(path, 256 * 1024);
+  if (file.m_bEndMarker && ReadJpegHeader(file.m_start, CxImage::kMaxPixels, header)) {
     width = header.m_nWidth;
     height = header.m_nHeight;
     return;

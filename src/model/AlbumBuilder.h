@@ -25,7 +25,8 @@ public:
   std::unique_ptr<CSDABitmapObject> PictureSized(const std::string& path, int width, int height);
   // A text object in the style's font and colour, centred, with its text resource (an equal
   // resource already in the library is shared).
-  std::unique_ptr<CSDATextObject> Text(std::string_view text, int pointSize, int fontHeight, bool bold = false);
+  std::unique_ptr<CSDATextObject> Text(std::string_view text, int pointSize, int fontHeight,
+                                       bool bold = false);
   std::unique_ptr<CSDATextObject> Text(std::string_view text, int pointSize, int fontHeight, bool bold,
                                        COLORREF colour);
   // A copy of an object (placement, scale, resource) with the effect word.
@@ -68,13 +69,16 @@ private:
 
 // Sets the object's alignments and offsets (alignment 3 places it at the offset).
 void PlaceObject(CSDAObject& object, int hAlign, int x, int vAlign, int y);
-// The natural size of a picture file, upright; 0 x 0 when it cannot be read.
+// The natural size of a picture file, upright; 0 x 0 when it cannot be read (a JPEG cut short
+// before its end included).
 void ReadPictureSize(const std::string& path, int& width, int& height);
 
 // The scheme of each family of styles.
 void BuildGenericAlbum(CSDAData& data, const std::vector<std::string>& pictures, int styleCode,
                        const CAlbumStyleEnv& env);
-void BuildSummerVacationAlbum(CSDAData& data, const std::vector<std::string>& pictures, const CAlbumStyleEnv& env);
-void BuildGraduationAlbum(CSDAData& data, const std::vector<std::string>& pictures, const CAlbumStyleEnv& env);
+void BuildSummerVacationAlbum(CSDAData& data, const std::vector<std::string>& pictures,
+                              const CAlbumStyleEnv& env);
+void BuildGraduationAlbum(CSDAData& data, const std::vector<std::string>& pictures,
+                          const CAlbumStyleEnv& env);
 void BuildHolidaysAlbum(CSDAData& data, const std::vector<std::string>& pictures, const CAlbumStyleEnv& env);
 void BuildStandardAlbum(CSDAData& data, const std::vector<std::string>& pictures, const CAlbumStyleEnv& env);

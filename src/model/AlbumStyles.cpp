@@ -122,17 +122,20 @@ void FitBackground(int iw, int ih, int cw, int ch, int& width, int& height) {
   height = Truncated(static_cast<double>(fh * f));
 }
 
-void BuildAlbum(CSDAData& data, const std::vector<std::string>& pictures, int styleCode,
-                const CAlbumStyleEnv& env) {
+std::vector<std::string> BuildAlbum(CSDAData& data, const std::vector<std::string>& pictures, int styleCode,
+                                    const CAlbumStyleEnv& env) {
   // An empty entry ends the list.
-  std::vector<std::string> list;
+  std::vector<std::string> given;
   for (const std::string& entry : pictures) {
     if (entry.empty())
       break;
-    list.push_back(entry);
+    given.push_back(entry);
   }
-  const bool endsWithEmpty = list.size() < pictures.size();
-  const CPictureReadAhead readAhead(list, env.m_pictureHold, env.m_pSpool.get());
+  const bool endsWithEmpty = given.size() < pictures.size();
+  CPictureReadAhead readAhead(given, env.m_pictureHold, env.m_pSpool.get());
+  std::vector<std::string> list, leftOut;
+  for (const std::string& path : given)
+    (readAhead.IsPicture(path) ? list : leftOut).push_back(path);
   CAlbumStyleEnv withRandom = env;
   if (!withRandom.m_random)
     withRandom.m_random = MakeSeededEffectRandom();
@@ -141,7 +144,7 @@ void BuildAlbum(CSDAData& data, const std::vector<std::string>& pictures, int st
     if (endsWithEmpty)
       list.emplace_back();
     BuildGenericAlbum(data, list, styleCode, withRandom);
-    return;
+    return leftOut;
   }
   switch (styleCode) {
   case kStyleSummerVacation:
@@ -159,4 +162,5 @@ void BuildAlbum(CSDAData& data, const std::vector<std::string>& pictures, int st
   default:
     break;
   }
+  return leftOut;
 }

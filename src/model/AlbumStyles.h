@@ -58,6 +58,9 @@ void FitBackground(int iw, int ih, int cw, int ch, int& width, int& height);
 
 // Builds the album from the pictures into the project data (an empty entry ends the list). The
 // pages are replaced, except when a style of codes 0-8 is given no pictures at all; the album
-// title, links and publication fields stay. Unknown codes change nothing.
-void BuildAlbum(CSDAData& data, const std::vector<std::string>& pictures, int styleCode,
-                const CAlbumStyleEnv& env);
+// title, links and publication fields stay. Unknown codes change nothing. A file that is not a
+// picture that can be read (missing, damaged, a JPEG cut short) is left out, as though it had
+// not been given, so that no object points at a picture the album does not have: the files
+// left out are returned, in the order given.
+std::vector<std::string> BuildAlbum(CSDAData& data, const std::vector<std::string>& pictures, int styleCode,
+                                    const CAlbumStyleEnv& env);

@@ -48,6 +48,17 @@ void CPictureReadAhead::Work() {
   }
 }
 
+bool CPictureReadAhead::IsPicture(const std::string& path) {
+  std::unique_lock lock(m_mutex);
+  for (SItem& item : m_items) {
+    if (item.m_strPath != path)
+      continue;
+    m_done.wait(lock, [&item] { return item.m_bDone; });
+    return item.m_image != nullptr || item.m_bTaken;
+  }
+  return false;
+}
+
 std::unique_ptr<CImageData> CPictureReadAhead::Take(const std::string& path, bool& found) {
   found = false;
   CPictureReadAhead* self = t_pCurrent;

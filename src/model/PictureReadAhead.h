@@ -26,6 +26,9 @@ public:
   // waiting until it is read; found is false when this thread has no read-ahead for path (or
   // it was taken already), and the caller reads the file itself.
   static std::unique_ptr<CImageData> Take(const std::string& path, bool& found);
+  // Whether the file of path is a picture (ReadPictureFile gave one), waiting until it is read;
+  // false when path is not one of the paths given.
+  bool IsPicture(const std::string& path);
 
 private:
   struct SItem {

@@ -1,6 +1,7 @@
 #include "Process.h"
 #include "SwfOracle.h"
 #include "TempDir.h"
+#include "TestAlbum.h"
 #include "TestJpeg.h"
 #include "model/FileBytes.h"
 #include "model/ProjectFile.h"
@@ -27,7 +28,8 @@ protected:
   CProcessResult Cli(std::vector<std::string> args) const {
     args.insert(args.begin(), {SLIDEWRIGHT_CLI, "album"});
     // The sample media stay out of these albums: the settings point at an empty folder.
-    return RunProcess(args, {"SLIDEWRIGHT_CONFIG=" + m_dir.Path("settings.ini"), "SLIDEWRIGHT_DATA=" + m_dir.Path("data")});
+    return RunProcess(
+        args, {"SLIDEWRIGHT_CONFIG=" + m_dir.Path("settings.ini"), "SLIDEWRIGHT_DATA=" + m_dir.Path("data")});
   }
   CTempDir m_dir;
   std::vector<std::string> m_photos;
@@ -37,8 +39,8 @@ protected:
 TEST_F(CAlbumCli, BuildsTheAlbumAndItsMovie) {
   const std::string album = m_dir.Path("Trip.sdw");
   const std::string movie = m_dir.Path("Trip.swf");
-  std::vector<std::string> args = {"--style", "energetic", "--title", "Our trip", "--canvas", "320x240",
-                                   "-o",      album,       "--generate", movie};
+  std::vector<std::string> args = {"--style", "energetic", "--title", "Our trip",   "--canvas",
+                                   "320x240", "-o",        album,     "--generate", movie};
   args.insert(args.end(), m_photos.begin(), m_photos.end());
   const CProcessResult run = Cli(args);
   ASSERT_EQ(run.m_nExit, 0) << run.m_strErr;
@@ -86,4 +88,33 @@ TEST_F(CAlbumCli, LeavesOutUnreadablePhotosAndRefusesBadUse) {
     EXPECT_THAT(bad.m_strErr, HasSubstr(c.message));
   }
   EXPECT_FALSE(std::filesystem::exists(m_dir.Path("b.sdw")));
+}
+
+// Photos cut short (a half-copied memory card) are refused as unreadable ones are: each is
+// named as it is left out and again in the summary, and no page points at a picture the album
+// does not have.
+TEST_F(CAlbumCli, PhotosCutShortAreLeftOutAndNamed) {
+  const std::vector<std::uint8_t> whole = MakeTestJpeg(640, 480, kQuarters);
+  std::vector<std::string> cut;
+  for (const double part : {0.3, 0.97}) {
+    cut.push_back(m_dir.Path("cut" + std::to_string(cut.size()) + ".jpg"));
+    ASSERT_TRUE(WriteFileBytes(
+        cut.back(),
+        std::vector<std::uint8_t>(
+            whole.begin(), whole.begin() + static_cast<long>(static_cast<double>(whole.size()) * part))));
+  }
+  const std::string album = m_dir.Path("cut.sdw");
+  const CProcessResult run =
+      Cli({"--style", "Classy", "-o", album, cut[0], m_photos[0], cut[1], m_photos[1]});
+  ASSERT_EQ(run.m_nExit, 0) << run.m_strErr;
+  for (const std::string& photo : cut)
+    EXPECT_THAT(run.m_strErr, HasSubstr(photo + ": not a picture that can be read; left out"));
+  EXPECT_THAT(run.m_strOut, HasSubstr("2 pictures"));
+  EXPECT_THAT(run.m_strOut,
+              HasSubstr("Left out 2 of 4 photos that could not be read: " + cut[0] + " " + cut[1]));
+
+  CSDAData saved;
+  ASSERT_EQ(LoadProject(album, saved), 1);
+  EXPECT_EQ(saved.m_movie.GetImages().GetCount(), 2);
+  EXPECT_TRUE(PictureObjectsWithoutPicture(saved).empty());
 }

@@ -1,6 +1,7 @@
 #include "model/AlbumStyles.h"
 
 #include "TempDir.h"
+#include "TestAlbum.h"
 #include "TestJpeg.h"
 #include "TestWav.h"
 #include "model/SDAData.h"
@@ -50,9 +51,16 @@ TEST(AlbumStyleNamesTest, NamesAndNumbersGiveCodes) {
   const struct {
     const char* text;
     int code;
-  } cases[] = {{"Classy", 5},       {"summer vacation", 9}, {"SUMMER_VACATION", 9}, {"standard-album", 12},
-               {"12", 12},          {"0", 0},               {"13", -1},             {"-1", -1},
-               {"Baroque", -1},     {"", -1}};
+  } cases[] = {{"Classy", 5},
+               {"summer vacation", 9},
+               {"SUMMER_VACATION", 9},
+               {"standard-album", 12},
+               {"12", 12},
+               {"0", 0},
+               {"13", -1},
+               {"-1", -1},
+               {"Baroque", -1},
+               {"", -1}};
   for (const auto& c : cases)
     EXPECT_EQ(AlbumStyleCode(c.text), c.code) << c.text;
   EXPECT_EQ(AlbumStyleName(11), "Holidays");
@@ -126,6 +134,36 @@ TEST_F(AlbumStylesTest, GenericPageCountsFollowTheList) {
   untouched.AddPage(std::make_unique<CSDAFrame>());
   BuildAlbum(untouched, {}, 0, m_env);
   EXPECT_EQ(untouched.GetPageCount(), 1);
+}
+
+// A photo that cannot be taken in (a JPEG cut short, a file that is gone) is left out as though
+// it had not been given: no object points at a picture the album does not have, and the files
+// left out are named.
+TEST_F(AlbumStylesTest, PhotosThatCannotBeReadAreLeftOut) {
+  const std::vector<std::string> photos = Photos(2);
+  const std::vector<std::uint8_t> whole = MakeTestJpeg(920, 690, kQuarters);
+  const std::string cut = m_dir.Path("cut.jpg");
+  Write(cut, std::vector<std::uint8_t>(whole.begin(), whole.begin() + static_cast<long>(whole.size() / 2)));
+  const std::string gone = m_dir.Path("gone.jpg");
+  const std::vector<std::string> given = {photos[0], cut, photos[1], gone};
+  const struct {
+    int code;
+    EPictureHold hold;
+  } cases[] = {{0, EPictureHold::Memory},
+               {kStyleClassy, EPictureHold::PictureFile},
+               {kStyleSummerVacation, EPictureHold::Memory},
+               {kStyleStandardAlbum, EPictureHold::PictureFile}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    CAlbumStyleEnv env = m_env;
+    env.m_pictureHold = c.hold;
+    CSDAData data, readable;
+    EXPECT_EQ(BuildAlbum(data, given, c.code, env), (std::vector<std::string>{cut, gone}));
+    EXPECT_TRUE(BuildAlbum(readable, photos, c.code, env).empty());
+    EXPECT_EQ(data.GetPageCount(), readable.GetPageCount());
+    EXPECT_EQ(data.m_movie.GetImages().GetCount(), 2);
+    EXPECT_TRUE(PictureObjectsWithoutPicture(data).empty());
+  }
 }
 
 TEST_F(AlbumStylesTest, GenericPagesCarryTitlePicturesAndTheEnd) {

@@ -109,6 +109,52 @@ TEST(PictureImport, PlainJpegsAreKeptByteForByte) {
   EXPECT_FALSE(ReadPictureFile(dir.Path("cut.jpg"), 7));
 }
 
+// A JPEG cut short anywhere before its end (a half-copied memory card) is no picture: neither
+// its size is given nor is it taken in, left in its file or read into memory. A whole one is,
+// even with zero padding or more data behind its end marker.
+TEST(PictureImport, AJpegCutShortAnywhereIsNoPicture) {
+  CTempDir dir;
+  const Bytes baseline = MakeTestJpeg(320, 240, kQuarters);
+  WriteFile(dir.Path("baseline.jpg"), baseline);
+  RunTool({"convert", dir.Path("baseline.jpg"), "-interlace", "Plane", dir.Path("progressive.jpg")});
+  const Bytes progressive = ReadFile(dir.Path("progressive.jpg"));
+  const auto cut = [](const Bytes& jpeg, double part) {
+    return Bytes(jpeg.begin(), jpeg.begin() + static_cast<long>(static_cast<double>(jpeg.size()) * part));
+  };
+  const auto less = [](const Bytes& jpeg, std::size_t bytes) {
+    return Bytes(jpeg.begin(), jpeg.end() - static_cast<long>(bytes));
+  };
+  const struct {
+    const char* what;
+    Bytes file;
+    bool picture;
+  } cases[] = {
+      {"whole", baseline, true},
+      {"with zero padding behind its end", Concat({baseline, Bytes(100, 0)}), true},
+      {"with more data behind its end", Concat({baseline, Bytes(5000, 0x5A)}), true},
+      {"cut in its header", Bytes(baseline.begin(), baseline.begin() + 300), false},
+      {"cut at a tenth", cut(baseline, 0.1), false},
+      {"cut at half", cut(baseline, 0.5), false},
+      {"cut at nine tenths", cut(baseline, 0.9), false},
+      {"its end marker missing", less(baseline, 2), false},
+      {"one byte short", less(baseline, 1), false},
+      {"progressive, whole", progressive, true},
+      {"progressive, cut at half", cut(progressive, 0.5), false},
+      {"progressive, its end marker missing", less(progressive, 2), false},
+  };
+  const std::string path = dir.Path("photo.jpg");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile(path, c.file);
+    int width = -1, height = -1;
+    ReadPictureSize(path, width, height);
+    EXPECT_EQ(width, c.picture ? 320 : 0);
+    EXPECT_EQ(height, c.picture ? 240 : 0);
+    for (EPictureHold hold : {EPictureHold::Memory, EPictureHold::PictureFile})
+      EXPECT_EQ(ReadPictureFile(path, 7, hold) != nullptr, c.picture);
+  }
+}
+
 TEST(PictureImport, TurnedJpegsComeInUpright) {
   CTempDir dir;
   // 64 x 48 is whole blocks, turned without loss; 60 x 44 is not, decoded and encoded again.
@@ -133,8 +179,9 @@ TEST(PictureImport, TurnedJpegsComeInUpright) {
       // Whole blocks are turned in the file itself, which keeps its Exif segment.
       EXPECT_EQ(ScanJpegMarkers(image->GetJpegBytes().GetMemory()).m_nOrientation, 1);
       const Bytes exif = {0xFF, 0xE1};
-      const bool kept = std::search(image->GetJpegBytes().GetMemory().begin(), image->GetJpegBytes().GetMemory().end(), exif.begin(),
-                                    exif.end()) != image->GetJpegBytes().GetMemory().end();
+      const bool kept =
+          std::search(image->GetJpegBytes().GetMemory().begin(), image->GetJpegBytes().GetMemory().end(),
+                      exif.begin(), exif.end()) != image->GetJpegBytes().GetMemory().end();
       EXPECT_EQ(kept, width == 64 || orientation == 5);
       CxImage want, got;
       ASSERT_TRUE(want.LoadMemory(turned));

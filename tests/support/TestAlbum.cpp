@@ -20,6 +20,20 @@ CSDAFrame* AddPicturePage(CSDAData& data, const std::string& photo, int width, i
   return page;
 }
 
+std::vector<std::string> PictureObjectsWithoutPicture(const CSDAData& data) {
+  std::vector<std::string> missing;
+  for (int p = 0; p < data.GetPageCount(); ++p) {
+    const CSDAFrame* page = data.GetPage(p);
+    for (int o = 0; o < page->GetObjectCount(); ++o) {
+      const CSDAObject* object = page->GetObject(o);
+      if (dynamic_cast<const CSDABitmapObject*>(object) != nullptr &&
+          data.m_movie.GetImages().Find(object->m_nResourceId) == nullptr)
+        missing.push_back(std::to_string(p) + "/" + std::to_string(o));
+    }
+  }
+  return missing;
+}
+
 void WriteTestSettings(const std::string& path, const std::string& entries) {
   std::ofstream(path) << "[SOFTWARE\\Korvel\\Slidewright\\2.0]\n" << entries;
 }

@@ -15,6 +15,10 @@ class CSDAFrame;
 CSDAFrame* AddPicturePage(CSDAData& data, const std::string& photo, int width, int height,
                           const std::uint32_t (&quarters)[4]);
 
+// The picture objects of the album's pages whose picture its library does not have, as
+// "page/object" indexes: empty when every picture object shows a picture.
+std::vector<std::string> PictureObjectsWithoutPicture(const CSDAData& data);
+
 // A settings file of the test's own: the program's section with entries ("Name=value" lines).
 void WriteTestSettings(const std::string& path, const std::string& entries);
 
