@@ -3,6 +3,7 @@
 #include "model/SDAObject.h"
 #include "platform/PictureTypes.h"
 #include "platform/StringTable.h"
+#include "scenes/ObjectListAccessible.h"
 #include "scenes/SceneStep.h"
 
 #include <QContextMenuEvent>
@@ -65,6 +66,7 @@ bool IsPictureName(const QString& name) {
 } // namespace
 
 CSceneObjectList::CSceneObjectList(QWidget* parent) : QTreeWidget(parent) {
+  CObjectListAccessible::Install();
   setColumnCount(2);
   setHeaderLabels({QString::fromUtf8(ResourceString(kTextTypeColumn).data()),
                    QString::fromUtf8(ResourceString(kTextDescriptionColumn).data())});
@@ -106,6 +108,9 @@ void CSceneObjectList::SetRows(const std::vector<CObjectRow>& rows) {
     item->setText(1, QString::fromStdString(row.m_strDescription));
     item->setData(0, Qt::UserRole, row.m_nKind);
   }
+  // The rows are laid out now rather than at the next event, so the view's own row numbers (its
+  // focus and selection news for assistive technology) count the new rows at once.
+  executeDelayedItemsLayout();
 }
 
 std::vector<int> CSceneObjectList::SelectedRows() const {
