@@ -1,10 +1,12 @@
 #include "explorer/ImageExplorerView.h"
 
 #include "explorer/FileInfoList.h"
+#include "explorer/PaneOrder.h"
 #include "explorer/ThumbnailCache.h"
 #include "explorer/ThumbnailPane.h"
 #include "explorer/ThumbnailSource.h"
 
+#include <QApplication>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -66,6 +68,9 @@ CImageExplorerView::CImageExplorerView(QWidget* parent) : QWidget(parent) {
   layout->setContentsMargins(2, 2, 2, 2);
   layout->addWidget(m_pAddress);
   layout->addWidget(outer, 1);
+
+  for (int pane = 0; pane < kPaneCount; ++pane)
+    Pane(pane)->installEventFilter(this);
 }
 
 CImageExplorerView::~CImageExplorerView() {
@@ -115,13 +120,42 @@ std::vector<std::string> CImageExplorerView::GetAlbumImages() const {
   return m_pAlbum->Cells();
 }
 
+QWidget* CImageExplorerView::Pane(int pane) const {
+  switch (pane) {
+  case kPaneFolders:
+    return m_pTree;
+  case kPaneDirectory:
+    return m_pDirectory;
+  default:
+    return m_pAlbum;
+  }
+}
+
+int CImageExplorerView::FocusedPane() const {
+  const QWidget* focus = QApplication::focusWidget();
+  for (int pane = 0; pane < kPaneCount && focus != nullptr; ++pane)
+    if (Pane(pane) == focus || Pane(pane)->isAncestorOf(focus))
+      return pane;
+  return -1;
+}
+
 bool CImageExplorerView::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == m_pAddress && event->type() == QEvent::KeyPress) {
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-      NavigateTo(m_pAddress->text().toStdString());
-      return true;
-    }
+  const bool shortcut = event->type() == QEvent::ShortcutOverride;
+  if (event->type() != QEvent::KeyPress && !shortcut)
+    return QWidget::eventFilter(watched, event);
+  const auto* keyEvent = static_cast<QKeyEvent*>(event);
+  const int key = keyEvent->key();
+  const Qt::KeyboardModifiers modifiers = keyEvent->modifiers() & ~Qt::KeypadModifier;
+  if (key == Qt::Key_F6 && (modifiers == Qt::NoModifier || modifiers == Qt::ShiftModifier)) {
+    // Claimed as the focused control's own key, then handled when it arrives.
+    event->accept();
+    if (!shortcut)
+      Pane(NextPane(FocusedPane(), modifiers == Qt::ShiftModifier))->setFocus(Qt::ShortcutFocusReason);
+    return true;
+  }
+  if (watched == m_pAddress && !shortcut && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+    NavigateTo(m_pAddress->text().toStdString());
+    return true;
   }
   return QWidget::eventFilter(watched, event);
 }

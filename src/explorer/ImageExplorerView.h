@@ -18,6 +18,10 @@ class QTreeView;
 // folder in the tree (or typing its path and pressing Enter) lists its pictures in the
 // directory pane; the album pane holds the album's pictures in page order.
 //
+// F6 moves the keyboard focus from pane to pane (folder tree, directory pane, album pane, and
+// round again), Shift+F6 back; the pane with the focus handles the key, so nothing else in the
+// window takes it first.
+//
 // Thumbnails are made on worker threads and kept in memory and in the disk cache (under
 // $XDG_CACHE_HOME/slidewright/thumbnails); the window never waits for one.
 class CImageExplorerView : public QWidget {
@@ -43,11 +47,15 @@ public:
 
 protected:
   // Enter in the address bar goes to the folder typed and goes no further: in a dialog it
-  // would otherwise press the dialog's default button too.
+  // would otherwise press the dialog's default button too. F6 and Shift+F6 in the address bar
+  // and the panes move between the panes.
   bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
   void OnFolderSelected(const QModelIndex& index);
+  // The pane (EExplorerPane) that has the keyboard focus, -1 for none.
+  int FocusedPane() const;
+  QWidget* Pane(int pane) const;
 
   std::unique_ptr<CThumbnailSource> m_pSource;
   QLineEdit* m_pAddress = nullptr;

@@ -1,6 +1,7 @@
 // The logic below the image explorer: the cell grid and its empty cells, where drops and
 // "Copy All Images" put pictures, the drag data, the folder listing and its order, the details
-// text, the cell geometry, the organizer's style codes, and the thumbnails with their caches.
+// text, the cell geometry, the organizer's style codes, the order F6 visits the panes in, and
+// the thumbnails with their caches.
 #include "ExifFixture.h"
 #include "ScopedEnv.h"
 #include "TempDir.h"
@@ -11,6 +12,7 @@
 #include "explorer/FileInfoList.h"
 #include "explorer/ImageDetails.h"
 #include "explorer/OrganizerChoices.h"
+#include "explorer/PaneOrder.h"
 #include "explorer/PreviewBoxData.h"
 #include "explorer/Thumbnail.h"
 #include "explorer/ThumbnailCache.h"
@@ -339,6 +341,23 @@ TEST(OrganizerChoices, StyleCodesForBuildAlbum) {
   EXPECT_TRUE(HasChosenPictures({"/a.jpg", ""}));
   EXPECT_FALSE(HasChosenPictures({"", "/a.jpg"}));
   EXPECT_FALSE(HasChosenPictures({}));
+}
+
+TEST(PaneOrder, F6GoesRoundThePanesAndShiftF6Back) {
+  struct SCase {
+    int m_nCurrent;
+    bool m_bBackwards;
+    int m_nNext;
+  };
+  for (const SCase& c : {SCase{kPaneFolders, false, kPaneDirectory}, SCase{kPaneDirectory, false, kPaneAlbum},
+                         SCase{kPaneAlbum, false, kPaneFolders}, SCase{kPaneFolders, true, kPaneAlbum},
+                         SCase{kPaneAlbum, true, kPaneDirectory}, SCase{kPaneDirectory, true, kPaneFolders},
+                         // From outside the panes (the address bar): the first, or backwards the last.
+                         SCase{-1, false, kPaneFolders}, SCase{-1, true, kPaneAlbum},
+                         SCase{kPaneCount, false, kPaneFolders}}) {
+    EXPECT_EQ(NextPane(c.m_nCurrent, c.m_bBackwards), c.m_nNext)
+        << c.m_nCurrent << (c.m_bBackwards ? " back" : "");
+  }
 }
 
 // The colour at the middle of a thumbnail, 0xRRGGBB.

@@ -1,8 +1,8 @@
 // The image explorer and the album image organizer on Qt's offscreen platform: browsing to a
 // folder, thumbnails drawn as they arrive, drag and drop between and inside the panes (the
 // cell data, photos from a file manager, damaged data), the context menu and Delete, the
-// organizer's style choice and codes, its layout surviving reopening, and the warning before
-// an import.
+// organizer's style choice and codes, its layout surviving reopening, the warning before an
+// import, and F6 between the panes.
 #include "ModalAnswers.h"
 #include "ScopedEnv.h"
 #include "TempDir.h"
@@ -152,6 +152,41 @@ TEST(ImageExplorer, NavigatesToFoldersOnlyAndListsTheirPictures) {
   EXPECT_EQ(w.m_view.AddressBar()->accessibleName(), "Address");
   EXPECT_EQ(w.Directory().accessibleName(), "Directory Images");
   EXPECT_EQ(w.Album().accessibleName(), "Album Layout");
+}
+
+TEST(ImageExplorer, F6MovesBetweenThePanesAndShiftF6Back) {
+  CExplorerWindow w;
+  w.m_view.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w.m_view));
+  QWidget* tree = w.m_view.FolderTree();
+  QWidget* dir = &w.Directory();
+  QWidget* album = &w.Album();
+  const struct {
+    QWidget* m_pFrom;
+    Qt::KeyboardModifiers m_modifiers;
+    QWidget* m_pTo;
+  } cases[] = {
+      {w.m_view.AddressBar(), Qt::NoModifier, tree},
+      {tree, Qt::NoModifier, dir},
+      {dir, Qt::NoModifier, album},
+      {album, Qt::NoModifier, tree},
+      {tree, Qt::ShiftModifier, album},
+      {album, Qt::ShiftModifier, dir},
+      {dir, Qt::ShiftModifier, tree},
+      {w.m_view.AddressBar(), Qt::ShiftModifier, album},
+  };
+  for (const auto& c : cases) {
+    c.m_pFrom->setFocus(Qt::OtherFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), c.m_pFrom);
+    QTest::keyClick(c.m_pFrom, Qt::Key_F6, c.m_modifiers);
+    EXPECT_EQ(QApplication::focusWidget(), c.m_pTo)
+        << c.m_pFrom->accessibleName().toStdString()
+        << (c.m_modifiers.testFlag(Qt::ShiftModifier) ? " Shift+F6" : " F6");
+  }
+  // Keys the panes know keep their meaning.
+  tree->setFocus(Qt::OtherFocusReason);
+  QTest::keyClick(tree, Qt::Key_Tab);
+  EXPECT_NE(QApplication::focusWidget(), tree);
 }
 
 TEST(ImageExplorer, ThumbnailsAreDrawnAsTheyArriveAndKeptOnDisk) {
