@@ -445,6 +445,20 @@ std::string CSceneStep::SampleSoundFolder() const {
   return AddBackslash(m_document.GetSettings().GetAudioTemplateFolder()) + "SoundFX";
 }
 
+std::string CSceneStep::RecordingName() const {
+  const CSDAData& data = m_document.GetData();
+  const std::string& path = !data.m_strProjectPath.empty()      ? data.m_strProjectPath
+                            : !m_document.GetPathName().empty() ? m_document.GetPathName()
+                                                                : data.m_strAlbumName;
+  std::string name = PathFileName(path);
+  if (name.size() > 4) {
+    const std::string_view ending = std::string_view(name).substr(name.size() - 4);
+    if (EqualsNoCase(ending, ".sdw") || EqualsNoCase(ending, ".sda"))
+      name.resize(name.size() - 4);
+  }
+  return name;
+}
+
 std::string CSceneStep::SoundBrowseFolder() const {
   const std::string& folder = m_document.GetData().m_strSoundFolder;
   return folder.empty() ? SampleSoundFolder() : folder;

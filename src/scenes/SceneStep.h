@@ -124,6 +124,11 @@ public:
   // Gives the page a sound the audio controller returned; the Audio box shows its file name.
   // A file in the temporary folder tempFolder is deleted afterwards (the album keeps the sound).
   bool TakeRecordedSound(const std::string& path, const std::string& tempFolder);
+  // What the audio controller names its recordings after ("<name>Sound<n>.wav"): the album's
+  // bare name, that is its project file's name as step 1 shows it (the album's recorded path,
+  // else the document's file, else the album's name) without the folder and without an ".sdw"
+  // or ".sda" ending; "" for an album without a name.
+  std::string RecordingName() const;
   // Removes the page sound ("&Delete" of the sound menu).
   void DeleteSound();
   // "Match Duration to Audio" was clicked: the page follows the sound's length when it has one.

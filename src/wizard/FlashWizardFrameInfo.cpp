@@ -549,8 +549,8 @@ void CFlashWizardFrameInfo::OnRecordSound(bool templates) {
   const std::string browseTitle =
       templates ? std::string(ResourceString(kTextSampleAudioTitle)) : std::string();
   std::string path;
-  if (!RunAudioController(this, Dialogs(), document.GetSettings(), temp,
-                          document.GetProjectName().m_strBareName, browseFolder, browseTitle, path))
+  if (!RunAudioController(this, Dialogs(), document.GetSettings(), temp, m_pStep->RecordingName(),
+                          browseFolder, browseTitle, path))
     return;
   {
     const CBusy busy(m_nBusy);

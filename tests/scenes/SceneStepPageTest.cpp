@@ -1,7 +1,7 @@
 // Step 2 as a person uses it, on Qt's offscreen platform: walking the pages with the page box
-// and the buttons, a duration typed and refused, the page sound chosen, pages inserted and
-// deleted, the object list's keys, menu and dropped photos, and Undo showing the project again
-// down to its bytes.
+// and the buttons, a duration typed and refused, the page sound chosen, a recording named after
+// the album, pages inserted and deleted, the object list's keys, menu and dropped photos, and
+// Undo showing the project again down to its bytes.
 #include "ModalAnswers.h"
 #include "ProjectSnapshot.h"
 #include "QtControls.h"
@@ -10,6 +10,7 @@
 #include "TempDir.h"
 #include "TestJpeg.h"
 #include "TestWav.h"
+#include "audio/AudioControllerDlg.h"
 #include "model/ProjectEdits.h"
 #include "model/ProjectFile.h"
 #include "model/SDAData.h"
@@ -29,6 +30,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -182,6 +185,21 @@ TEST_F(SceneStepPageTest, InsertDeleteAndTheSoundMenuChangeTheProjectAndUndoTake
   EXPECT_EQ(pages->currentIndex(), 6);
   m_doc.ResetProject();
   EXPECT_EQ(pages->currentIndex(), 0);
+}
+
+TEST_F(SceneStepPageTest, RecordNamesTheRecordingAfterTheAlbumsBareName) {
+  ASSERT_TRUE(m_doc.OpenProject(m_dir.Path("Trip.sdw")));
+  m_view.Sheet()->SetActivePage(1);
+  std::string proposed;
+  WhenModalOpens<CAudioControllerDlg>([&](CAudioControllerDlg& dialog) {
+    proposed = dialog.GetTarget();
+    dialog.reject();
+  });
+  Page().SoundMenu()->actions()[3]->trigger(); // "&Record"
+  const std::string name = proposed.substr(proposed.find_last_of('/') + 1);
+  EXPECT_EQ(name.substr(0, 9), "TripSound") << proposed;
+  EXPECT_EQ(proposed.substr(0, proposed.size() - name.size()), QDir::tempPath().toStdString() + "/");
+  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(proposed))) << "the unused recording is removed";
 }
 
 TEST_F(SceneStepPageTest, TheObjectListsKeysAndMenuMoveCutAndPasteObjects) {

@@ -387,3 +387,28 @@ TEST(ScenePage, TheSoundPickersStartInTheProjectsSoundFolderOrAmongTheSamples) {
   EXPECT_EQ(s.m_step.SoundBrowseFolder(), "/home/ann/sounds");
   EXPECT_EQ(s.m_step.SampleSoundFolder(), "/opt/samples/SoundFX");
 }
+
+TEST(ScenePage, RecordingsAreNamedAfterTheAlbumsBareName) {
+  const struct {
+    const char* m_pRecorded; // the album's recorded project path
+    const char* m_pDocument; // the document's file
+    const char* m_pAlbum;    // the album's name
+    const char* m_pName;
+  } cases[] = {
+      {"/home/ann/Albums/Trip.sdw", "", "", "Trip"},
+      {"Trip", "", "", "Trip"},
+      {"C:\\Albums\\Holiday.SDA", "", "", "Holiday"},
+      {"/home/ann/My.Sda.sdw", "", "", "My.Sda"},
+      {"/home/ann/Trip.sdw", "/home/ann/Other.sdw", "Other", "Trip"},
+      {"", "/home/ann/Party.sdw", "", "Party"},
+      {"", "", "Garden", "Garden"},
+      {"", "", "", ""},
+  };
+  for (const auto& c : cases) {
+    CStep s;
+    s.Data().m_strProjectPath = c.m_pRecorded;
+    s.m_doc.SetPathName(c.m_pDocument);
+    s.Data().m_strAlbumName = c.m_pAlbum;
+    EXPECT_EQ(s.m_step.RecordingName(), c.m_pName) << c.m_pRecorded << " | " << c.m_pDocument;
+  }
+}
