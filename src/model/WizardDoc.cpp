@@ -243,6 +243,10 @@ bool CWizardDoc::DoSave(const std::string& path, bool replace) {
 }
 
 bool CWizardDoc::Save() {
+  // The active page stores what is being typed first: a name just typed in step 1 decides the
+  // file the album is saved to.
+  if (m_pView != nullptr && m_pView->UpdateActivePage() == -1)
+    return false;
   return DoSave(m_bAskBeforeSave ? std::string() : m_strPathName, true);
 }
 

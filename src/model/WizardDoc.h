@@ -103,7 +103,8 @@ public:
   // Save As (replace set) and the first save: with no path the user chooses one, starting
   // from ProposedSavePath(). False when cancelled or the save failed.
   bool DoSave(const std::string& path, bool replace);
-  // File Save: to the document's path, or through the save prompt before the first save.
+  // File Save: to the document's path, or through the save prompt before the first save; the
+  // wizard's active page is stored first, as a name it is given may decide the path.
   bool Save();
   // Asked before New, Open and Exit: when there are unsaved changes, whether to save them.
   // False when the operation is to be abandoned (Cancel, or the save failed).

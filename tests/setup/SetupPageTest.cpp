@@ -264,6 +264,15 @@ TEST_F(SetupPageTest, ANameTypedAndLeftNamesTheAlbumAndItsFile) {
   ASSERT_TRUE(m_doc.Save());
   ASSERT_EQ(LoadProject(m_dir.Path("Albums/Hike.sdw"), saved), 1);
   EXPECT_EQ(saved.m_strAlbumName, "Hike");
+
+  // Saved while the box still has the focus (Ctrl+S right after typing), the name counts too.
+  name->setFocus();
+  QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(name, QStringLiteral("Trail"));
+  ASSERT_TRUE(m_doc.Save());
+  EXPECT_EQ(m_doc.GetPathName(), m_dir.Path("Albums/Trail.sdw"));
+  ASSERT_EQ(LoadProject(m_dir.Path("Albums/Trail.sdw"), saved), 1);
+  EXPECT_EQ(saved.m_strAlbumName, "Trail");
   EXPECT_TRUE(m_dialogs.m_strPickerTitle.empty());
   EXPECT_TRUE(m_dialogs.m_messages.empty());
 }
