@@ -17,6 +17,8 @@
 #include "wizard/FlashWizardSheet.h"
 #include "wizard/WizardView.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -103,6 +105,17 @@ TEST(DesktopAccount, ThePageShowsTheAccountAndOkWritesWhatWasTyped) {
   EXPECT_TRUE(run.m_dialogs.m_messages.empty());
   // Nothing secret is in the file.
   EXPECT_EQ(settings.ReadString("Password"), "");
+}
+
+TEST(DesktopAccount, TheKeyboardReachesThePageFromTheFirstOne) {
+  CAccountRun run(kAccountSettings);
+  run.OpenAccount();
+  run.m_pSheet->ShowPage(run.m_pSheet->Directories());
+  // Ctrl+Shift+Tab goes round from the first page to the last, as a person or the program's
+  // script hook presses it in a field of the first page.
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
+  QApplication::sendEvent(run.m_pSheet->Directories()->Field(0), &press);
+  EXPECT_EQ(run.m_pSheet->Tabs()->currentWidget(), run.m_pSheet->Account());
 }
 
 TEST(DesktopAccount, ARefusedEntryKeepsTheSheetOpenOnItsField) {
