@@ -135,12 +135,13 @@ bool CThumbnailDiskCache::Read(const std::string& strKey, SThumbnail& thumb) con
   if (m_strFolder.empty() || strKey.empty())
     return false;
   const std::string path = m_strFolder + "/" + FileName(strKey);
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // A link planted in the cache folder is not followed, nor a FIFO waited on.
+  struct stat st {};
+  const int fd = OpenRegularFile(path, &st, ELinks::Refuse);
   if (fd < 0)
     return false;
   std::vector<std::uint8_t> bytes;
-  struct stat st {};
-  bool ok = ::fstat(fd, &st) == 0 && st.st_size > 0 && static_cast<std::size_t>(st.st_size) <= kMaxFile;
+  bool ok = st.st_size > 0 && static_cast<std::size_t>(st.st_size) <= kMaxFile;
   if (ok) {
     bytes.resize(static_cast<std::size_t>(st.st_size));
     std::size_t done = 0;

@@ -145,7 +145,9 @@ bool CMediaDiskCache::Read(const std::string& key, std::vector<std::uint8_t>& ou
     return false;
   const std::string path = FilePath(m_strFolder, key);
   std::vector<std::uint8_t> file;
-  if (!ReadRegularFile(path, file, kHeaderLength + kMaxEntryBytes) || file.size() < kHeaderLength)
+  // A link planted in the cache folder is neither read nor touched.
+  if (!ReadRegularFile(path, file, kHeaderLength + kMaxEntryBytes, ELinks::Refuse) ||
+      file.size() < kHeaderLength)
     return false;
   const unsigned char* header = file.data();
   if (std::memcmp(header, kMagic, 4) != 0 || Get64(header + 4, 4) != kFileVersion ||
@@ -158,7 +160,8 @@ bool CMediaDiskCache::Read(const std::string& key, std::vector<std::uint8_t>& ou
   if (std::memcmp(sum, header + 16 + kKeyLength, kChecksumLength) != 0)
     return false;
   out.assign(payload.begin(), payload.end());
-  utimensat(AT_FDCWD, path.c_str(), nullptr, 0); // used now: the last to go when the folder is pruned
+  // Used now: the last to go when the folder is pruned.
+  utimensat(AT_FDCWD, path.c_str(), nullptr, AT_SYMLINK_NOFOLLOW);
   return true;
 }
 

@@ -30,18 +30,24 @@ std::string FileErrorText(int error) {
   return error == kErrorNotRegularFile ? "not a regular file" : std::strerror(error);
 }
 
-int OpenRegularFile(const std::string& path, struct stat* info) {
+int OpenRegularFile(const std::string& path, struct stat* info, ELinks links) {
   // Looked at before opening, so that a device's driver is never opened; the check after
   // opening catches a file put in its place meanwhile, and O_NONBLOCK keeps that open from
   // waiting on a FIFO.
+  const bool follow = links == ELinks::Follow;
   struct stat status {};
-  if (::stat(path.c_str(), &status) != 0)
+  if ((follow ? ::stat(path.c_str(), &status) : ::lstat(path.c_str(), &status)) != 0)
     return -1;
+  if (S_ISLNK(status.st_mode)) {
+    errno = ELOOP;
+    return -1;
+  }
   if (!S_ISREG(status.st_mode)) {
     errno = S_ISDIR(status.st_mode) ? EISDIR : kErrorNotRegularFile;
     return -1;
   }
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  const int fd =
+      ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (follow ? 0 : O_NOFOLLOW));
   if (fd < 0)
     return -1;
   int flags = 0;
@@ -58,10 +64,11 @@ int OpenRegularFile(const std::string& path, struct stat* info) {
   return fd;
 }
 
-bool ReadRegularFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::uint64_t maxBytes) {
+bool ReadRegularFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::uint64_t maxBytes,
+                     ELinks links) {
   bytes.clear();
   struct stat info {};
-  const int fd = OpenRegularFile(path, &info);
+  const int fd = OpenRegularFile(path, &info, links);
   if (fd < 0)
     return false;
   int error = 0;

@@ -22,18 +22,24 @@ constexpr int kErrorNotRegularFile = 0x10000;
 // kErrorNotRegularFile.
 std::string FileErrorText(int error);
 
-// Opens a file (following links) for reading when it is a regular file. A FIFO or a device is
-// refused without waiting for a writer and without opening its driver. The descriptor
-// (close-on-exec, reads block as usual), or -1 with errno set: EISDIR for a folder,
-// kErrorNotRegularFile for anything else that is not a regular file, else what open gave.
-// info, when given, receives the status of the file that was opened.
-int OpenRegularFile(const std::string& path, struct stat* info = nullptr);
+// Whether a symbolic link at a path is followed, or refused (ELOOP) as for the program's own
+// files in a folder of its own (cache entries), where a link planted in their place must reach
+// nothing.
+enum class ELinks { Follow, Refuse };
+
+// Opens a file (following links, unless refused) for reading when it is a regular file. A FIFO
+// or a device is refused without waiting for a writer and without opening its driver. The
+// descriptor (close-on-exec, reads block as usual), or -1 with errno set: EISDIR for a folder,
+// kErrorNotRegularFile for anything else that is not a regular file, ELOOP for a refused link,
+// else what open gave. info, when given, receives the status of the file that was opened.
+int OpenRegularFile(const std::string& path, struct stat* info = nullptr, ELinks links = ELinks::Follow);
 
 // Reads a whole regular file (see OpenRegularFile) of at most maxBytes bytes; a file that
 // shrinks while it is read gives what was there. False (bytes empty) with errno set when it
 // cannot be opened or read, EFBIG when it is larger than maxBytes.
 bool ReadRegularFile(const std::string& path, std::vector<std::uint8_t>& bytes,
-                     std::uint64_t maxBytes = std::numeric_limits<std::uint64_t>::max());
+                     std::uint64_t maxBytes = std::numeric_limits<std::uint64_t>::max(),
+                     ELinks links = ELinks::Follow);
 
 // The program's folder under the user's cache folder: $XDG_CACHE_HOME/slidewright, else
 // $HOME/.cache/slidewright; "" when neither variable holds an absolute path.

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -168,6 +169,38 @@ TEST(MediaDiskCache, DamagedFilesReadAsMissingAndAreReplaced) {
     ASSERT_TRUE(cache.Read(key, read));
     EXPECT_EQ(read, payload);
   }
+}
+
+// A link planted in the cache folder under an entry's name is not followed: the file it points
+// at is neither read nor has its times changed, and the next write puts an entry in its place.
+TEST(MediaDiskCache, ALinkInTheFolderIsNeitherReadNorTouched) {
+  CTempDir dir;
+  const std::string key = KeyOf(1);
+  const Bytes payload = Payload(300, 1);
+  CMediaDiskCache elsewhere(dir.Path("elsewhere"), 1 << 20);
+  ASSERT_TRUE(elsewhere.Write(key, payload));
+  const std::string target = CMediaDiskCache::FilePath(dir.Path("elsewhere"), key);
+  SetUsedTime(target, 1'000'000);
+  ASSERT_EQ(::mkdir(dir.Path("media").c_str(), 0700), 0);
+  const std::string entry = CMediaDiskCache::FilePath(dir.Path("media"), key);
+  ASSERT_EQ(::symlink(target.c_str(), entry.c_str()), 0);
+
+  CMediaDiskCache cache(dir.Path("media"), 1 << 20);
+  Bytes read;
+  EXPECT_FALSE(cache.Read(key, read));
+  EXPECT_TRUE(read.empty());
+  struct stat status {};
+  ASSERT_EQ(::stat(target.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mtim.tv_sec, 1'000'000);
+  EXPECT_EQ(status.st_atim.tv_sec, 1'000'000);
+
+  ASSERT_TRUE(cache.Write(key, payload));
+  ASSERT_EQ(::lstat(entry.c_str(), &status), 0);
+  EXPECT_TRUE(S_ISREG(status.st_mode));
+  ASSERT_TRUE(cache.Read(key, read));
+  EXPECT_EQ(read, payload);
+  ASSERT_EQ(::stat(target.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mtim.tv_sec, 1'000'000);
 }
 
 TEST(MediaDiskCache, PruneKeepsTheFolderWithinItsBoundDroppingTheLeastRecentlyUsed) {
