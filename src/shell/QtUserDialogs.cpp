@@ -1,5 +1,8 @@
 #include "shell/QtUserDialogs.h"
 
+#include "model/ModelPath.h"
+#include "model/ProjectName.h"
+
 #include <QApplication>
 #include <QColorDialog>
 #include <QDir>
@@ -9,6 +12,7 @@
 #include <QMessageBox>
 
 const char kProjectFileFilter[] = "Korvel Slidewright Files (*.sdw);;Older Slidewright Files (*.sda)";
+const char kReplaceQuestion[] = "%1 already exists.\nDo you want to replace it?";
 
 namespace {
 QString Q(std::string_view text) {
@@ -41,11 +45,23 @@ bool CQtUserDialogs::AskOkCancel(std::string_view caption, std::string_view text
 }
 
 bool CQtUserDialogs::ChooseSaveFile(std::string_view title, std::string& path) {
-  const QString chosen = QFileDialog::getSaveFileName(m_pParent, Q(title), QString::fromStdString(path),
-                                                      QStringLiteral("Korvel Slidewright Files (*.sdw)"));
-  if (chosen.isEmpty())
+  QFileDialog dialog(m_pParent, Q(title), QString::fromStdString(path),
+                     QStringLiteral("Korvel Slidewright Files (*.sdw)"));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  // A name typed without an extension gets the project's, so the open picker lists it; the
+  // dialog's own question before replacing a file then names the file that is written.
+  dialog.setDefaultSuffix(QStringLiteral("sdw"));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
     return false;
-  path = chosen.toStdString();
+  const std::string chosen = dialog.selectedFiles().front().toStdString();
+  const std::string saved = WithProjectExtension(chosen);
+  // A dialog of the desktop's may not add it; then the question is asked here.
+  if (saved != chosen && QFileInfo::exists(QString::fromStdString(saved)) &&
+      QMessageBox::question(m_pParent, Q(title), Q(kReplaceQuestion).arg(Q(PathFileName(saved)))) !=
+          QMessageBox::Yes)
+    return false;
+  path = saved;
   return true;
 }
 

@@ -1,7 +1,8 @@
 // The desktop program's windows as a person uses them, on Qt's offscreen platform: start-up
-// with and without a project, the wizard's buttons on each step, the Edit menu's album
-// commands, the toolbar and status bar, the file commands switched off during long work, the
-// help and web commands, the preferences, the about boxes, and a name on every control.
+// with and without a project (and the quick album wizard then), the wizard's buttons on each
+// step, the Edit menu's album commands, the toolbar and status bar, the file commands switched
+// off during long work, the help and web commands, the preferences, the about boxes, the save
+// picker's extension, and a name on every control.
 #include "DesktopFixture.h"
 #include "ModalAnswers.h"
 #include "TestAlbum.h"
@@ -14,6 +15,7 @@
 #include "shell/DesktopLinks.h"
 #include "shell/MainFrame.h"
 #include "shell/OptionsSheet.h"
+#include "shell/QtUserDialogs.h"
 #include "shell/SlidewrightApp.h"
 #include "wizard/DecimalSpinCtrl.h"
 #include "wizard/FlashWizardPage.h"
@@ -29,6 +31,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -610,4 +613,37 @@ TEST(DesktopEditMenu, UndoAndRedoTakeBackTheLastCommandByName) {
   EXPECT_EQ(album.GetImageFolder(), "/photos");
   EXPECT_TRUE(run.m_app.Document().IsModified());
   EXPECT_TRUE(run.Frame().FindAction(QStringLiteral("Undo Directories"))->isEnabled());
+}
+
+// The save picker: a name typed without an extension is saved with the project's, which the
+// open picker lists; a name with an extension of its own keeps it.
+TEST(DesktopDialogs, ASaveAsNameWithoutAnExtensionGetsTheProjectOne) {
+  CDesktopEnvironment env;
+  CQtUserDialogs dialogs;
+  const struct {
+    const char* typed;
+    const char* saved;
+  } cases[] = {
+      {"Holiday", "Holiday.sdw"},
+      {"Holiday.sdw", "Holiday.sdw"},
+      {"Holiday.2024", "Holiday.2024"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    std::string path = env.m_dir.Path("untitled.sdw");
+    const CModalAnswers answers({[&env, &c](QWidget* dialog) {
+      auto* picker = qobject_cast<QFileDialog*>(dialog);
+      if (picker == nullptr)
+        return false;
+      // Typed into the name box, as a person does.
+      auto* name = picker->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      if (name == nullptr)
+        return false;
+      name->setText(QString::fromStdString(env.m_dir.Path(c.typed)));
+      static_cast<QDialog*>(picker)->accept(); // the picker's own accept, with its checks
+      return true;
+    }});
+    ASSERT_TRUE(dialogs.ChooseSaveFile("Save As", path));
+    EXPECT_EQ(path, env.m_dir.Path(c.saved));
+  }
 }
