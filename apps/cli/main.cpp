@@ -118,8 +118,12 @@ constexpr std::array kCommands = {
                 "  --pages FIRST-LAST     only these pages, counted from 1 (or one page N);\n"
                 "                         the background picture and sound are still included\n"
                 "\n"
-                "Exit status: 0 done, 1 the project could not be read, the encoder is missing\n"
-                "or the movie could not be written, 2 bad usage.\n",
+                "A movie that would lack a picture of the album (one that cannot be shown, or\n"
+                "the album file changed while the movie was made) is not written at all.\n"
+                "\n"
+                "Exit status: 0 done, 1 the project could not be read, the encoder is missing,\n"
+                "a picture or sound of the album could not be had or the movie could not be\n"
+                "written, 2 bad usage.\n",
                 RunGenerate, "-o --output --pages"},
     CCliCommand{"album", "build a whole album from photographs in one of the album styles",
                 "Usage: slidewright-cli album --style NAME|CODE [--title TEXT] [--canvas WxH]\n"
@@ -141,7 +145,8 @@ constexpr std::array kCommands = {
                 "  -o, --output FILE   the project file to write\n"
                 "  --generate OUT.swf  also make the album's movie\n"
                 "\n"
-                "A photograph that cannot be read is reported and left out.\n"
+                "A photograph that cannot be read (a JPEG cut short included) is reported and\n"
+                "left out, and named again in the summary.\n"
                 "\n"
                 "Exit status: 0 done, 1 no photograph could be read or a file could not be\n"
                 "written, 2 bad usage.\n",
@@ -234,7 +239,7 @@ void PrintOverview(std::ostream& out) {
         << "\n";
   out << "\n"
          "In a command that takes files, \"--\" ends the options: what follows are files, even\n"
-         "names that start with '-'.\n";
+         "names that start with '-'. No command writes over one of the files it reads.\n";
 }
 } // namespace
 
