@@ -8,5 +8,6 @@
 // Reads a whole regular file (ReadRegularFile: a FIFO or a device is refused without waiting on
 // it); false (out empty, errno set) when it cannot be opened or read.
 bool ReadFileBytes(const std::string& path, std::vector<std::uint8_t>& out);
-// Writes bytes to a file, replacing it; false when the file cannot be written completely.
+// Writes bytes to a file, replacing it; false when the file cannot be written completely (a
+// regular file is then removed, a device left as it is).
 bool WriteFileBytes(const std::string& path, std::span<const std::uint8_t> bytes);
