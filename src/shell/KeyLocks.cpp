@@ -1,27 +1,30 @@
 #include "shell/KeyLocks.h"
 
+namespace {
+
+// Each lock's pane text and the X server's name of its keyboard indicator, in kKeyLocks' order.
+struct CKeyLockNames {
+  std::string_view m_strPane;
+  std::string_view m_strIndicator;
+};
+constexpr std::array<CKeyLockNames, 3> kNames = {{
+    {"CAP", "Caps Lock"},
+    {"NUM", "Num Lock"},
+    {"SCRL", "Scroll Lock"},
+}};
+
+const CKeyLockNames& NamesOf(EKeyLock lock) {
+  return kNames[static_cast<std::size_t>(lock)];
+}
+
+} // namespace
+
 bool CKeyLocks::IsOn(EKeyLock lock) const {
-  switch (lock) {
-  case EKeyLock::kCaps:
-    return m_bCaps;
-  case EKeyLock::kNum:
-    return m_bNum;
-  case EKeyLock::kScroll:
-    return m_bScroll;
-  }
-  return false;
+  return lock == EKeyLock::kCaps ? m_bCaps : lock == EKeyLock::kNum ? m_bNum : m_bScroll;
 }
 
 std::string_view KeyLockName(EKeyLock lock) {
-  switch (lock) {
-  case EKeyLock::kCaps:
-    return "CAP";
-  case EKeyLock::kNum:
-    return "NUM";
-  case EKeyLock::kScroll:
-    return "SCRL";
-  }
-  return {};
+  return NamesOf(lock).m_strPane;
 }
 
 std::string_view KeyLockText(const CKeyLocks& locks, EKeyLock lock) {
@@ -29,13 +32,5 @@ std::string_view KeyLockText(const CKeyLocks& locks, EKeyLock lock) {
 }
 
 std::string_view KeyLockIndicatorName(EKeyLock lock) {
-  switch (lock) {
-  case EKeyLock::kCaps:
-    return "Caps Lock";
-  case EKeyLock::kNum:
-    return "Num Lock";
-  case EKeyLock::kScroll:
-    return "Scroll Lock";
-  }
-  return {};
+  return NamesOf(lock).m_strIndicator;
 }
