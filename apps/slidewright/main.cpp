@@ -59,8 +59,7 @@ int main(int argc, char** argv) {
   CSlidewrightApp app(dialogs);
   dialogs.SetParent(&app.Frame());
   const QStringList steps = CUiScript::StepsFromEnvironment();
-  // A scripted run's steps start on the main window, as with --no-wizard.
-  const bool wizard = !parser.isSet(noWizard) && steps.isEmpty();
+  const bool wizard = !parser.isSet(noWizard);
   if (!app.Start(project, wizard ? CSlidewrightApp::EStartWizard::kAsSettingsSay
                                  : CSlidewrightApp::EStartWizard::kNever)) {
     std::fprintf(stderr, "slidewright: %s cannot be opened as a project\n", project.c_str());

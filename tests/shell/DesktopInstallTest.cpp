@@ -42,8 +42,9 @@ TEST(DesktopInstall, FileManagersOpenProjectsWithTheInstalledProgram) {
   EXPECT_NE(globs.find("application/x-slidewright-project:*.sdw"), std::string::npos) << globs;
   EXPECT_NE(globs.find("application/x-slidewright-legacy-project:*.sda"), std::string::npos) << globs;
 
-  // The installed program starts from the prefix alone and ends when its window is closed.
-  std::ofstream(dir.Path("script.txt")) << "quit\n";
+  // The installed program starts from the prefix alone, with the quick album wizard of a new
+  // settings file, and ends when its window is closed.
+  std::ofstream(dir.Path("script.txt")) << "wait-window Slidewright Wizard\nclose Slidewright Wizard\nquit\n";
   const CProcessResult run = RunProcess(
       {prefix + "/bin/slidewright"}, {"QT_QPA_PLATFORM=offscreen", "SLIDEWRIGHT_CONFIG=" + dir.Path("s.ini"),
                                       "SLIDEWRIGHT_UI_SCRIPT=" + dir.Path("script.txt")});

@@ -1,9 +1,12 @@
 // The whole desktop walk a person takes, on a virtual X server through the program's own
-// windows: New opens the quick album wizard, the organizer picks six photos, then the four
-// steps: a title and a control panel, a page's duration and text (undone and done again), the
-// preview, publishing to a folder and its address. Quitting asks to save; the saved project and
-// the published page are then checked from outside the program.
+// windows: the quick album wizard opens at start, the organizer picks six photos, then the four
+// steps: the album named by typing (saved without a file dialog), a title and a control panel, a
+// page's duration and text (undone and done again), the preview, the service account set in the
+// preferences, publishing to the service and to a folder and their addresses. Quitting asks to
+// save; the saved project, the service's publication and the published page are then checked
+// from outside the program.
 // With SLIDEWRIGHT_WALK_SHOTS=DIR the walk also keeps a picture of each window in DIR.
+#include "HostdProcess.h"
 #include "Process.h"
 #include "SwfOracle.h"
 #include "TempDir.h"
@@ -22,6 +25,7 @@
 
 namespace {
 constexpr int kShots = 8;
+constexpr const char* kPassword = "a walk in the park";
 // One colour a photo, far apart from each other and from white, black and grey.
 constexpr std::uint32_t kPhotoColours[] = {0xE02020, 0x20B040, 0x2040E0, 0xE0C020, 0xC020C0, 0x20C0C0};
 
@@ -54,14 +58,14 @@ std::string Line(const std::string& text, const std::string& prefix) {
 }
 
 // The walk, a step a line; a window's picture is kept only when shots names a folder.
-std::string WalkScript(const std::string& site, const std::string& project, const std::string& previewShots,
-                       const std::string& shots) {
+std::string WalkScript(const std::string& folder, const std::string& serviceAddress, const std::string& site,
+                       const std::string& previewShots, const std::string& shots) {
   const auto grab = [&shots](const char* name) {
     return shots.empty() ? std::string() : "grab-window " + shots + "/" + name + ".png\n";
   };
-  return "press New\n"
-         "wait-window Slidewright Wizard\n"
-         "fill Album Name | Town Walk\n"
+  // A new settings file opens the quick album wizard at start.
+  return "wait-window Slidewright Wizard\n"
+         "fill Album Name | Draft\n"
          "click Browse\n"
          "wait-window Album Image Organizer\n"
          "popup Directory Images | Copy All Images\n"
@@ -70,11 +74,16 @@ std::string WalkScript(const std::string& site, const std::string& project, cons
          "choose Album Style | Classy\n" +
          grab("album-wizard") +
          "click OK\n"
-         // Step 1: the album's title and its control panel.
+         // Step 1: the album named again by typing, which gives it its file; its title and
+         // control panel; saved without a file dialog.
+         "fill Album Name | " +
+         folder +
+         "/Town Walk\n"
          "fill Album Title | Along the River\n"
          "check Add Control Panel | on\n"
          "choose Control Panel Style | Blue\n" +
          grab("step1-album") +
+         "press Save\n"
          "click Step 2 >\n"
          // Step 2: the first page (the title) shown shorter and given a text, undone with its key and
          // done again from the Edit menu (Redo is there only once the undo happened).
@@ -93,13 +102,35 @@ std::string WalkScript(const std::string& site, const std::string& project, cons
          "\n"
          "close Slidewright Preview\n"
          "click Step 3 >\n"
-         // Step 3: the album is saved first (the program asks), then published to a folder.
+         // Step 3: the album is saved first (the program asks; its file is known).
          "answer Yes\n"
-         "file " +
-         project +
-         "\n"
          "expect Status | Ready\n" +
          grab("step3-publish") +
+         // The hosting service's account, set in the preferences, answers the check.
+         "press Preferences\n"
+         "wait-window Preferences\n"
+         "key Ctrl+Shift+Tab\n"
+         "fill User ID: | ann\n"
+         "fill E-mail Address: | ann@example.org\n"
+         "fill Service Address: | " +
+         serviceAddress +
+         "\n"
+         "click Check Service\n"
+         "expect Service Check Result | The hosting service answers\n"
+         "click OK\n"
+         // Published to the service: the password is asked (this desktop has no keyring).
+         "click Publish\n"
+         "click Publish to Korvel\n"
+         "click OK\n"
+         "wait-window Slidewright - Account Password\n"
+         "fill Password | " +
+         std::string(kPassword) +
+         "\n"
+         "click OK\n"
+         "expect Presentation URL | http://\n"
+         // Back to step 3, and published to a folder too.
+         "click < Step 3\n"
+         "expect Status | Ready\n"
          "click Publish\n"
          "click Publish to Hard Drive\n"
          "click OK\n"
@@ -132,8 +163,15 @@ TEST(DesktopWalk, APersonMakesPreviewsPublishesAndSavesAnAlbum) {
   const std::string shots = shotsFolder != nullptr ? shotsFolder : "";
   if (!shots.empty())
     std::filesystem::create_directories(shots);
+  // The hosting service the album is published to, with the account the walk sets up.
+  const std::string hostData = dir.Path("hostd");
+  std::filesystem::create_directories(hostData);
+  ASSERT_TRUE(AddHostdAccount(hostData, "ann", kPassword));
+  CHostdProcess host(hostData);
+  ASSERT_TRUE(host.Started()) << host.Log();
   const std::string project = dir.Path("Town Walk.sdw");
-  std::ofstream(dir.Path("script.txt")) << WalkScript(dir.Path("site"), project, dir.Path("preview"), shots);
+  std::ofstream(dir.Path("script.txt")) << WalkScript(dir.Path(), "127.0.0.1:" + std::to_string(host.Port()),
+                                                      dir.Path("site"), dir.Path("preview"), shots);
 
   const CProcessResult run = RunProcess(
       {xvfbRun, "-a", "-s", "-screen 0 1280x1024x24", SLIDEWRIGHT_DESKTOP},
@@ -143,8 +181,22 @@ TEST(DesktopWalk, APersonMakesPreviewsPublishesAndSavesAnAlbum) {
        "SLIDEWRIGHT_UI_SCRIPT=" + dir.Path("script.txt")});
   ASSERT_EQ(run.m_nExit, 0) << run.m_strErr;
 
-  // Step 4 showed the page's address.
-  const std::string url = Line(run.m_strOut, "Presentation URL: ");
+  // Step 4 showed the service's viewer page, then the folder's page.
+  const std::string viewer = Line(run.m_strOut, "Presentation URL: ");
+  EXPECT_EQ(viewer.rfind(host.BaseUrl() + "/tours/", 0), 0u) << run.m_strOut;
+  // The service keeps ann's publication, its movie whole.
+  const CProcessResult list = RunHostd({"list", "--data", hostData});
+  EXPECT_NE(list.m_strOut.find("ann\t"), std::string::npos) << list.m_strOut;
+  EXPECT_NE(list.m_strOut.find("1 publication\t"), std::string::npos) << list.m_strOut;
+  if (const std::size_t id = viewer.find("/tours/"); id != std::string::npos) {
+    const std::string viewerId = viewer.substr(id + 7, viewer.find('/', id + 7) - id - 7);
+    const nlohmann::json movie = ParseMovieIndependently(hostData + "/tours/" + viewerId + ".swf");
+    ASSERT_TRUE(movie.is_object());
+    EXPECT_GT(movie["header"]["frameCount"].get<int>(), 12) << movie["header"].dump();
+  }
+  const std::size_t folderLine = run.m_strOut.find("Presentation URL: /");
+  ASSERT_NE(folderLine, std::string::npos) << run.m_strOut;
+  const std::string url = Line(run.m_strOut.substr(folderLine), "Presentation URL: ");
   std::printf("the published page: %s\n", url.c_str());
   ASSERT_FALSE(url.empty()) << run.m_strOut;
   EXPECT_EQ(url.rfind(dir.Path("site") + "/", 0), 0u) << url;
@@ -166,10 +218,11 @@ TEST(DesktopWalk, APersonMakesPreviewsPublishesAndSavesAnAlbum) {
     std::filesystem::copy_file(dir.Path("preview-" + std::to_string(best) + ".png"), shots + "/preview.png",
                                std::filesystem::copy_options::overwrite_existing);
 
-  // The saved project holds what the walk changed.
+  // The saved project holds what the walk changed, under the name typed in step 1.
   const CProcessResult info = RunProcess({SLIDEWRIGHT_CLI, "info", project, "--json"});
   ASSERT_EQ(info.m_nExit, 0) << info.m_strErr;
   const nlohmann::json album = nlohmann::json::parse(info.m_strOut);
+  EXPECT_EQ(album["album"]["name"], "Town Walk") << info.m_strOut;
   EXPECT_EQ(album["album"]["title"], "Along the River");
   EXPECT_EQ(album["album"]["control_panel"]["shown"], true);
   EXPECT_EQ(album["album"]["control_panel"]["style"], "blue");
