@@ -8,9 +8,11 @@
 #include "model/ModelPath.h"
 #include "model/ProjectFile.h"
 #include "model/WizardDoc.h"
+#include "platform/FileIo.h"
 #include "platform/RegistrySettings.h"
 #include "platform/UserDialogs.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <iostream>
@@ -175,8 +177,12 @@ int RunAlbum(std::span<const std::string_view> args) {
     std::cerr << kName << ": " << movie << ": the movie was not made: " << report.m_strError << "\n";
     return kCliFailed;
   }
+  // Written whole beside the file and renamed over it: a failed write keeps the earlier movie.
+  errno = 0;
   if (!made || !WriteFileBytes(movie, movieBytes)) {
-    std::cerr << kName << ": " << movie << ": cannot write the movie\n";
+    const int error = errno;
+    std::cerr << kName << ": " << movie << ": cannot write the movie"
+              << (error != 0 ? " (" + FileErrorText(error) + ")" : std::string()) << "\n";
     return kCliFailed;
   }
   char summary[160];

@@ -2,6 +2,7 @@
 #include "OutputFiles.h"
 #include "generate/Mp3Encoder.h"
 #include "model/AudioLibrary.h"
+#include "model/FileBytes.h"
 #include "platform/FileIo.h"
 #include "platform/WaveFile.h"
 #include "swf/Mp3Frame.h"
@@ -150,12 +151,8 @@ int RunEncode(std::span<const std::string_view> args) {
     return kCliFailed;
   }
   errno = 0;
-  std::FILE* out = std::fopen(files[1].c_str(), "wb");
-  bool written = out && std::fwrite(mp3.data(), 1, mp3.size(), out) == mp3.size();
-  const int code = errno;
-  if (out && std::fclose(out) != 0)
-    written = false;
-  if (!written) {
+  if (!WriteFileBytes(files[1], mp3)) {
+    const int code = errno;
     std::cerr << kName << " encode: cannot write " << files[1];
     if (code != 0)
       std::cerr << ": " << std::strerror(code);

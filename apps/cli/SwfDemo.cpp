@@ -1,5 +1,6 @@
 #include "SwfDemo.h"
 
+#include "model/FileBytes.h"
 #include "swf/SwfActions.h"
 #include "swf/SwfPathObject.h"
 #include "swf/SwfRectObject.h"
@@ -28,7 +29,8 @@ int Fixed(double value) {
 bool CSwfDemo::Save(const char* path) {
   CSwfMovie movie;
   Build(movie);
-  return movie.Save(path);
+  std::vector<std::uint8_t> bytes;
+  return movie.Save(bytes) && WriteFileBytes(path, bytes);
 }
 
 void CSwfDemo::Build(CSwfMovie& movie) {

@@ -1,6 +1,7 @@
 #include "SwfMediaDemo.h"
 
 #include "DemoPicture.h"
+#include "model/FileBytes.h"
 #include "swf/SwfActions.h"
 #include "swf/SwfButtonObject.h"
 #include "swf/SwfImageObject.h"
@@ -162,7 +163,8 @@ bool CSwfMediaDemo::Save(const char* path, const std::string& soundFile, std::st
       current->Place(object);
   }
   movie.GetFrame(kFrames - 1)->AddActions(&stop);
-  if (!movie.Save(path)) {
+  std::vector<std::uint8_t> bytes;
+  if (!movie.Save(bytes) || !WriteFileBytes(path, bytes)) {
     error = "cannot write the movie to " + std::string(path);
     return false;
   }

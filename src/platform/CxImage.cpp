@@ -375,22 +375,6 @@ bool CxImage::EncodeJpeg(std::vector<std::uint8_t>& out) const {
 
 bool CxImage::SaveFile(const std::string& path, int format) const {
   std::vector<std::uint8_t> jpeg;
-  if (format != kFormatJpeg || !EncodeJpeg(jpeg))
-    return false;
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file)
-    return false;
-  bool ok = std::fwrite(jpeg.data(), 1, jpeg.size(), file) == jpeg.size();
-  ok = std::fflush(file) == 0 && ok;
-  int saved = errno;
-  ok = std::fclose(file) == 0 && ok;
-  if (!ok) {
-    saved = errno ? errno : saved;
-    // Leave no half-written picture behind, but never remove a device.
-    struct stat info {};
-    if (stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
-      std::remove(path.c_str());
-    errno = saved;
-  }
-  return ok;
+  // Written whole beside the file and renamed over it: a write that fails keeps what was there.
+  return format == kFormatJpeg && EncodeJpeg(jpeg) && WriteFileAtomically(path, jpeg.data(), jpeg.size());
 }

@@ -63,7 +63,8 @@ public:
   bool Resample(int newWidth, int newHeight, int mode = 1);
   void SetJpegQuality(int quality) { m_nJpegQuality = quality; } // 0..100, for the next save
   int GetJpegQuality() const { return m_nJpegQuality; }
-  // Writes a baseline YCbCr JPEG without metadata; format must be kFormatJpeg.
+  // Writes a baseline YCbCr JPEG without metadata, replacing the file whole (WriteFileAtomically);
+  // format must be kFormatJpeg.
   bool SaveFile(const std::string& path, int format) const;
   bool EncodeJpeg(std::vector<std::uint8_t>& out) const;
 
