@@ -32,7 +32,9 @@ private:
 
 std::unique_ptr<CProjectEdit> BuildAlbumEdit(const CSDAData& data, const std::vector<std::string>& pictures,
                                              int styleCode, const CRegistrySettings& settings,
+                                             std::vector<std::string>& leftOut,
                                              const std::function<void(CAlbumSettings&)>& settle) {
+  leftOut.clear();
   std::unique_ptr<CSDAData> album = CopyAlbum(data);
   if (!album)
     return nullptr;
@@ -42,6 +44,6 @@ std::unique_ptr<CProjectEdit> BuildAlbumEdit(const CSDAData& data, const std::ve
   env.m_strAudioFolder = settings.ReadString("AudioTemplateFolder");
   env.m_strProgramPath = settings.GetProgramPath();
   env.m_pSpool = CMediaSpool::Make(CMediaSpool::DefaultFolder());
-  BuildAlbum(*album, pictures, styleCode, env);
+  leftOut = BuildAlbum(*album, pictures, styleCode, env);
   return std::make_unique<CReplaceAlbumEdit>(std::move(album));
 }

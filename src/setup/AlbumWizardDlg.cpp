@@ -146,13 +146,12 @@ void CAlbumWizardDlg::Preview() {
   if (!m_preview)
     return;
   auto album = std::make_unique<CSDAData>();
-  {
-    const CWaitCursor wait(m_dialogs);
-    for (int i = DefaultPageCount(); i > 0; --i)
-      album->AddPage(std::make_unique<CSDAFrame>());
-    BuildQuickAlbum(*album, Result(), m_settings);
-    album->m_strAlbumName = Result().m_strAlbumName;
-  }
+  for (int i = DefaultPageCount(); i > 0; --i)
+    album->AddPage(std::make_unique<CSDAFrame>());
+  // Photos left out are told; with none of them left there is nothing to play.
+  if (!BuildQuickAlbum(*album, Result(), m_settings, m_dialogs))
+    return;
+  album->m_strAlbumName = Result().m_strAlbumName;
   m_preview(this, std::move(album));
 }
 

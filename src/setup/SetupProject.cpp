@@ -15,6 +15,7 @@
 #include "platform/StringTable.h"
 #include "platform/UserDialogs.h"
 #include "setup/AlbumBuild.h"
+#include "setup/LeftOutPictures.h"
 
 #include <algorithm>
 #include <cctype>
@@ -376,42 +377,65 @@ std::string QuickAlbumFolder(const std::vector<std::string>& pictures) {
   return slash == std::string::npos ? std::string() : pictures.front().substr(0, slash + 1);
 }
 
-void ApplyQuickAlbum(CWizardDoc& document, const CQuickAlbum& album, IUserDialogs& dialogs) {
-  const CWaitCursor wait(dialogs);
-  std::unique_ptr<CProjectEdit> build =
-      BuildAlbumEdit(document.GetData(), album.m_pictures, QuickAlbumStyleCode(album.m_nStyle),
-                     document.GetSettings(), [&](CAlbumSettings& s) {
-                       s.m_strImageFolder = QuickAlbumFolder(album.m_pictures);
-                       s.m_strAlbumTitle = album.m_strAlbumName;
-                       s.m_strAlbumName = AlbumNameOf(album.m_strAlbumName);
-                       s.m_strProjectPath = album.m_strAlbumName;
-                     });
+bool ApplyQuickAlbum(CWizardDoc& document, const CQuickAlbum& album, IUserDialogs& dialogs) {
+  std::vector<std::string> leftOut;
+  std::unique_ptr<CProjectEdit> build;
+  {
+    const CWaitCursor wait(dialogs);
+    build = BuildAlbumEdit(document.GetData(), album.m_pictures, QuickAlbumStyleCode(album.m_nStyle),
+                           document.GetSettings(), leftOut, [&](CAlbumSettings& s) {
+                             s.m_strImageFolder = QuickAlbumFolder(album.m_pictures);
+                             s.m_strAlbumTitle = album.m_strAlbumName;
+                             s.m_strAlbumName = AlbumNameOf(album.m_strAlbumName);
+                             s.m_strProjectPath = album.m_strAlbumName;
+                           });
+  }
   if (!build)
-    return;
-  document.GetPictureList() = album.m_pictures;
-  document.Execute(std::move(build), "New Album");
+    return false;
+  const bool noneTaken = !leftOut.empty() && leftOut.size() == GivenPictureCount(album.m_pictures);
+  if (!noneTaken) {
+    document.GetPictureList() = album.m_pictures;
+    document.Execute(std::move(build), "New Album");
+  }
+  TellLeftOutPictures(dialogs, leftOut, noneTaken);
+  return !noneTaken;
 }
 
 bool AddAlbumPictures(CWizardDoc& document, const std::vector<std::string>& pictures, int styleCode,
                       const std::string& folder, IUserDialogs& dialogs) {
   if (pictures.empty() || pictures.front().empty())
     return false;
-  const CWaitCursor wait(dialogs);
-  std::unique_ptr<CProjectEdit> build =
-      BuildAlbumEdit(document.GetData(), pictures, styleCode, document.GetSettings(),
-                     [&](CAlbumSettings& s) { s.m_strImageFolder = folder; });
+  std::vector<std::string> leftOut;
+  std::unique_ptr<CProjectEdit> build;
+  {
+    const CWaitCursor wait(dialogs);
+    build = BuildAlbumEdit(document.GetData(), pictures, styleCode, document.GetSettings(), leftOut,
+                           [&](CAlbumSettings& s) { s.m_strImageFolder = folder; });
+  }
   if (!build)
     return false;
-  document.GetPictureList() = pictures;
-  document.Execute(std::move(build), "Add Pictures");
-  return true;
+  const bool noneTaken = leftOut.size() == GivenPictureCount(pictures);
+  if (!noneTaken) {
+    document.GetPictureList() = pictures;
+    document.Execute(std::move(build), "Add Pictures");
+  }
+  TellLeftOutPictures(dialogs, leftOut, noneTaken);
+  return !noneTaken;
 }
 
-void BuildQuickAlbum(CSDAData& data, const CQuickAlbum& album, const CRegistrySettings& settings) {
-  data.m_strAlbumTitle = album.m_strAlbumName;
-  CAlbumStyleEnv env;
-  env.m_strAudioFolder = settings.ReadString("AudioTemplateFolder");
-  env.m_strProgramPath = settings.GetProgramPath();
-  env.m_pSpool = CMediaSpool::Make(CMediaSpool::DefaultFolder());
-  BuildAlbum(data, album.m_pictures, QuickAlbumStyleCode(album.m_nStyle), env);
+bool BuildQuickAlbum(CSDAData& data, const CQuickAlbum& album, const CRegistrySettings& settings,
+                     IUserDialogs& dialogs) {
+  std::vector<std::string> leftOut;
+  {
+    const CWaitCursor wait(dialogs);
+    data.m_strAlbumTitle = album.m_strAlbumName;
+    CAlbumStyleEnv env;
+    env.m_strAudioFolder = settings.ReadString("AudioTemplateFolder");
+    env.m_strProgramPath = settings.GetProgramPath();
+    env.m_pSpool = CMediaSpool::Make(CMediaSpool::DefaultFolder());
+    leftOut = BuildAlbum(data, album.m_pictures, QuickAlbumStyleCode(album.m_nStyle), env);
+  }
+  const bool noneTaken = !leftOut.empty() && leftOut.size() == GivenPictureCount(album.m_pictures);
+  TellLeftOutPictures(dialogs, leftOut, noneTaken);
+  return !noneTaken;
 }

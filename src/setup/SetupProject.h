@@ -114,8 +114,9 @@ bool ImportBackgroundPicture(CWizardDoc& document, const std::string& path, IUse
 
 // The organizer's choice in "Add Pictures": the album built from the pictures in the style
 // (the organizer's style code), the picture folder the organizer showed last; one command ("Add
-// Pictures"). False, changing nothing, when no picture was chosen (the list is empty or starts
-// with an empty cell).
+// Pictures"). The photos the style could not take in are named in one message, with why. False,
+// changing nothing, when no picture was chosen (the list is empty or starts with an empty cell)
+// or none of them could be taken in.
 bool AddAlbumPictures(CWizardDoc& document, const std::vector<std::string>& pictures, int styleCode,
                       const std::string& folder, IUserDialogs& dialogs);
 
@@ -134,8 +135,11 @@ int QuickAlbumStyleCode(int styleIndex);
 std::string QuickAlbumFolder(const std::vector<std::string>& pictures);
 // The new album of the document from the wizard's choices: picture folder, title and project
 // path, then the album built in the style, as one command ("New Album") that leaves the
-// document modified.
-void ApplyQuickAlbum(CWizardDoc& document, const CQuickAlbum& album, IUserDialogs& dialogs);
+// document modified. The photos the style could not take in are named in one message, with
+// why; when photos were chosen and none of them could be, nothing changes (false).
+bool ApplyQuickAlbum(CWizardDoc& document, const CQuickAlbum& album, IUserDialogs& dialogs);
 // The album the wizard's Preview plays, made apart from the open document: titled with the
-// album name and built in the style with the sample media the settings point at.
-void BuildQuickAlbum(CSDAData& data, const CQuickAlbum& album, const CRegistrySettings& settings);
+// album name and built in the style with the sample media the settings point at. The photos left
+// out are told as above; false when photos were chosen and none of them could be taken in.
+bool BuildQuickAlbum(CSDAData& data, const CQuickAlbum& album, const CRegistrySettings& settings,
+                     IUserDialogs& dialogs);

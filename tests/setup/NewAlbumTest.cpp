@@ -1,6 +1,7 @@
 // File New and photos dropped on the empty main window, with the quick album wizard: its
 // answers become the new album, Publish goes on to the publish step, Cancel leaves the new
 // empty album, and the start-up box is kept as the setting.
+#include "BrokenJpeg.h"
 #include "DesktopFixture.h"
 #include "ModalAnswers.h"
 #include "QtControls.h"
@@ -8,6 +9,7 @@
 #include "TestWav.h"
 #include "explorer/AlbumOrganizerDlg.h"
 #include "explorer/ImageExplorerView.h"
+#include "model/ImageLibrary.h"
 #include "model/SDAData.h"
 #include "model/SDAFrame.h"
 #include "platform/RegistrySettings.h"
@@ -62,6 +64,22 @@ struct CNewAlbumApp {
     QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&m_app.Frame(), &drop);
   }
+  // The folder dropped, and the wizard that opens answered with the album name, Classy and OK;
+  // photos receives the wizard's photo line.
+  void MakeAlbumOfDrop(const char* name, std::string* photos = nullptr) {
+    bool answered = false;
+    WhenModalOpens<CAlbumWizardDlg>([&](CAlbumWizardDlg& wizard) {
+      if (photos != nullptr)
+        *photos = FindControl<QLabel>(wizard, "Photos")->text().toStdString();
+      FindControl<QLineEdit>(wizard, "Album Name")->setText(QString::fromUtf8(name));
+      FindControl<QComboBox>(wizard, "Album Style")->setCurrentIndex(0); // Classy
+      FindControl<QPushButton>(wizard, "OK")->click();
+      answered = true;
+    });
+    DropFolder();
+    ASSERT_TRUE(WaitUntil([&] { return answered && QApplication::activeModalWidget() == nullptr; }));
+    QApplication::processEvents();
+  }
   int PictureObjects() {
     int count = 0;
     const CSDAData& album = Document().GetData();
@@ -73,18 +91,8 @@ struct CNewAlbumApp {
 
 TEST(NewAlbum, DroppedPhotosBecomeTheAlbumOfTheWizardsStyle) {
   CNewAlbumApp run;
-  bool answered = false;
   std::string photos;
-  WhenModalOpens<CAlbumWizardDlg>([&](CAlbumWizardDlg& wizard) {
-    photos = FindControl<QLabel>(wizard, "Photos")->text().toStdString();
-    FindControl<QLineEdit>(wizard, "Album Name")->setText(QStringLiteral("Holiday"));
-    FindControl<QComboBox>(wizard, "Album Style")->setCurrentIndex(0); // Classy
-    FindControl<QPushButton>(wizard, "OK")->click();
-    answered = true;
-  });
-  run.DropFolder();
-  ASSERT_TRUE(WaitUntil([&] { return answered && QApplication::activeModalWidget() == nullptr; }));
-  QApplication::processEvents();
+  ASSERT_NO_FATAL_FAILURE(run.MakeAlbumOfDrop("Holiday", &photos));
   EXPECT_EQ(photos, "3 photos in " + run.m_strFolder + "/");
   const CSDAData& album = run.Document().GetData();
   EXPECT_EQ(album.m_strAlbumTitle, "Holiday");
@@ -154,6 +162,29 @@ TEST(NewAlbum, BrowseChoosesThePhotosInTheOrganizer) {
             (std::vector<std::string>{run.m_strFolder + "/b.jpg", run.m_strFolder + "/a.jpg"}));
   EXPECT_EQ(run.Document().GetData().m_strAlbumTitle, "Two");
   EXPECT_GE(run.PictureObjects(), 2);
+}
+
+// A memory card copied in part: the photo cut short is named in one message and the album is
+// made from the other.
+TEST(NewAlbum, APhotoCutShortIsToldAndTheAlbumIsMadeFromTheRest) {
+  CNewAlbumApp run;
+  std::filesystem::remove(run.m_strFolder + "/a.jpg");
+  WriteTestFile(run.m_strFolder + "/b.jpg", CutShortJpeg(MakeTestJpeg(160, 120, kQuarters)));
+  ASSERT_NO_FATAL_FAILURE(run.MakeAlbumOfDrop("Card"));
+  ASSERT_EQ(run.m_dialogs.m_messages.size(), 1u);
+  EXPECT_EQ(run.m_dialogs.m_messages[0],
+            "Slidewright - Photos Left Out: One photo could not be read and was left out of the album:\n\n"
+            "b.jpg: cut short: the file ends before its picture does (a copy that did not finish?)\n\nThe "
+            "album was made from the other photos.");
+  // The album's photos, apart from the style's own pictures.
+  const CImageLibrary& images = run.Document().GetData().m_movie.GetImages();
+  std::vector<std::string> photos;
+  for (int i = 0; i < images.GetCount(); ++i)
+    if (images.GetAt(i)->m_strFolder.starts_with(run.m_strFolder))
+      photos.push_back(images.GetAt(i)->m_strFileName);
+  EXPECT_EQ(photos, std::vector<std::string>{"c.jpg"});
+  EXPECT_EQ(run.Document().GetData().m_strAlbumTitle, "Card");
+  EXPECT_EQ(run.Document().UndoName(), "New Album");
 }
 
 TEST(NewAlbum, NewShowsTheWizardAsTheSettingSaysAndCancelKeepsTheEmptyAlbum) {

@@ -1,3 +1,4 @@
+#include "BrokenJpeg.h"
 #include "ScopedEnv.h"
 #include "ScriptedDialogs.h"
 #include "TempDir.h"
@@ -12,10 +13,12 @@
 #include "platform/UserDialogs.h"
 #include "setup/AlbumSize.h"
 #include "setup/DroppedPictures.h"
+#include "setup/LeftOutPictures.h"
 #include "setup/SetupProject.h"
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -443,7 +446,7 @@ TEST_F(SetupStoreTest, TheQuickAlbumBecomesTheNewProject) {
 
   // The preview's album is built the same way apart from the document.
   CSDAData preview;
-  BuildQuickAlbum(preview, album, m_pDoc->GetSettings());
+  EXPECT_TRUE(BuildQuickAlbum(preview, album, m_pDoc->GetSettings(), m_dialogs));
   EXPECT_EQ(preview.m_strAlbumTitle, "Holiday");
   EXPECT_EQ(preview.GetPageCount(), data.GetPageCount());
   EXPECT_EQ(QuickAlbumStyles().size(), 8u);
@@ -535,6 +538,141 @@ TEST_F(SetupStoreTest, TheOrganizersPicturesRebuildTheAlbumAsOneCommand) {
   EXPECT_GE(m_pDoc->GetData().m_movie.GetImages().GetCount(), 2);
   m_pDoc->Undo();
   EXPECT_EQ(Bytes(), before);
+}
+
+// A photo the album cannot take is looked at again to say why.
+TEST_F(SetupStoreTest, APhotoLeftOutIsToldWithWhy) {
+  const std::vector<std::uint8_t> good = MakeTestJpeg(64, 48, kQuarters);
+  std::filesystem::create_directories(m_dir.Path("folder.jpg"));
+  std::ofstream(m_dir.Path("notes.jpg")) << "not a picture";
+  WriteTestFile(m_dir.Path("short.jpg"), CutShortJpeg(good));
+  WriteTestFile(m_dir.Path("broken.jpg"), UndecodableJpeg(good));
+  WriteTestFile(m_dir.Path("good.jpg"), good);
+  const struct {
+    const char* name;
+    ELeftOut why;
+  } cases[] = {
+      {"gone.jpg", ELeftOut::kMissing},      {"folder.jpg", ELeftOut::kCannotOpen},
+      {"notes.jpg", ELeftOut::kNotAPicture}, {"short.jpg", ELeftOut::kCutShort},
+      {"broken.jpg", ELeftOut::kDamaged},    {"good.jpg", ELeftOut::kUnreadable},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(LeftOutReasonOf(m_dir.Path(c.name)), c.why);
+    EXPECT_FALSE(LeftOutReasonText(c.why).empty());
+  }
+}
+
+TEST(LeftOutMessageTest, NamesEachPhotoWithWhyAndShortensALongList) {
+  const CLeftOutPicture cut{"/media/card/DCIM/IMG_0002.JPG", ELeftOut::kCutShort};
+  const CLeftOutPicture text{"/media/card/notes.jpg", ELeftOut::kNotAPicture};
+  const std::string cutLine = "IMG_0002.JPG: " + LeftOutReasonText(ELeftOut::kCutShort);
+  const std::string textLine = "notes.jpg: " + LeftOutReasonText(ELeftOut::kNotAPicture);
+  std::vector<CLeftOutPicture> twelve;
+  std::string firstTen;
+  for (int i = 1; i <= 12; ++i) {
+    twelve.push_back({"/p/" + std::to_string(i) + ".jpg", ELeftOut::kDamaged});
+    if (i <= 10)
+      firstTen += "\n" + std::to_string(i) + ".jpg: " + LeftOutReasonText(ELeftOut::kDamaged);
+  }
+  const struct {
+    const char* what;
+    std::vector<CLeftOutPicture> leftOut;
+    bool noneTaken;
+    std::string text;
+  } cases[] = {
+      {"none", {}, false, ""},
+      {"one",
+       {cut},
+       false,
+       "One photo could not be read and was left out of the album:\n\n" + cutLine +
+           "\n\nThe album was made from the other photos."},
+      {"two",
+       {cut, text},
+       false,
+       "2 photos could not be read and were left out of the album:\n\n" + cutLine + "\n" + textLine +
+           "\n\nThe album was made from the other photos."},
+      {"all",
+       {cut, text},
+       true,
+       "None of the photos could be read, so the album was not changed:\n\n" + cutLine + "\n" + textLine},
+      {"twelve", twelve, false,
+       "12 photos could not be read and were left out of the album:\n" + firstTen +
+           "\n... and 2 more.\n\nThe album was made from the other photos."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(LeftOutMessage(c.leftOut, c.noneTaken), c.text);
+  }
+}
+
+// Each way the desktop builds an album from photos tells once which were left out, and builds
+// from the rest; when none is left nothing changes.
+TEST_F(SetupStoreTest, EveryAlbumBuildTellsThePhotosLeftOut) {
+  const std::string good = Photo("good.jpg", 64, 48);
+  const std::string cut = m_dir.Path("cut.jpg");
+  WriteTestFile(cut, CutShortJpeg(MakeTestJpeg(64, 48, kQuarters)));
+  const std::string caption = "Slidewright - Photos Left Out";
+  const auto quick = [](std::vector<std::string> pictures) {
+    CQuickAlbum album;
+    album.m_strAlbumName = "Card";
+    album.m_pictures = std::move(pictures);
+    return album;
+  };
+  const struct {
+    const char* what;
+    std::function<bool(CWizardDoc&, const std::vector<std::string>&, IUserDialogs&)> build;
+  } builds[] = {
+      {"quick album", [&](CWizardDoc& doc, const std::vector<std::string>& pictures,
+                          IUserDialogs& dialogs) { return ApplyQuickAlbum(doc, quick(pictures), dialogs); }},
+      {"add pictures",
+       [&](CWizardDoc& doc, const std::vector<std::string>& pictures, IUserDialogs& dialogs) {
+         return AddAlbumPictures(doc, pictures, 12, m_dir.Path(""), dialogs);
+       }},
+      {"preview",
+       [&](CWizardDoc&, const std::vector<std::string>& pictures, IUserDialogs& dialogs) {
+         CSDAData preview;
+         const bool built = BuildQuickAlbum(preview, quick(pictures), m_pDoc->GetSettings(), dialogs);
+         EXPECT_EQ(preview.m_movie.GetImages().HasFileName(good), built);
+         EXPECT_FALSE(preview.m_movie.GetImages().HasFileName(cut));
+         return built;
+       }},
+  };
+  for (const auto& b : builds) {
+    SCOPED_TRACE(b.what);
+    m_dialogs.m_messages.clear();
+    m_dialogs.m_icons.clear();
+    m_dialogs.m_shown.clear();
+    const std::vector<std::uint8_t> before = Bytes();
+    // Only the cut-short photo: told, and nothing changes.
+    EXPECT_FALSE(b.build(*m_pDoc, {cut}, m_dialogs));
+    ASSERT_EQ(m_dialogs.m_messages.size(), 1u);
+    EXPECT_EQ(m_dialogs.LastCaption(), caption);
+    EXPECT_EQ(m_dialogs.LastText(),
+              "None of the photos could be read, so the album was not changed:\n\ncut.jpg: " +
+                  LeftOutReasonText(ELeftOut::kCutShort));
+    EXPECT_EQ(m_dialogs.m_icons.back(), IUserDialogs::EIcon::kError);
+    EXPECT_EQ(Bytes(), before);
+    EXPECT_FALSE(m_pDoc->CanUndo());
+    // With a good one beside it: told once, and the album has the good one.
+    EXPECT_TRUE(b.build(*m_pDoc, {cut, good}, m_dialogs));
+    ASSERT_EQ(m_dialogs.m_messages.size(), 2u);
+    EXPECT_EQ(m_dialogs.LastText(),
+              "One photo could not be read and was left out of the album:\n\ncut.jpg: " +
+                  LeftOutReasonText(ELeftOut::kCutShort) + "\n\nThe album was made from the other photos.");
+    EXPECT_EQ(m_dialogs.m_icons.back(), IUserDialogs::EIcon::kWarning);
+    if (m_pDoc->CanUndo()) {
+      EXPECT_TRUE(m_pDoc->GetData().m_movie.GetImages().HasFileName(good));
+      EXPECT_FALSE(m_pDoc->GetData().m_movie.GetImages().HasFileName(cut));
+      m_pDoc->Undo();
+      EXPECT_EQ(Bytes(), before);
+    }
+    // Nothing left out: nothing told.
+    EXPECT_TRUE(b.build(*m_pDoc, {good}, m_dialogs));
+    EXPECT_EQ(m_dialogs.m_messages.size(), 2u);
+    while (m_pDoc->CanUndo())
+      m_pDoc->Undo();
+  }
 }
 
 } // namespace
