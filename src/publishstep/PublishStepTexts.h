@@ -43,3 +43,9 @@ inline constexpr std::string_view kAccountNeededCaption = "Publication Error";
 inline constexpr std::string_view kAccountNeededText =
     "Publishing to the hosting service needs your account: its user id, your e-mail address and the "
     "service's address.\n\nPress OK to enter them in Preferences, on the Account page.";
+// The same for sending the published presentation to friends (step 4's Send).
+inline constexpr std::string_view kSendAccountNeededCaption = "Send Presentation";
+inline constexpr std::string_view kSendAccountNeededText =
+    "Sending your presentation to friends through the hosting service needs your account: its user id, "
+    "your e-mail address and the service's address.\n\nPress OK to enter them in Preferences, on the "
+    "Account page.";

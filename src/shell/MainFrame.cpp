@@ -117,6 +117,7 @@ CMainFrame::CMainFrame(CSlidewrightApp& app) : m_app(app) {
       connect(done, &CFlashWizardDone::OpenWebPage, this,
               [this](const QString& address) { m_app.OpenWebPage(address.toStdString()); });
       connect(done, &CFlashWizardDone::ProjectReplaced, &app, &CSlidewrightApp::DocumentChanged);
+      connect(done, &CFlashWizardDone::OpenAccountPreferences, this, &CMainFrame::AccountPreferences);
     }
   }
   setWindowTitle(Q(ResourceString(57344)));
@@ -495,6 +496,7 @@ void PreviewApart(QWidget* owner, std::unique_ptr<CSDAData> album, const CRegist
   struct CMade {
     bool m_bMade = false;
     std::vector<std::uint8_t> m_movie;
+    std::string m_strError; // why it could not be made, when known
   };
   auto made = std::make_shared<CMade>();
   const CPreviewCanvas canvas = PreviewCanvasOf(*album);
@@ -502,7 +504,7 @@ void PreviewApart(QWidget* owner, std::unique_ptr<CSDAData> album, const CRegist
   // The album is the worker's alone: nothing else holds it.
   std::shared_ptr<const CSDAData> shown = std::move(album);
   QThread* worker = QThread::create([made, shown, settings] {
-    made->m_bMade = MakePreviewMovie(*shown, settings, -1, -1, {}, made->m_movie);
+    made->m_bMade = MakePreviewMovie(*shown, settings, -1, -1, {}, made->m_movie, &made->m_strError);
   });
   QPointer<QWidget> guard(owner);
   QObject::connect(worker, &QThread::finished, worker, [worker, made, guard, canvas, name, &dialogs] {
@@ -511,8 +513,8 @@ void PreviewApart(QWidget* owner, std::unique_ptr<CSDAData> album, const CRegist
       return;
     const QString caption = QString::fromStdString(FormatText(ResourceString(64), {name}));
     if (!made->m_bMade) {
-      dialogs.ShowMessage(FormatText(ResourceString(25), {"Preview"}),
-                          "The preview of the album could not be made.", IUserDialogs::EIcon::kError);
+      dialogs.ShowMessage(FormatText(ResourceString(25), {"Preview"}), PreviewFailureText(made->m_strError),
+                          IUserDialogs::EIcon::kError);
       return;
     }
     const QByteArray movie(reinterpret_cast<const char*>(made->m_movie.data()),
@@ -586,10 +588,11 @@ void CMainFrame::OnNewProject(const std::vector<std::string>& pictures) {
     return;
   }
   const CQuickAlbum album = wizard.Result();
-  ApplyQuickAlbum(document, album, m_app.Dialogs());
+  // None of the photos could be taken in (the person has been told): nothing to publish.
+  const bool built = ApplyQuickAlbum(document, album, m_app.Dialogs());
   m_pView->ShowFirstStep();
   RefreshDocument();
-  if (album.m_bPublish) {
+  if (built && album.m_bPublish) {
     // Step 1 stores itself and step 2 opens; step 2, finding nothing unsaved, goes on to the
     // publish step without asking to save; the album counts as unsaved again after.
     CFlashWizardSheet* sheet = m_pView->Sheet();

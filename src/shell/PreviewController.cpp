@@ -10,10 +10,6 @@
 
 #include <QMetaObject>
 
-namespace {
-constexpr std::string_view kCannotPreview = "The preview of the album could not be made.";
-}
-
 CPreviewController::CPreviewController(CWizardDoc& document, IUserDialogs& dialogs, QObject* parent)
     : QObject(parent), m_document(document), m_dialogs(dialogs), m_pAlbum(&document.GetData()) {
   m_document.AddObserver(this);
@@ -111,9 +107,8 @@ void CPreviewController::OnMovieMade(bool made, const QByteArray& movie, int wid
   if (m_bDropCurrent) {
     m_bDropCurrent = false;
   } else if (!made) {
-    const std::string text = error.isEmpty() ? std::string(kCannotPreview)
-                                             : std::string(kCannotPreview) + "\n\n" + error.toStdString();
-    m_dialogs.ShowMessage(FormatText(ResourceString(25), {"Preview"}), text, IUserDialogs::EIcon::kError);
+    m_dialogs.ShowMessage(FormatText(ResourceString(25), {"Preview"}), PreviewFailureText(error.toStdString()),
+                          IUserDialogs::EIcon::kError);
   } else {
     if (m_pWindow) {
       m_pWindow->Reload(movie, width, height);

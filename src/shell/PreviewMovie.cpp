@@ -17,6 +17,13 @@ bool MakePreviewMovie(const CSDAData& album, const CRegistrySettings& settings, 
   return !movie.empty();
 }
 
+std::string PreviewFailureText(const std::string& error) {
+  std::string text = "The preview of the album could not be made.";
+  if (!error.empty())
+    text += "\n\n" + error;
+  return text;
+}
+
 CPreviewCanvas PreviewCanvasOf(const CSDAData& data) {
   return {data.m_nCanvasWidth, data.m_nCanvasHeight};
 }

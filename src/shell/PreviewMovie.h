@@ -18,6 +18,10 @@ bool MakePreviewMovie(const CSDAData& album, const CRegistrySettings& settings, 
                       const MovieProgress& progress, std::vector<std::uint8_t>& movie,
                       std::string* error = nullptr);
 
+// The message when a preview movie could not be made, with why (error from MakePreviewMovie)
+// when it is known.
+std::string PreviewFailureText(const std::string& error);
+
 // The canvas the movie is made at.
 struct CPreviewCanvas {
   int m_nWidth = 0;

@@ -4,6 +4,7 @@
 #include "platform/StringTable.h"
 #include "publishstep/DoneStepLogic.h"
 #include "publishstep/MessageBoxDialogs.h"
+#include "publishstep/PublishStepTexts.h"
 #include "publishstep/PublishWorkers.h"
 #include "wizard/FlashWizardPublish.h"
 #include "wizard/FlashWizardSheet.h"
@@ -110,6 +111,16 @@ void CFlashWizardDone::Send() {
   if (refusal.m_eCheck != ESendCheck::kOk) {
     Dialogs().ShowMessage(refusal.m_strCaption, refusal.m_strText, refusal.m_eIcon);
     return;
+  }
+  // The service knows the presentation by its publisher: without a user id it is not asked.
+  // Entered in the preferences, the account serves this send at once (the settings are read at
+  // each use).
+  if (settings.GetUserName().empty()) {
+    if (Dialogs().AskOkCancel(FormatText(ResourceString(25), {kSendAccountNeededCaption}),
+                              kSendAccountNeededText))
+      emit OpenAccountPreferences();
+    if (settings.GetUserName().empty())
+      return;
   }
   m_bSending = true;
   m_strSending = recipients;

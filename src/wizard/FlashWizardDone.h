@@ -13,8 +13,9 @@ class QPushButton;
 
 // Step 4: the result of the last publication as the album keeps it (or the service's refusal
 // just told), the published address with Launch, and Send: the address e-mailed to friends by
-// the hosting service, on a thread; after it went out the album keeps the recipients and is
-// saved. Finish starts a new album the way the program's File New does (by default: asks to
+// the hosting service, on a thread, with the account of the settings (without a user id the
+// Account page of the preferences is offered first); after it went out the album keeps the
+// recipients and is saved. Finish starts a new album the way the program's File New does (by default: asks to
 // save changes and starts an empty album).
 class CFlashWizardDone : public CFlashWizardPage {
   Q_OBJECT
@@ -46,6 +47,8 @@ signals:
   void ProjectReplaced();
   // A send has ended (told to the person already).
   void SendEnded(bool sent);
+  // The preferences on their Account page, modal: the account is missing for a send.
+  void OpenAccountPreferences();
 
 private:
   void Sent();

@@ -321,6 +321,52 @@ TEST_F(PublishStepUiTest, WithoutAnAccountThePreferencesAreOfferedAndThePublicat
   EXPECT_EQ(StoredMovies(), 1u);
 }
 
+// Step 4's Send, like Publish, offers the Account page when the account has gone from the
+// settings since, and goes on with what is entered there.
+TEST_F(PublishStepUiTest, WithoutAnAccountSendOffersThePreferencesAndGoesOnWithIt) {
+  CHostdProcess host(HostData());
+  ASSERT_TRUE(host.Started()) << host.Log();
+  ASSERT_NO_FATAL_FAILURE(Open(host.RequestUrl()));
+  PublishWith({Destination("Publish to Korvel"), Password(kPassword)});
+  ASSERT_EQ(Sheet().ActiveIndex(), 3) << host.Log();
+  ASSERT_EQ(m_pDoc->GetData().m_strPublishStatus, "0");
+  CRegistrySettings().SetUserName(""); // the account taken out of the settings since
+  int opened = 0;
+  QObject::connect(m_pDone, &CFlashWizardDone::OpenAccountPreferences, [&opened] {
+    ++opened;
+    CRegistrySettings().SetUserName("ann"); // what the preferences' Account page writes on OK
+  });
+  QSignalSpy sent(m_pDone, &CFlashWizardDone::SendEnded);
+  m_pDone->RecipientsBox()->setText("eve@example.org");
+
+  // Cancelled: the preferences stay closed and the service is not asked.
+  m_dialogs.m_messages.clear();
+  m_dialogs.m_questions.clear();
+  m_dialogs.m_answers = {IUserDialogs::EAnswer::kNo};
+  m_pDone->Send();
+  EXPECT_EQ(opened, 0);
+  ASSERT_EQ(m_dialogs.m_questions.size(), 1u);
+  EXPECT_EQ(m_dialogs.LastCaption(), "Slidewright - Send Presentation");
+  EXPECT_NE(m_dialogs.m_questions[0].find("Press OK to enter them in Preferences, on the Account page."),
+            std::string::npos)
+      << m_dialogs.m_questions[0];
+  EXPECT_TRUE(m_dialogs.m_messages.empty());
+  EXPECT_FALSE(m_pDone->IsSending());
+  EXPECT_EQ(sent.count(), 0);
+
+  // OK: the preferences open, and the account entered there sends at once.
+  m_dialogs.m_answers = {IUserDialogs::EAnswer::kYes};
+  m_pDone->Send();
+  EXPECT_EQ(opened, 1);
+  ASSERT_TRUE(sent.count() > 0 || sent.wait(120000));
+  EXPECT_TRUE(sent.at(0).at(0).toBool()) << (m_dialogs.m_messages.empty() ? "" : m_dialogs.m_messages.back());
+  EXPECT_EQ(
+      m_dialogs.m_messages,
+      std::vector<std::string>{"Slidewright - - Send Presentation: Your presentation has been successfully "
+                               "sent to eve@example.org."});
+  EXPECT_EQ(m_pDoc->GetData().m_strRecipients, "eve@example.org");
+}
+
 TEST_F(PublishStepUiTest, ACancelWhileTheMovieIsSentKeepsNothingHereOrThere) {
   CHostdProcess host(HostData());
   ASSERT_TRUE(host.Started()) << host.Log();

@@ -1,5 +1,6 @@
 // The quick album wizard's Preview: the album it would make plays in a preview window of the
 // wizard's own, made without touching the open project, and a second Preview reuses it.
+#include "BrokenJpeg.h"
 #include "DesktopFixture.h"
 #include "TestJpeg.h"
 #include "TestWav.h"
@@ -21,6 +22,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -33,6 +35,31 @@ CFlashPreviewDlg* PreviewOf(QWidget* wizard) {
     if (auto* window = qobject_cast<CFlashPreviewDlg*>(top); window != nullptr && window->Owner() == wizard)
       return window;
   return nullptr;
+}
+
+// Does what the test asks once the quick album wizard is open, inside its own event loop.
+void WhenWizardOpens(std::function<void(CAlbumWizardDlg*)> act) {
+  auto* timer = new QTimer;
+  timer->setInterval(10);
+  QObject::connect(timer, &QTimer::timeout, timer, [timer, act = std::move(act)] {
+    auto* wizard = qobject_cast<CAlbumWizardDlg*>(QApplication::activeModalWidget());
+    if (wizard == nullptr)
+      return;
+    timer->stop();
+    timer->deleteLater();
+    act(wizard);
+  });
+  timer->start();
+}
+
+// The folder dropped on the empty main window, as a file manager drops it: the wizard opens.
+void DropFolder(CSlidewrightApp& app, const std::string& folder) {
+  QMimeData mime;
+  mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(folder))});
+  QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&app.Frame(), &enter);
+  QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&app.Frame(), &drop);
 }
 
 TEST(NewAlbumPreview, TheWizardsAlbumPlaysInItsOwnPreviewWindow) {
@@ -50,14 +77,7 @@ TEST(NewAlbumPreview, TheWizardsAlbumPlaysInItsOwnPreviewWindow) {
   bool done = false;
   std::string title;
   int windows = 0;
-  auto* timer = new QTimer;
-  timer->setInterval(10);
-  QObject::connect(timer, &QTimer::timeout, timer, [&, timer] {
-    auto* wizard = qobject_cast<CAlbumWizardDlg*>(QApplication::activeModalWidget());
-    if (wizard == nullptr)
-      return;
-    timer->stop();
-    timer->deleteLater();
+  WhenWizardOpens([&](CAlbumWizardDlg* wizard) {
     for (QLineEdit* box : wizard->findChildren<QLineEdit*>())
       box->setText(QStringLiteral("Holiday"));
     wizard->Preview();
@@ -79,13 +99,7 @@ TEST(NewAlbumPreview, TheWizardsAlbumPlaysInItsOwnPreviewWindow) {
     wizard->reject();
     done = true;
   });
-  timer->start();
-  QMimeData mime;
-  mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(folder))});
-  QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(&app.Frame(), &enter);
-  QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(&app.Frame(), &drop);
+  DropFolder(app, folder);
   ASSERT_TRUE(WaitUntil([&] { return done; }, 300000))
       << (dialogs.m_messages.empty() ? "" : dialogs.m_messages.front());
   EXPECT_EQ(title, "Slidewright Preview - [Holiday]");
@@ -100,6 +114,33 @@ TEST(NewAlbumPreview, TheWizardsAlbumPlaysInItsOwnPreviewWindow) {
   // The open project is as it was.
   EXPECT_EQ(WriteProjectBytes(app.Document().GetData()), before);
   EXPECT_FALSE(app.Document().IsModified());
+}
+
+// A photo whose headers read but whose picture does not decode is taken into the album; the
+// movie then cannot be made, and the message says which photo is why.
+TEST(NewAlbumPreview, APreviewThatCannotBeMadeSaysWhy) {
+  CDesktopEnvironment env;
+  CTestDialogs dialogs;
+  CSlidewrightApp app(dialogs);
+  const std::string folder = env.m_dir.Path("photos");
+  std::filesystem::create_directories(folder);
+  WriteTestFile(folder + "/a.jpg", UndecodableJpeg(MakeTestJpeg(160, 120, kQuarters)));
+  ASSERT_TRUE(app.Start(""));
+
+  bool done = false;
+  WhenWizardOpens([&](CAlbumWizardDlg* wizard) {
+    wizard->Preview();
+    EXPECT_TRUE(WaitUntil([&dialogs] { return !dialogs.m_messages.empty(); }, 300000));
+    EXPECT_EQ(PreviewOf(wizard), nullptr);
+    wizard->reject();
+    done = true;
+  });
+  DropFolder(app, folder);
+  ASSERT_TRUE(WaitUntil([&] { return done; }, 300000));
+  ASSERT_EQ(dialogs.m_messages.size(), 1u);
+  EXPECT_EQ(dialogs.m_messages[0],
+            "Slidewright - Preview: The preview of the album could not be made.\n\nThe "
+            "picture \"a.jpg\" is damaged and cannot be shown.");
 }
 
 } // namespace
