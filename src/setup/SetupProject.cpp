@@ -377,50 +377,50 @@ std::string QuickAlbumFolder(const std::vector<std::string>& pictures) {
   return slash == std::string::npos ? std::string() : pictures.front().substr(0, slash + 1);
 }
 
-bool ApplyQuickAlbum(CWizardDoc& document, const CQuickAlbum& album, IUserDialogs& dialogs) {
+namespace {
+// The album built from the pictures in the style as one command named name, then the photos left
+// out told. False, changing nothing, when the album cannot be copied or photos were given and
+// none of them could be taken in.
+bool BuildIntoDocument(CWizardDoc& document, const std::vector<std::string>& pictures, int styleCode,
+                       const std::function<void(CAlbumSettings&)>& settle, const std::string& name,
+                       IUserDialogs& dialogs) {
   std::vector<std::string> leftOut;
   std::unique_ptr<CProjectEdit> build;
   {
     const CWaitCursor wait(dialogs);
-    build = BuildAlbumEdit(document.GetData(), album.m_pictures, QuickAlbumStyleCode(album.m_nStyle),
-                           document.GetSettings(), leftOut, [&](CAlbumSettings& s) {
-                             s.m_strImageFolder = QuickAlbumFolder(album.m_pictures);
-                             s.m_strAlbumTitle = album.m_strAlbumName;
-                             s.m_strAlbumName = AlbumNameOf(album.m_strAlbumName);
-                             s.m_strProjectPath = album.m_strAlbumName;
-                           });
+    build = BuildAlbumEdit(document.GetData(), pictures, styleCode, document.GetSettings(), leftOut, settle);
   }
   if (!build)
     return false;
-  const bool noneTaken = !leftOut.empty() && leftOut.size() == GivenPictureCount(album.m_pictures);
+  const bool noneTaken = !leftOut.empty() && leftOut.size() == GivenPictureCount(pictures);
   if (!noneTaken) {
-    document.GetPictureList() = album.m_pictures;
-    document.Execute(std::move(build), "New Album");
+    document.GetPictureList() = pictures;
+    document.Execute(std::move(build), name);
   }
   TellLeftOutPictures(dialogs, leftOut, noneTaken);
   return !noneTaken;
+}
+} // namespace
+
+bool ApplyQuickAlbum(CWizardDoc& document, const CQuickAlbum& album, IUserDialogs& dialogs) {
+  return BuildIntoDocument(
+      document, album.m_pictures, QuickAlbumStyleCode(album.m_nStyle),
+      [&](CAlbumSettings& s) {
+        s.m_strImageFolder = QuickAlbumFolder(album.m_pictures);
+        s.m_strAlbumTitle = album.m_strAlbumName;
+        s.m_strAlbumName = AlbumNameOf(album.m_strAlbumName);
+        s.m_strProjectPath = album.m_strAlbumName;
+      },
+      "New Album", dialogs);
 }
 
 bool AddAlbumPictures(CWizardDoc& document, const std::vector<std::string>& pictures, int styleCode,
                       const std::string& folder, IUserDialogs& dialogs) {
   if (pictures.empty() || pictures.front().empty())
     return false;
-  std::vector<std::string> leftOut;
-  std::unique_ptr<CProjectEdit> build;
-  {
-    const CWaitCursor wait(dialogs);
-    build = BuildAlbumEdit(document.GetData(), pictures, styleCode, document.GetSettings(), leftOut,
-                           [&](CAlbumSettings& s) { s.m_strImageFolder = folder; });
-  }
-  if (!build)
-    return false;
-  const bool noneTaken = leftOut.size() == GivenPictureCount(pictures);
-  if (!noneTaken) {
-    document.GetPictureList() = pictures;
-    document.Execute(std::move(build), "Add Pictures");
-  }
-  TellLeftOutPictures(dialogs, leftOut, noneTaken);
-  return !noneTaken;
+  return BuildIntoDocument(
+      document, pictures, styleCode, [&](CAlbumSettings& s) { s.m_strImageFolder = folder; }, "Add Pictures",
+      dialogs);
 }
 
 bool BuildQuickAlbum(CSDAData& data, const CQuickAlbum& album, const CRegistrySettings& settings,
