@@ -107,8 +107,8 @@ void CPreviewController::OnMovieMade(bool made, const QByteArray& movie, int wid
   if (m_bDropCurrent) {
     m_bDropCurrent = false;
   } else if (!made) {
-    m_dialogs.ShowMessage(FormatText(ResourceString(25), {"Preview"}), PreviewFailureText(error.toStdString()),
-                          IUserDialogs::EIcon::kError);
+    m_dialogs.ShowMessage(FormatText(ResourceString(25), {"Preview"}),
+                          PreviewFailureText(error.toStdString()), IUserDialogs::EIcon::kError);
   } else {
     if (m_pWindow) {
       m_pWindow->Reload(movie, width, height);
