@@ -153,7 +153,7 @@ void CWizardDoc::LoadOrCreate(const std::string& path) {
   ReplaceData(std::move(data));
 }
 
-bool CWizardDoc::OpenProject(const std::string& given) {
+bool CWizardDoc::OpenablePath(const std::string& given, std::string& path) const {
   // A name that is not UTF-8 would come back from the window as another name: the album would
   // be saved beside the file instead of over it.
   if (!IsUtf8Path(given)) {
@@ -162,15 +162,23 @@ bool CWizardDoc::OpenProject(const std::string& given) {
   }
   std::error_code ec;
   const std::filesystem::path current = std::filesystem::current_path(ec);
-  const std::string path = AbsoluteProjectPath(given, ec ? std::string() : current.string());
-  const bool converting = IsLegacyProjectPath(path);
-  const std::string newPath = ConvertedProjectPath(path);
-  if (const EProjectPathCheck check = CheckProjectPath(newPath); check != kProjectPathValid) {
+  path = AbsoluteProjectPath(given, ec ? std::string() : current.string());
+  if (const EProjectPathCheck check = CheckProjectPath(ConvertedProjectPath(path));
+      check != kProjectPathValid) {
     m_dialogs.ShowMessage(
         kCaption, FormatText(check == kProjectPathInvalidName ? kNotProjectName : kNotFullPath, {given}),
         IUserDialogs::EIcon::kError);
     return false;
   }
+  return true;
+}
+
+bool CWizardDoc::OpenProject(const std::string& given) {
+  std::string path;
+  if (!OpenablePath(given, path))
+    return false;
+  const bool converting = IsLegacyProjectPath(path);
+  const std::string newPath = ConvertedProjectPath(path);
   if (!SaveModified())
     return false;
   CheckProjectPath(newPath, &m_projectName);
@@ -187,6 +195,40 @@ bool CWizardDoc::OpenProject(const std::string& given) {
   if (m_pView != nullptr)
     m_pView->ShowFirstStep();
   m_bModified = converting;
+  return true;
+}
+
+bool CWizardDoc::OpenTemplate(const std::string& given) {
+  std::string path;
+  if (!OpenablePath(given, path))
+    return false;
+  // Read before anything is asked: a template that cannot be read changes nothing.
+  auto data = std::make_unique<CSDAData>();
+  int loaded = 0;
+  {
+    const CWaitCursor wait(m_dialogs);
+    loaded = LoadProject(path, *data);
+  }
+  if (loaded != 1) {
+    m_dialogs.ShowMessage(kCaption, FormatText(loaded == 0 ? kCannotOpen : kNotAProject, {path}),
+                          IUserDialogs::EIcon::kError);
+    return false;
+  }
+  if (!SaveModified())
+    return false;
+  const bool converted = IsLegacyProjectPath(path) && ConvertLegacyProject(data.get()) == 1;
+  // A new album named after the template: its file is chosen at the first save, which starts in
+  // the working folder and never goes back to the template's own file unasked.
+  data->m_strProjectPath = PathFileName(ConvertedProjectPath(path));
+  m_projectName = CProjectName{};
+  ReplaceData(std::move(data));
+  SetPathName({});
+  m_bAskBeforeSave = true;
+  m_bModified = false;
+  if (converted)
+    m_dialogs.ShowMessage(kCaption, ResourceString(65), IUserDialogs::EIcon::kInformation);
+  if (m_pView != nullptr)
+    m_pView->ShowFirstStep();
   return true;
 }
 

@@ -93,6 +93,14 @@ public:
   // usable project path (not UTF-8, or a name a project cannot have; the user is told); the
   // open project is then untouched.
   bool OpenProject(const std::string& path);
+  // Starts a new album from the template at path (a project file; one of the previous version
+  // is converted): its pages and settings, named after the template's file, with no file of
+  // its own (Untitled) and no unsaved changes. Its first save asks where, proposing the
+  // template's name in the working folder, so the template itself is never written. Asks to
+  // save changes first. False when abandoned: the path is not a usable project path, the
+  // template cannot be read (the user is told of both; the open project is then untouched), or
+  // the question was cancelled.
+  bool OpenTemplate(const std::string& path);
   // The album at path when a file is there (one that cannot be read gives a new empty album,
   // and the user is told), else a new album of the default page count.
   void LoadOrCreate(const std::string& path);
@@ -121,6 +129,9 @@ public:
 
 private:
   void ReplaceData(std::unique_ptr<CSDAData> data);
+  // Whether the path given can name a project (its converted name included): path receives it
+  // made absolute; when not, the user has been told why.
+  bool OpenablePath(const std::string& given, std::string& path) const;
 
   IUserDialogs& m_dialogs;
   CRegistrySettings m_settings;

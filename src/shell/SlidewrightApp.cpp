@@ -76,7 +76,14 @@ bool CSlidewrightApp::FileOpen() {
 bool CSlidewrightApp::FileOpenTemplate() {
   const CRegistrySettings settings;
   const std::string folder = settings.GetProjectTemplateFolder();
-  return OpenChosen("Open Project Templates", folder.empty() ? settings.GetWorkingFolder() : folder);
+  std::string chosen = folder.empty() ? settings.GetWorkingFolder() : folder;
+  if (!m_bFileCommandsEnabled ||
+      !m_dialogs.ChooseOpenFile("Open Project Templates", kProjectFileFilter, chosen))
+    return false;
+  // A new album from the template: no file yet, so it is not among the recent files either.
+  const bool opened = m_document.OpenTemplate(chosen);
+  emit DocumentChanged();
+  return opened;
 }
 
 bool CSlidewrightApp::OpenChosen(std::string_view title, std::string start) {

@@ -40,7 +40,8 @@ public:
   // The file commands. FileOpen and FileOpenTemplate are true when a project was opened.
   void FileNew();
   bool FileOpen();
-  // Open on the project templates' folder (the working folder when none is set).
+  // Open on the project templates' folder (the working folder when none is set): the template
+  // chosen starts a new, untitled album (CWizardDoc::OpenTemplate), never reopened as its file.
   bool FileOpenTemplate();
   // An entry of step 1's album menu that opens (CSlidewrightWelcome::EAlbumCommand): a project
   // or a template opened, or one opened and then previewed. A new album is the frame's.

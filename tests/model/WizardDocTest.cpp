@@ -341,6 +341,102 @@ TEST_F(WizardDocTest, NewDocumentAsksFirstAndStartsOver) {
   EXPECT_EQ(m_view.m_nFirstSteps, 1);
 }
 
+// A template opens as a new album: its pages and settings, no file of its own, nothing to save
+// yet; every first save asks where, starting in the working folder, so the templates' folder
+// (which the program installs) is never written, whatever folder the template records.
+TEST_F(WizardDocTest, ATemplateStartsANewUntitledAlbumAndIsNeverWritten) {
+  std::filesystem::create_directories(m_dir.Path("Templates"));
+  const std::string templ = m_dir.Path("Templates/Summer Vacation.sdw");
+  CSDAData made;
+  made.m_strAlbumTitle = "Summer";
+  made.m_nCanvasWidth = 640;
+  made.m_nCanvasHeight = 480;
+  for (int i = 0; i < 3; ++i)
+    made.AddPage(std::make_unique<CSDAFrame>());
+  ASSERT_EQ(SaveProject(made, templ), 1); // records its own path
+  const Bytes before = FileOf(templ);
+
+  ASSERT_TRUE(m_doc.OpenTemplate(templ));
+  EXPECT_EQ(m_doc.GetData().m_strAlbumTitle, "Summer");
+  EXPECT_EQ(m_doc.GetData().GetPageCount(), 3);
+  EXPECT_EQ(m_doc.GetData().m_nCanvasWidth, 640);
+  EXPECT_EQ(m_doc.GetData().m_strProjectPath, "Summer Vacation.sdw");
+  EXPECT_EQ(m_doc.GetPathName(), "");
+  EXPECT_EQ(m_doc.GetTitle(), "Untitled");
+  EXPECT_FALSE(m_doc.IsModified());
+  EXPECT_FALSE(m_doc.CanUndo());
+  EXPECT_EQ(m_view.m_nFirstSteps, 1);
+  EXPECT_TRUE(m_dialogs.m_messages.empty());
+  const std::string proposal = m_dir.Path("work/Summer Vacation.sdw");
+  EXPECT_EQ(m_doc.ProposedSavePath(), proposal);
+
+  // Save asks where; Cancel writes nothing.
+  EXPECT_FALSE(m_doc.Save());
+  EXPECT_EQ(m_dialogs.m_prompts, std::vector<std::string>{"Save As: " + proposal});
+  // Yes to "save the changes?" asks too, rather than replacing a file of that name unseen.
+  std::filesystem::create_directory(m_dir.Path("work"));
+  ASSERT_TRUE(WriteFileBytes(proposal, Bytes{'k', 'e', 'e', 'p'}));
+  m_doc.SetModifiedFlag();
+  m_dialogs.m_answer = EAnswer::kYes;
+  EXPECT_FALSE(m_doc.SaveModified());
+  EXPECT_EQ(m_dialogs.m_prompts.size(), 2u);
+  EXPECT_EQ(FileOf(proposal), (Bytes{'k', 'e', 'e', 'p'}));
+
+  const std::string chosen = m_dir.Path("work/Our summer.sdw");
+  m_dialogs.m_strChosen = chosen;
+  ASSERT_TRUE(m_doc.Save());
+  EXPECT_EQ(m_doc.GetPathName(), chosen);
+  ASSERT_TRUE(m_doc.Save()); // from now on straight to its file
+  EXPECT_EQ(m_dialogs.m_prompts.size(), 3u);
+  CSDAData saved;
+  ASSERT_EQ(LoadProject(chosen, saved), 1);
+  EXPECT_EQ(saved.m_strAlbumTitle, "Summer");
+  EXPECT_EQ(FileOf(templ), before);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_dir.Path("Templates")), {}), 1);
+
+  // A template of the previous version is converted as it opens, still without a file.
+  const std::string old = m_dir.Path("Templates/Trip.sda");
+  WriteOldProject(old);
+  m_dialogs.m_messages.clear();
+  ASSERT_TRUE(m_doc.OpenTemplate(old));
+  EXPECT_EQ(m_doc.GetData().m_strProjectPath, "Trip.sdw");
+  EXPECT_EQ(m_doc.GetData().m_movie.GetImages().GetCount(), 1);
+  EXPECT_EQ(m_doc.GetPathName(), "");
+  EXPECT_FALSE(m_doc.IsModified());
+  EXPECT_EQ(m_dialogs.m_messages.size(), 1u);
+}
+
+// A template that cannot be had, or a cancelled question, leaves the open album as it was.
+TEST_F(WizardDocTest, ATemplateThatCannotOpenChangesNothing) {
+  ASSERT_TRUE(WriteFileBytes(m_dir.Path("notes.sdw"), Bytes{'h', 'e', 'l', 'l', 'o'}));
+  ASSERT_EQ(SaveProject(CSDAData(), m_dir.Path("Good.sdw")), 1);
+  m_doc.SetPathName(m_dir.Path("Mine.sdw"));
+  m_doc.SetModifiedFlag();
+  const CSDAData* before = &m_doc.GetData();
+  const struct {
+    std::string path;
+    std::size_t messages;  // told why
+    std::size_t questions; // asked to save the changes first (and cancelled)
+  } cases[] = {
+      {m_dir.Path("notes.sdw"), 1, 0},
+      {m_dir.Path("Missing.sdw"), 1, 0},
+      {m_dir.Path("bad|name.sdw"), 1, 0},
+      {m_dir.Path("Good.sdw"), 0, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    m_dialogs.m_messages.clear();
+    m_dialogs.m_questions.clear();
+    EXPECT_FALSE(m_doc.OpenTemplate(c.path));
+    EXPECT_EQ(&m_doc.GetData(), before);
+    EXPECT_EQ(m_doc.GetPathName(), m_dir.Path("Mine.sdw"));
+    EXPECT_TRUE(m_doc.IsModified());
+    EXPECT_EQ(m_dialogs.m_messages.size(), c.messages);
+    EXPECT_EQ(m_dialogs.m_questions.size(), c.questions);
+  }
+  EXPECT_EQ(m_view.m_nFirstSteps, 0);
+}
+
 TEST(ProjectNameTest, ChecksNamesAndFoldersAndKeepsTheBareName) {
   const struct {
     const char* path;

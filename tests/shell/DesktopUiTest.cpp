@@ -6,6 +6,7 @@
 #include "DesktopFixture.h"
 #include "ModalAnswers.h"
 #include "TestAlbum.h"
+#include "TestBytes.h"
 #include "model/ProjectFile.h"
 #include "model/SDAData.h"
 #include "platform/RegistrySettings.h"
@@ -43,6 +44,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolBar>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace {
@@ -329,7 +331,8 @@ TEST(DesktopFileCommands, SaveAsAndOpenGoThroughThePickers) {
 }
 
 // Step 1's album menu opens albums from the working folder and templates from the templates'
-// folder (the working folder when none is set); a cancelled picker leaves the album open.
+// folder (the working folder when none is set); a cancelled picker leaves the album open. A
+// template starts a new, untitled album that Save never writes back into the template's file.
 TEST(DesktopFileCommands, AlbumMenuOpensAlbumsAndTemplatesEachFromItsFolder) {
   CRunningApp run;
   ASSERT_TRUE(run.m_app.Start(""));
@@ -361,9 +364,30 @@ TEST(DesktopFileCommands, AlbumMenuOpensAlbumsAndTemplatesEachFromItsFolder) {
     emit run.Frame().View()->FirstStep()->AlbumCommand(c.m_nCommand);
     EXPECT_EQ(run.m_dialogs.m_strPickerTitle, c.m_szTitle);
     EXPECT_EQ(run.m_dialogs.m_strPickerStart, c.m_strStart);
-    EXPECT_EQ(run.m_app.Document().GetPathName(), c.m_bChosen ? album : "");
+    const bool asAlbum = c.m_bChosen && c.m_nCommand == CSlidewrightWelcome::kBrowseAlbums;
+    EXPECT_EQ(run.m_app.Document().GetPathName(), asAlbum ? album : "");
+    EXPECT_EQ(run.Frame().windowTitle().toStdString(),
+              asAlbum ? "Holiday.sdw - Korvel Slidewright" : "Untitled - Korvel Slidewright");
     EXPECT_EQ(run.m_app.Document().GetData().m_strAlbumTitle, c.m_bChosen ? "Holiday" : "");
+    EXPECT_FALSE(run.m_app.Document().IsModified());
   }
+  EXPECT_TRUE(run.m_dialogs.m_messages.empty());
+
+  // The album from the template is saved where the person says, starting in the working folder.
+  std::filesystem::create_directories(work);
+  const TestBytes templateBytes = ReadFile(album);
+  run.m_dialogs.m_strChosen = album;
+  emit run.Frame().View()->FirstStep()->AlbumCommand(CSlidewrightWelcome::kBrowseTemplates);
+  run.m_dialogs.m_strChosen = "";
+  run.Action("Save").trigger();
+  EXPECT_EQ(run.m_dialogs.m_strPickerTitle, "Save As");
+  EXPECT_EQ(run.m_dialogs.m_strPickerStart, work + "/Holiday.sdw");
+  EXPECT_EQ(ReadFile(album), templateBytes);
+  run.m_dialogs.m_strChosen = work + "/Ours.sdw";
+  run.Action("Save").trigger();
+  EXPECT_EQ(run.Frame().windowTitle().toStdString(), "Ours.sdw - Korvel Slidewright");
+  EXPECT_TRUE(std::filesystem::is_regular_file(work + "/Ours.sdw"));
+  EXPECT_EQ(ReadFile(album), templateBytes);
   EXPECT_TRUE(run.m_dialogs.m_messages.empty());
 }
 
