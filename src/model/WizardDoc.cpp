@@ -305,10 +305,17 @@ bool CWizardDoc::SaveModified() {
     break;
   }
   const std::string previous = m_strPathName;
-  if (proposal != m_strPathName)
+  const bool askedBefore = m_bAskBeforeSave;
+  if (proposal != m_strPathName) {
     SetPathName(proposal);
+    // An album without a file of its own never replaces a file already at the proposed name
+    // unseen: the save asks where, starting there.
+    if (Exists(proposal))
+      m_bAskBeforeSave = true;
+  }
   if (!Save()) {
     SetPathName(previous);
+    m_bAskBeforeSave = askedBefore;
     return false;
   }
   return true;

@@ -11,6 +11,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <gtest/gtest.h>
 
 namespace {
@@ -323,6 +324,34 @@ TEST_F(WizardDocTest, SaveChangesAnswersDecideWhatHappens) {
   EXPECT_TRUE(std::filesystem::exists(m_dir.Path("work/untitled.sdw")));
   EXPECT_FALSE(m_doc.IsModified());
   EXPECT_TRUE(m_dialogs.m_prompts.empty());
+}
+
+// Yes for an album without a file of its own saves to the proposed name only while nothing is
+// there: a file of that name (an earlier untitled album) is replaced only once chosen again.
+TEST_F(WizardDocTest, SaveChangesNeverReplacesAFileAtTheProposedNameUnasked) {
+  std::filesystem::create_directory(m_dir.Path("work"));
+  const std::string earlier = m_dir.Path("work/untitled.sdw");
+  std::ofstream(earlier) << "an earlier album";
+  m_doc.SetModifiedFlag();
+  m_dialogs.m_answer = EAnswer::kYes;
+
+  // The picker is cancelled: nothing is written and the album keeps no file.
+  EXPECT_FALSE(m_doc.SaveModified());
+  ASSERT_EQ(m_dialogs.m_prompts.size(), 1u);
+  EXPECT_NE(m_dialogs.m_prompts[0].find(earlier), std::string::npos) << m_dialogs.m_prompts[0];
+  EXPECT_EQ(m_doc.GetPathName(), "");
+  EXPECT_TRUE(m_doc.IsModified());
+  std::ifstream kept(earlier);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "an earlier album");
+
+  // Another name is chosen: the album goes there, the earlier file stays as it was.
+  m_dialogs.m_strChosen = m_dir.Path("work/Walk.sdw");
+  EXPECT_TRUE(m_doc.SaveModified());
+  EXPECT_EQ(m_doc.GetPathName(), m_dir.Path("work/Walk.sdw"));
+  EXPECT_TRUE(std::filesystem::exists(m_dir.Path("work/Walk.sdw")));
+  std::ifstream still(earlier);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(still), {}), "an earlier album");
+  EXPECT_FALSE(m_doc.IsModified());
 }
 
 TEST_F(WizardDocTest, NewDocumentAsksFirstAndStartsOver) {
