@@ -14,10 +14,12 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <thread>
 
 // Under the leak checker: what the keyring's libraries below QtKeychain (libsecret, GLib's bus
 // connection) keep until the process ends is theirs, not ours.
@@ -45,8 +47,21 @@ public:
     }
     const CProcessResult keyring = RunProcess({"gnome-keyring-daemon", "--unlock", "--components=secrets"},
                                               Environment(), "test keyring");
-    if (keyring.m_nExit != 0)
+    if (keyring.m_nExit != 0) {
       m_strWhy = "the keyring daemon did not start: " + keyring.m_strErr;
+      return;
+    }
+    // The daemon goes on setting up after the command returns. Until it holds the secret
+    // service's name on the bus, a client's first call would have the bus start a daemon of its
+    // own, without the unlocked login keyring, and every password written would be lost.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!OwnsSecretService()) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        m_strWhy = "the keyring daemon never took the secret service's name on the bus";
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
   }
   ~CPrivateKeyring() {
     if (m_nBusPid > 0)
@@ -61,6 +76,13 @@ public:
   const std::string& Address() const { return m_strAddress; }
 
 private:
+  bool OwnsSecretService() const {
+    const CProcessResult owner = RunProcess(
+        {"dbus-send", "--bus=" + m_strAddress, "--print-reply", "--dest=org.freedesktop.DBus",
+         "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner", "string:org.freedesktop.secrets"});
+    return owner.m_nExit == 0 && owner.m_strOut.find("boolean true") != std::string::npos;
+  }
+
   CTempDir m_dir;
   std::string m_strAddress;
   pid_t m_nBusPid = -1;
@@ -94,6 +116,8 @@ TEST(SecretService, ThePasswordIsAskedOnceAndKeptInTheKeyring) {
   EXPECT_EQ(password, "a good password");
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(note, CPasswordDlg::kKeptNote);
+  std::string kept;
+  EXPECT_EQ(keyring.Read(account, kept), CServiceKeyring::EResult::kDone) << keyring.Why();
 
   // Then: from the keyring, without a question.
   password.clear();
