@@ -104,10 +104,12 @@ TEST(NewAlbumPreview, TheWizardsAlbumPlaysInItsOwnPreviewWindow) {
       << (dialogs.m_messages.empty() ? "" : dialogs.m_messages.front());
   EXPECT_EQ(title, "Slidewright Preview - [Holiday]");
   EXPECT_EQ(windows, 1);
-  // The window went with the wizard.
+  // The window went with the wizard, and is gone (its web page, left for the end of the process,
+  // could outlive the web engine's profile there and crash the exit).
   EXPECT_TRUE(WaitUntil([] {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     for (QWidget* top : QApplication::topLevelWidgets())
-      if (qobject_cast<CFlashPreviewDlg*>(top) != nullptr && top->isVisible())
+      if (qobject_cast<CFlashPreviewDlg*>(top) != nullptr)
         return false;
     return true;
   }));
