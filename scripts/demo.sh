@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
-# The main job: builds the command-line tool, the player and the sample media, makes an album
-# of nature photographs (from Debian's mate-backgrounds package) in the "Classy" style, saves it
-# as a project, makes its movie, publishes it to a folder (web page, movie, projector) and to
-# the hosting service (started here on a free loopback port with an account of its own), has
-# an invitation e-mailed, and prints where everything is.
+# The main job: builds the command-line tool, the desktop program, the player and the sample
+# media, makes an album of nature photographs (from Debian's mate-backgrounds package) in the
+# "Classy" style, saves it as a project, makes its movie, publishes it to a folder (web page,
+# movie, projector) and to the hosting service (started here on a free loopback port with an
+# account of its own), has an invitation e-mailed, and prints where everything is and the command
+# that opens the album in the desktop program (which it runs itself, while the service still
+# answers, when SLIDEWRIGHT_DEMO_OPEN=1 and a display is there).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
 if [ ! -f "$root/build/build.ninja" ]; then
   cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
-cmake --build "$root/build" --target slidewright-cli slidewright-player slidewright-hostd slidewright_sample_media
+cmake --build "$root/build" --target slidewright-cli slidewright slidewright-player slidewright-hostd \
+  slidewright_sample_media
 out="$root/out"
 mkdir -p "$out"
 # A settings file of the demonstration's own, so it finds this tree's sample media.
@@ -58,3 +61,10 @@ echo "Hosted:         the viewer page above, served by slidewright-hostd while t
 echo "                $hostd serve --data $data"
 echo "                (it listens on 127.0.0.1:8080 then, so the page is at the same path on that port)"
 echo "Invitation:     $(ls -t "$data"/mail/*.eml | head -1)"
+desktop="$root/build/apps/slidewright/slidewright"
+echo
+echo "In the desktop program:"
+echo "                SLIDEWRIGHT_CONFIG=$SLIDEWRIGHT_CONFIG $desktop $out/Nature.sdw"
+if [ "${SLIDEWRIGHT_DEMO_OPEN:-0}" = 1 ] && [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  "$desktop" "$out/Nature.sdw"
+fi
