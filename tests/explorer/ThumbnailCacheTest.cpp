@@ -2,6 +2,7 @@
 // is not read.
 #include "explorer/ThumbnailCache.h"
 
+#include "FifoGuard.h"
 #include "TempDir.h"
 #include "TestBytes.h"
 #include "TestJpeg.h"
@@ -33,7 +34,9 @@ TEST(ThumbnailCache, ALinkOrAFifoInTheFolderIsNotRead) {
     SCOPED_TRACE(fifo ? "a FIFO" : "a link");
     std::filesystem::remove(entry);
     ASSERT_EQ(fifo ? ::mkfifo(entry.c_str(), 0600) : ::symlink(target.c_str(), entry.c_str()), 0);
-    EXPECT_FALSE(cache.Read(key, read));
+    bool found = true;
+    EXPECT_TRUE(ReturnsWithoutAWriter(entry, [&] { found = cache.Read(key, read); }));
+    EXPECT_FALSE(found);
   }
   ASSERT_TRUE(elsewhere.Read(key, read));
 }
