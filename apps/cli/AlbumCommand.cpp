@@ -134,13 +134,10 @@ int RunAlbum(std::span<const std::string_view> args) {
     limit.rlim_cur = limit.rlim_max;
     ::setrlimit(RLIMIT_NOFILE, &limit);
   }
-  document.BuildAlbum(readable, code, EPictureHold::PictureFile);
   // The album builder leaves out, in its turn, any photo it could not take in after all.
-  for (const std::string& photo : readable) {
-    if (!data.m_movie.GetImages().HasFileName(photo)) {
-      std::cerr << kName << ": " << photo << ": not a picture that can be read; left out\n";
-      leftOut.push_back(photo);
-    }
+  for (const std::string& photo : document.BuildAlbum(readable, code, EPictureHold::PictureFile)) {
+    std::cerr << kName << ": " << photo << ": not a picture that can be read; left out\n";
+    leftOut.push_back(photo);
   }
 
   // The movie is made from a copy sharing the album's photos while the album is saved: the

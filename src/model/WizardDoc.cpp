@@ -321,11 +321,12 @@ bool CWizardDoc::SaveModified() {
   return true;
 }
 
-void CWizardDoc::BuildAlbum(const std::vector<std::string>& pictures, int styleCode, EPictureHold hold) {
+std::vector<std::string> CWizardDoc::BuildAlbum(const std::vector<std::string>& pictures, int styleCode,
+                                                EPictureHold hold) {
   const CWaitCursor wait(m_dialogs);
   CAlbumStyleEnv env;
   env.m_strAudioFolder = m_settings.ReadString("AudioTemplateFolder");
   env.m_strProgramPath = m_settings.GetProgramPath();
   env.m_pictureHold = hold;
-  ::BuildAlbum(*m_pData, pictures, styleCode, env);
+  return ::BuildAlbum(*m_pData, pictures, styleCode, env);
 }

@@ -119,9 +119,9 @@ public:
   bool SaveModified();
   // Builds the album from the picture files in the style (see AlbumStyles.h), with the
   // sample media the settings point at, the photos' bytes held as hold says (ImageLibrary.h).
-  // The caller marks the document modified.
-  void BuildAlbum(const std::vector<std::string>& pictures, int styleCode,
-                  EPictureHold hold = EPictureHold::Memory);
+  // The caller marks the document modified. Returns the files left out, in the order given.
+  std::vector<std::string> BuildAlbum(const std::vector<std::string>& pictures, int styleCode,
+                                      EPictureHold hold = EPictureHold::Memory);
 
   // Where a save with no path starts: the document's path, else the project path (a bare
   // name goes into the working folder with ".sdw"), else "untitled.sdw" in the working folder.
