@@ -2,6 +2,8 @@
 // wizard's own, made without touching the open project, and a second Preview reuses it.
 #include "BrokenJpeg.h"
 #include "DesktopFixture.h"
+#include "DropFolder.h"
+#include "ModalAnswers.h"
 #include "TestJpeg.h"
 #include "TestWav.h"
 #include "generate/Mp3Encoder.h"
@@ -15,14 +17,9 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDropEvent>
 #include <QLineEdit>
-#include <QMimeData>
 #include <QPushButton>
-#include <QTimer>
-#include <QUrl>
 #include <filesystem>
-#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -35,31 +32,6 @@ CFlashPreviewDlg* PreviewOf(QWidget* wizard) {
     if (auto* window = qobject_cast<CFlashPreviewDlg*>(top); window != nullptr && window->Owner() == wizard)
       return window;
   return nullptr;
-}
-
-// Does what the test asks once the quick album wizard is open, inside its own event loop.
-void WhenWizardOpens(std::function<void(CAlbumWizardDlg*)> act) {
-  auto* timer = new QTimer;
-  timer->setInterval(10);
-  QObject::connect(timer, &QTimer::timeout, timer, [timer, act = std::move(act)] {
-    auto* wizard = qobject_cast<CAlbumWizardDlg*>(QApplication::activeModalWidget());
-    if (wizard == nullptr)
-      return;
-    timer->stop();
-    timer->deleteLater();
-    act(wizard);
-  });
-  timer->start();
-}
-
-// The folder dropped on the empty main window, as a file manager drops it: the wizard opens.
-void DropFolder(CSlidewrightApp& app, const std::string& folder) {
-  QMimeData mime;
-  mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(folder))});
-  QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(&app.Frame(), &enter);
-  QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(&app.Frame(), &drop);
 }
 
 TEST(NewAlbumPreview, TheWizardsAlbumPlaysInItsOwnPreviewWindow) {
@@ -77,29 +49,29 @@ TEST(NewAlbumPreview, TheWizardsAlbumPlaysInItsOwnPreviewWindow) {
   bool done = false;
   std::string title;
   int windows = 0;
-  WhenWizardOpens([&](CAlbumWizardDlg* wizard) {
-    for (QLineEdit* box : wizard->findChildren<QLineEdit*>())
+  WhenModalOpens<CAlbumWizardDlg>([&](CAlbumWizardDlg& wizard) {
+    for (QLineEdit* box : wizard.findChildren<QLineEdit*>())
       box->setText(QStringLiteral("Holiday"));
-    wizard->Preview();
-    const auto played = [wizard] {
-      CFlashPreviewDlg* window = PreviewOf(wizard);
+    wizard.Preview();
+    const auto played = [&wizard] {
+      CFlashPreviewDlg* window = PreviewOf(&wizard);
       return window != nullptr && window->Player()->IsMovieLoaded();
     };
     const auto failure = [&dialogs] { return dialogs.m_messages.empty() ? "" : dialogs.m_messages.front(); };
     EXPECT_TRUE(WaitUntil(played)) << failure();
     // A second Preview loads the album again into the same window.
-    wizard->Preview();
+    wizard.Preview();
     EXPECT_TRUE(WaitUntil(played)) << failure();
     for (QWidget* top : QApplication::topLevelWidgets())
       if (auto* window = qobject_cast<CFlashPreviewDlg*>(top);
-          window != nullptr && window->Owner() == wizard) {
+          window != nullptr && window->Owner() == &wizard) {
         ++windows;
         title = window->windowTitle().toStdString();
       }
-    wizard->reject();
+    wizard.reject();
     done = true;
   });
-  DropFolder(app, folder);
+  DropFolder(app.Frame(), folder);
   ASSERT_TRUE(WaitUntil([&] { return done; }, 300000))
       << (dialogs.m_messages.empty() ? "" : dialogs.m_messages.front());
   EXPECT_EQ(title, "Slidewright Preview - [Holiday]");
@@ -130,14 +102,14 @@ TEST(NewAlbumPreview, APreviewThatCannotBeMadeSaysWhy) {
   ASSERT_TRUE(app.Start(""));
 
   bool done = false;
-  WhenWizardOpens([&](CAlbumWizardDlg* wizard) {
-    wizard->Preview();
+  WhenModalOpens<CAlbumWizardDlg>([&](CAlbumWizardDlg& wizard) {
+    wizard.Preview();
     EXPECT_TRUE(WaitUntil([&dialogs] { return !dialogs.m_messages.empty(); }, 300000));
-    EXPECT_EQ(PreviewOf(wizard), nullptr);
-    wizard->reject();
+    EXPECT_EQ(PreviewOf(&wizard), nullptr);
+    wizard.reject();
     done = true;
   });
-  DropFolder(app, folder);
+  DropFolder(app.Frame(), folder);
   ASSERT_TRUE(WaitUntil([&] { return done; }, 300000));
   ASSERT_EQ(dialogs.m_messages.size(), 1u);
   EXPECT_EQ(dialogs.m_messages[0],

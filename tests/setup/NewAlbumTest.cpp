@@ -3,6 +3,7 @@
 // empty album, and the start-up box is kept as the setting.
 #include "BrokenJpeg.h"
 #include "DesktopFixture.h"
+#include "DropFolder.h"
 #include "ModalAnswers.h"
 #include "QtControls.h"
 #include "TestJpeg.h"
@@ -54,16 +55,7 @@ struct CNewAlbumApp {
   CWizardDoc& Document() { return m_app.Document(); }
   int ActiveStep() { return m_app.Frame().View()->Sheet()->ActiveIndex(); }
   // The folder dropped on the main window, as a file manager drops it.
-  void DropFolder() {
-    QMimeData mime;
-    mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(m_strFolder))});
-    const QPoint at = m_app.Frame().rect().center();
-    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&m_app.Frame(), &enter);
-    ASSERT_TRUE(enter.isAccepted());
-    QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&m_app.Frame(), &drop);
-  }
+  void DropFolder() { ASSERT_TRUE(::DropFolder(m_app.Frame(), m_strFolder)); }
   // The folder dropped, and the wizard that opens answered with the album name, Classy and OK;
   // photos receives the wizard's photo line.
   void MakeAlbumOfDrop(const char* name, std::string* photos = nullptr) {
