@@ -410,17 +410,20 @@ void CMainFrame::MovieRedirector() {
 }
 
 void CMainFrame::Preferences() {
-  COptionsSheet sheet(m_app.Document(), m_pView, m_app.Dialogs(), this);
-  sheet.exec();
-  RefreshDocument();
-  RefreshWebLinks();
+  OpenPreferences(false);
 }
 
 void CMainFrame::AccountPreferences() {
+  OpenPreferences(true);
+}
+
+void CMainFrame::OpenPreferences(bool accountPage) {
   COptionsSheet sheet(m_app.Document(), m_pView, m_app.Dialogs(), this);
-  sheet.ShowPage(sheet.Account());
+  if (accountPage)
+    sheet.ShowPage(sheet.Account());
   sheet.exec();
   RefreshDocument();
+  RefreshWebLinks();
 }
 
 void CMainFrame::RefreshWebLinks() {

@@ -76,6 +76,9 @@ protected:
   void dropEvent(QDropEvent* event) override;
 
 private:
+  // The preferences sheet, opened on its Account page or on its first one; the web links follow
+  // whatever it changed.
+  void OpenPreferences(bool accountPage);
   void CreateActions();
   void CreateMenus();
   void RefreshDocument();
