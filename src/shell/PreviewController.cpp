@@ -87,10 +87,9 @@ void CPreviewController::Start(const CRequest& request) {
     const bool made =
         album && MakePreviewMovie(*album, settings, request.m_nFirst, request.m_nLast, progress, movie, &why);
     QByteArray bytes(reinterpret_cast<const char*>(movie.data()), static_cast<qsizetype>(movie.size()));
-    const QString error = QString::fromStdString(why);
     QMetaObject::invokeMethod(
         this,
-        [this, made, bytes, canvas, albumName, error] {
+        [this, made, bytes, canvas, albumName, error = std::move(why)] {
           OnMovieMade(made, bytes, canvas.m_nWidth, canvas.m_nHeight, albumName, error);
         },
         Qt::QueuedConnection);
@@ -99,7 +98,7 @@ void CPreviewController::Start(const CRequest& request) {
 }
 
 void CPreviewController::OnMovieMade(bool made, const QByteArray& movie, int width, int height,
-                                     const QString& albumName, const QString& error) {
+                                     const QString& albumName, const std::string& error) {
   m_pWorker->wait();
   delete m_pWorker;
   m_pWorker = nullptr;
@@ -107,8 +106,8 @@ void CPreviewController::OnMovieMade(bool made, const QByteArray& movie, int wid
   if (m_bDropCurrent) {
     m_bDropCurrent = false;
   } else if (!made) {
-    m_dialogs.ShowMessage(FormatText(ResourceString(25), {"Preview"}),
-                          PreviewFailureText(error.toStdString()), IUserDialogs::EIcon::kError);
+    m_dialogs.ShowMessage(FormatText(ResourceString(25), {"Preview"}), PreviewFailureText(error),
+                          IUserDialogs::EIcon::kError);
   } else {
     if (m_pWindow) {
       m_pWindow->Reload(movie, width, height);

@@ -53,7 +53,7 @@ private:
   void OnProjectChanged(const CProjectChange& change) override;
   // error: why the movie could not be made, when the album's media say so.
   void OnMovieMade(bool made, const QByteArray& movie, int width, int height, const QString& albumName,
-                   const QString& error);
+                   const std::string& error);
 
   CWizardDoc& m_document;
   IUserDialogs& m_dialogs;
