@@ -235,6 +235,10 @@ bool CWizardDoc::OpenTemplate(const std::string& given) {
 bool CWizardDoc::OnSaveDocument(const std::string& path) {
   if (m_pView != nullptr && m_pView->UpdateActivePage() == -1)
     return false;
+  return WriteDocument(path);
+}
+
+bool CWizardDoc::WriteDocument(const std::string& path) {
   m_pData->m_strProjectPath = path;
   if (m_beforeSave)
     m_beforeSave(*m_pData);
@@ -264,6 +268,10 @@ std::string CWizardDoc::ProposedSavePath() const {
 }
 
 bool CWizardDoc::DoSave(const std::string& path, bool replace) {
+  return SaveAs(path, replace, false);
+}
+
+bool CWizardDoc::SaveAs(const std::string& path, bool replace, bool pageStored) {
   std::string chosen = path;
   if (chosen.empty()) {
     chosen = ProposedSavePath();
@@ -275,7 +283,7 @@ bool CWizardDoc::DoSave(const std::string& path, bool replace) {
   // The file is written whole to a temporary name and only then put in place, so a failed
   // save leaves nothing behind and never harms a file that was already there.
   const CWaitCursor wait(m_dialogs);
-  if (!OnSaveDocument(chosen))
+  if (!(pageStored ? WriteDocument(chosen) : OnSaveDocument(chosen)))
     return false;
   if (replace) {
     SetPathName(chosen);
@@ -289,7 +297,7 @@ bool CWizardDoc::Save() {
   // file the album is saved to.
   if (m_pView != nullptr && m_pView->UpdateActivePage() == -1)
     return false;
-  return DoSave(m_bAskBeforeSave ? std::string() : m_strPathName, true);
+  return SaveAs(m_bAskBeforeSave ? std::string() : m_strPathName, true, true);
 }
 
 bool CWizardDoc::SaveModified() {

@@ -132,6 +132,10 @@ private:
   // Whether the path given can name a project (its converted name included): path receives it
   // made absolute; when not, the user has been told why.
   bool OpenablePath(const std::string& given, std::string& path) const;
+  // DoSave, with pageStored set when the wizard's active page has stored its values already.
+  bool SaveAs(const std::string& path, bool replace, bool pageStored);
+  // Writes the album to path, the wizard's values already stored (see OnSaveDocument).
+  bool WriteDocument(const std::string& path);
 
   IUserDialogs& m_dialogs;
   CRegistrySettings m_settings;
