@@ -29,10 +29,6 @@ EProjectPathCheck CheckProjectPath(std::string_view path, CProjectName* name = n
 // not known (empty), is returned as it is.
 std::string AbsoluteProjectPath(std::string_view path, std::string_view currentFolder);
 
-// Whether the path is well-formed UTF-8 text, as every name the program shows and writes is. A
-// name that is not (bytes of another encoding) cannot be shown or typed back as it is.
-bool IsUtf8Path(std::string_view path);
-
 // The path a save goes to: ".sdw" added when the file name has no extension at all, as the open
 // picker lists only names with one. Any other extension is the person's choice and stays.
 std::string WithProjectExtension(std::string_view path);

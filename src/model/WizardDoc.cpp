@@ -9,6 +9,7 @@
 #include "platform/RegistrySettings.h"
 #include "platform/StringTable.h"
 #include "platform/UserDialogs.h"
+#include "platform/Utf8.h"
 
 #include <algorithm>
 #include <charconv>
@@ -156,7 +157,7 @@ void CWizardDoc::LoadOrCreate(const std::string& path) {
 bool CWizardDoc::OpenablePath(const std::string& given, std::string& path) const {
   // A name that is not UTF-8 would come back from the window as another name: the album would
   // be saved beside the file instead of over it.
-  if (!IsUtf8Path(given)) {
+  if (!IsWellFormedUtf8(given)) {
     m_dialogs.ShowMessage(kCaption, FormatText(kNotTextName, {given}), IUserDialogs::EIcon::kError);
     return false;
   }

@@ -75,3 +75,17 @@ std::u32string DecodeUtf8(std::string_view text) {
   }
   return out;
 }
+
+bool IsWellFormedUtf8(std::string_view text) {
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    char32_t cp = 0;
+    if (static_cast<unsigned char>(text[pos]) < 0x80)
+      ++pos;
+    else if (const std::size_t length = DecodeSequence(text, pos, cp))
+      pos += length;
+    else
+      return false;
+  }
+  return true;
+}

@@ -13,3 +13,7 @@ std::u32string DecodeUtf8(std::string_view text);
 // The Windows-1252 character of one byte. The five bytes that code page leaves unassigned
 // (81, 8D, 8F, 90, 9D) map to the control characters of the same value.
 char32_t DecodeWindows1252(unsigned char byte);
+
+// Whether the text is well-formed UTF-8 throughout, as every name the program shows and writes
+// is. A name that is not (bytes of another encoding) cannot be shown or typed back as it is.
+bool IsWellFormedUtf8(std::string_view text);

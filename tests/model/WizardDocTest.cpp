@@ -7,12 +7,13 @@
 #include "model/ProjectFile.h"
 #include "model/ProjectName.h"
 #include "platform/UserDialogs.h"
+#include "platform/Utf8.h"
 
 #include <deque>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <gtest/gtest.h>
+#include <iterator>
 
 namespace {
 
@@ -526,7 +527,7 @@ TEST(ProjectNameTest, OnlyWellFormedUtf8IsAPathOfText) {
       {"\x80", false},             // a continuation byte alone
   };
   for (const auto& c : cases)
-    EXPECT_EQ(IsUtf8Path(c.path), c.text) << c.path;
+    EXPECT_EQ(IsWellFormedUtf8(c.path), c.text) << c.path;
 }
 
 TEST(ProjectNameTest, ASaveWithoutAnExtensionGetsTheProjectOne) {
