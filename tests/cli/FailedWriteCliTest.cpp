@@ -1,6 +1,7 @@
 // A command whose output cannot be written whole (the disk fills up: here a file size limit
 // the command inherits) leaves the earlier file of that name as it was and nothing beside it.
 #include "FileSizeLimit.h"
+#include "FolderNames.h"
 #include "Process.h"
 #include "TempDir.h"
 #include "TestAlbum.h"
@@ -24,13 +25,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::uint32_t kQuarters[4] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
-
-std::set<std::string> Names(const std::string& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder))
-    names.insert(entry.path().filename().string());
-  return names;
-}
 
 TEST(FailedWriteCli, EveryCommandKeepsTheEarlierOutputWhenItsWriteFails) {
   CTempDir dir;

@@ -2,6 +2,7 @@
 #include "model/FileBytes.h"
 
 #include "FileSizeLimit.h"
+#include "FolderNames.h"
 #include "TempDir.h"
 #include "TestBytes.h"
 
@@ -15,13 +16,6 @@
 #include <vector>
 
 namespace {
-
-std::set<std::string> Names(const std::string& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder))
-    names.insert(entry.path().filename().string());
-  return names;
-}
 
 // A write either replaces the file whole or, when it fails part way (the disk full: here a
 // file size limit), leaves the earlier file, or its absence, as it was and nothing beside it.

@@ -1,6 +1,7 @@
 #include "platform/FileIo.h"
 
 #include "FifoGuard.h"
+#include "FolderNames.h"
 #include "TempDir.h"
 #include "TestJpeg.h"
 #include "platform/CxImage.h"
@@ -42,13 +43,6 @@ std::string ReadText(const std::string& path) {
 void WriteText(const std::string& path, const std::string& text, mode_t mode = 0644) {
   std::ofstream(path, std::ios::binary) << text;
   ASSERT_EQ(::chmod(path.c_str(), mode), 0) << path;
-}
-
-std::set<std::string> Names(const std::string& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder))
-    names.insert(entry.path().filename().string());
-  return names;
 }
 
 struct stat LinkStatus(const std::string& path) {

@@ -1,4 +1,5 @@
 #include "FifoGuard.h"
+#include "FolderNames.h"
 #include "ScopedEnv.h"
 #include "TempDir.h"
 #include "TestAlbum.h"
@@ -21,6 +22,7 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <set>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -271,14 +273,6 @@ private:
   void (*m_oldHandler)(int) = nullptr;
 };
 
-std::vector<std::string> NamesIn(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 TEST_F(PublishToFolderTest, AMovieThatCannotBeWrittenFailsAndLeavesTheEarlierPublication) {
   // A small page template and player script, and an earlier publication whose files are all
   // smaller than the limit; only the new movie is larger.
@@ -307,7 +301,7 @@ TEST_F(PublishToFolderTest, AMovieThatCannotBeWrittenFailsAndLeavesTheEarlierPub
   EXPECT_EQ(m_data.m_strPresentationUrl, "");
   EXPECT_EQ(FileOf(Out("Trip.swf")), oldMovie);
   EXPECT_EQ(FileOf(Out("Trip.htm")), oldPage);
-  EXPECT_EQ(NamesIn(Out("")), (std::vector<std::string>{"Trip.htm", "Trip.swf"}))
+  EXPECT_EQ(Names(Out("")), (std::set<std::string>{"Trip.htm", "Trip.swf"}))
       << "no projector or player files around the earlier movie, no temporary files";
 
   // With room on the disk the same album publishes, and its movie is indeed beyond the limit.
@@ -341,7 +335,7 @@ TEST_F(PublishToFolderTest, LinksInsideTheAlbumFolderAreNotFollowed) {
     ui.m_strFolder = m_dir.Path("out");
     std::string why;
     EXPECT_EQ(PublishToFolder(m_data, ui, m_dialogs, &why), c.result) << why;
-    EXPECT_EQ(NamesIn(m_dir.Path("outside")), std::vector<std::string>{"keep"});
+    EXPECT_EQ(Names(m_dir.Path("outside")), std::set<std::string>{"keep"});
     EXPECT_EQ(TextOf(m_dir.Path("outside/keep")), "mine");
     if (c.result == EPublishResult::kFailed) {
       EXPECT_NE(why.find("symbolic link"), std::string::npos) << why;
