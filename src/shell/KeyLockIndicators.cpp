@@ -46,12 +46,16 @@ CKeyLockIndicators::CKeyLockIndicators(QStatusBar& statusBar) : QObject(&statusB
   connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, follow);
   follow(QGuiApplication::applicationState());
   qGuiApp->installEventFilter(this);
-  Refresh();
+  if (!m_pTimer->isActive())
+    Refresh(); // follow(...) read the state only when the program is active
 }
 
 void CKeyLockIndicators::Refresh() {
   CKeyLocks locks;
   ReadKeyLocks(locks);
+  if (m_shown == locks)
+    return;
+  m_shown = locks;
   for (const EKeyLock lock : kKeyLocks) {
     const std::string_view text = KeyLockText(locks, lock);
     m_panes[static_cast<std::size_t>(lock)]->setText(
@@ -60,9 +64,15 @@ void CKeyLockIndicators::Refresh() {
 }
 
 bool CKeyLockIndicators::eventFilter(QObject* watched, QEvent* event) {
-  // A lock key changes the state as it goes down; the server has it by the time it comes up.
-  if (event->type() == QEvent::KeyRelease || event->type() == QEvent::KeyPress)
-    QTimer::singleShot(0, this, &CKeyLockIndicators::Refresh);
+  // A lock key changes the state as it goes down; the server has it by the time it comes up. One
+  // read serves every key released before it runs.
+  if (event->type() == QEvent::KeyRelease && !m_bRefreshPending) {
+    m_bRefreshPending = true;
+    QTimer::singleShot(0, this, [this] {
+      m_bRefreshPending = false;
+      Refresh();
+    });
+  }
   return QObject::eventFilter(watched, event);
 }
 
@@ -87,10 +97,19 @@ bool CKeyLockIndicators::ReadKeyLocks(CKeyLocks& locks) {
   Display* display = X11Display();
   if (display == nullptr)
     return false;
+  // The indicators' names are interned once for the program's display.
+  static Display* s_pAtomsDisplay = nullptr;
+  static std::array<Atom, 3> s_atoms{};
+  if (s_pAtomsDisplay != display) {
+    for (const EKeyLock lock : kKeyLocks) {
+      const std::string name(KeyLockIndicatorName(lock));
+      s_atoms[static_cast<std::size_t>(lock)] = XInternAtom(display, name.c_str(), True);
+    }
+    s_pAtomsDisplay = display;
+  }
   bool read = false;
   for (const EKeyLock lock : kKeyLocks) {
-    const std::string name(KeyLockIndicatorName(lock));
-    const Atom atom = XInternAtom(display, name.c_str(), True);
+    const Atom atom = s_atoms[static_cast<std::size_t>(lock)];
     Bool on = False;
     if (atom != None && XkbGetNamedIndicator(display, atom, nullptr, &on, nullptr, nullptr)) {
       read = true;

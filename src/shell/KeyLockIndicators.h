@@ -4,13 +4,14 @@
 
 #include <QObject>
 #include <array>
+#include <optional>
 
 class QLabel;
 class QStatusBar;
 class QTimer;
 
 // The CAP, NUM and SCRL panes at the right of a status bar, kept up to date: read again after
-// every key a window of the program takes and a few times a second while one of its windows is
+// every key released in a window of the program and a few times a second while one of its windows is
 // active (a lock may change while another program has the keyboard). The state is read from
 // the X server's keyboard indicators; elsewhere (the offscreen platform, Wayland) the panes
 // stay blank.
@@ -32,4 +33,8 @@ protected:
 private:
   std::array<QLabel*, 3> m_panes{};
   QTimer* m_pTimer = nullptr;
+  // The state the panes show; none before the first read.
+  std::optional<CKeyLocks> m_shown;
+  // A read is queued for the keys released since the last one.
+  bool m_bRefreshPending = false;
 };
