@@ -44,6 +44,6 @@ std::string WithProjectExtension(std::string_view path) {
   std::string result(path);
   const std::string fileName = PathFileName(path);
   if (!fileName.empty() && fileName.find('.') == std::string::npos)
-    result += ".sdw";
+    result += kProjectExtension;
   return result;
 }

@@ -3,6 +3,9 @@
 #include <string>
 #include <string_view>
 
+// The ending of a project file's name.
+inline constexpr std::string_view kProjectExtension = ".sdw";
+
 // The name of the open project as the rest of the program needs it: the folder it is kept in
 // and the bare album name, which the sound recorder uses to name its recordings. The document
 // keeps it: set by CheckProjectPath, emptied when a new project starts.

@@ -20,7 +20,6 @@ namespace {
 
 constexpr std::string_view kCaption = "Slidewright";
 constexpr std::string_view kUntitledTitle = "Untitled";
-constexpr std::string_view kProjectExtension = ".sdw";
 constexpr std::string_view kSaveAsTitle = "Save As";
 constexpr std::string_view kSaveCopyTitle = "Save Copy As";
 constexpr std::string_view kSaveChangesQuestion = "Do you want to save the changes to %s?";
