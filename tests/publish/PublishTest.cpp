@@ -1,4 +1,5 @@
 #include "FifoGuard.h"
+#include "FileSizeLimit.h"
 #include "FolderNames.h"
 #include "ScopedEnv.h"
 #include "TempDir.h"
@@ -17,7 +18,6 @@
 #include "publish/ProjectorFile.h"
 
 #include <algorithm>
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -250,29 +250,6 @@ TEST_F(PublishToFolderTest, AnAlbumNameThatLeadsOutOfTheFolderIsRefused) {
   EXPECT_FALSE(std::filesystem::exists(m_dir.Path("out"))) << "nothing is written anywhere";
 }
 
-// Stands in for a full disk: no file grows past limit bytes while this lives (and the signal
-// that would stop the program is ignored, so writes just fail).
-class CFileSizeLimit {
-public:
-  explicit CFileSizeLimit(rlim_t limit) {
-    ::getrlimit(RLIMIT_FSIZE, &m_old);
-    m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit lowered = m_old;
-    lowered.rlim_cur = limit;
-    EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &lowered), 0);
-  }
-  CFileSizeLimit(const CFileSizeLimit&) = delete;
-  CFileSizeLimit& operator=(const CFileSizeLimit&) = delete;
-  ~CFileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &m_old);
-    std::signal(SIGXFSZ, m_oldHandler);
-  }
-
-private:
-  rlimit m_old{};
-  void (*m_oldHandler)(int) = nullptr;
-};
-
 TEST_F(PublishToFolderTest, AMovieThatCannotBeWrittenFailsAndLeavesTheEarlierPublication) {
   // A small page template and player script, and an earlier publication whose files are all
   // smaller than the limit; only the new movie is larger.
@@ -290,6 +267,7 @@ TEST_F(PublishToFolderTest, AMovieThatCannotBeWrittenFailsAndLeavesTheEarlierPub
   EPublishResult result;
   {
     const CFileSizeLimit limit(kLimit);
+    EXPECT_TRUE(limit.IsSet());
     result = PublishToFolder(m_data, m_ui, m_dialogs, &why);
   }
   EXPECT_EQ(result, EPublishResult::kFailed);
