@@ -171,7 +171,7 @@ bool CMovieBuilder::MakePictures() {
   const CImageLibrary& images = m_media.GetImages();
   const int count = images.GetCount();
   m_jpegs.assign(static_cast<std::size_t>(count), {});
-  std::vector<int> results(static_cast<std::size_t>(count), 0); // 1 made, -1 not, 0 not tried
+  // Why each picture that was tried could not be made; empty for those made or not tried.
   std::vector<std::string> errors(static_cast<std::size_t>(count));
   std::atomic<bool> failed{false};
   const auto start = Clock::now();
@@ -181,10 +181,7 @@ bool CMovieBuilder::MakePictures() {
       const auto at = static_cast<std::size_t>(i);
       // Once one picture is missing the movie is not made: the others are not worth the time.
       if (!failed.load()) {
-        const bool made =
-            images.GetMovieJpeg(images.GetIdAt(i), m_timeline.m_nJpegQuality, m_jpegs[at], &errors[at]) == 0;
-        results[at] = made ? 1 : -1;
-        if (!made)
+        if (images.GetMovieJpeg(images.GetIdAt(i), m_timeline.m_nJpegQuality, m_jpegs[at], &errors[at]) != 0)
           failed.store(true);
       }
       counter.Done();
@@ -193,16 +190,13 @@ bool CMovieBuilder::MakePictures() {
   m_report.m_dPictureSeconds = SecondsSince(start);
   m_report.m_nPictures = count;
   if (failed.load()) {
-    for (int i = 0; i < count; ++i) {
-      const auto at = static_cast<std::size_t>(i);
-      if (results[at] != -1)
+    for (const std::string& error : errors) {
+      if (error.empty())
         continue;
       ++m_report.m_nPicturesFailed;
       if (m_report.m_strError.empty())
-        m_report.m_strError = errors[at];
+        m_report.m_strError = error;
     }
-    if (m_report.m_strError.empty())
-      m_report.m_strError = "A picture of the album could not be prepared.";
     return false;
   }
   for (int i = 0; i < count; ++i) {
