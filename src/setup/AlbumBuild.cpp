@@ -30,6 +30,14 @@ private:
 };
 } // namespace
 
+CAlbumStyleEnv AlbumStyleEnvOf(const CRegistrySettings& settings) {
+  CAlbumStyleEnv env;
+  env.m_strAudioFolder = settings.ReadString("AudioTemplateFolder");
+  env.m_strProgramPath = settings.GetProgramPath();
+  env.m_pSpool = CMediaSpool::Make(CMediaSpool::DefaultFolder());
+  return env;
+}
+
 std::unique_ptr<CProjectEdit> BuildAlbumEdit(const CSDAData& data, const std::vector<std::string>& pictures,
                                              int styleCode, const CRegistrySettings& settings,
                                              std::vector<std::string>& leftOut,
@@ -40,10 +48,6 @@ std::unique_ptr<CProjectEdit> BuildAlbumEdit(const CSDAData& data, const std::ve
     return nullptr;
   if (settle)
     ApplyEdit(*album, EditAlbum(*album, settle));
-  CAlbumStyleEnv env;
-  env.m_strAudioFolder = settings.ReadString("AudioTemplateFolder");
-  env.m_strProgramPath = settings.GetProgramPath();
-  env.m_pSpool = CMediaSpool::Make(CMediaSpool::DefaultFolder());
-  leftOut = BuildAlbum(*album, pictures, styleCode, env);
+  leftOut = BuildAlbum(*album, pictures, styleCode, AlbumStyleEnvOf(settings));
   return std::make_unique<CReplaceAlbumEdit>(std::move(album));
 }

@@ -10,6 +10,11 @@
 class CRegistrySettings;
 class CSDAData;
 struct CAlbumSettings;
+struct CAlbumStyleEnv;
+
+// The sample media folders the settings point at, a clock-seeded random source and the default
+// media spool: what a style builds an album with.
+CAlbumStyleEnv AlbumStyleEnvOf(const CRegistrySettings& settings);
 
 // An album style's build as one edit: the album is copied (through the bytes of a saved
 // file), settle changes the copy's album-wide values (the title the style puts on its first

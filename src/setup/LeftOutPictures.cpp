@@ -95,9 +95,15 @@ std::string LeftOutMessage(const std::vector<CLeftOutPicture>& leftOut, bool non
   return text;
 }
 
-void TellLeftOutPictures(IUserDialogs& dialogs, const std::vector<std::string>& leftOut, bool noneTaken) {
+bool NoPictureTaken(const std::vector<std::string>& leftOut, const std::vector<std::string>& pictures) {
+  return !leftOut.empty() && leftOut.size() == GivenPictureCount(pictures);
+}
+
+bool TellLeftOutPictures(IUserDialogs& dialogs, const std::vector<std::string>& leftOut,
+                         const std::vector<std::string>& pictures) {
   if (leftOut.empty())
-    return;
+    return false;
+  const bool noneTaken = NoPictureTaken(leftOut, pictures);
   std::vector<CLeftOutPicture> named;
   {
     const CWaitCursor wait(dialogs);
@@ -107,4 +113,5 @@ void TellLeftOutPictures(IUserDialogs& dialogs, const std::vector<std::string>& 
   }
   dialogs.ShowMessage(FormatText(ResourceString(25), {kCaption}), LeftOutMessage(named, noneTaken),
                       noneTaken ? IUserDialogs::EIcon::kError : IUserDialogs::EIcon::kWarning);
+  return noneTaken;
 }

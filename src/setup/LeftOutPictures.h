@@ -38,6 +38,11 @@ std::size_t GivenPictureCount(const std::vector<std::string>& pictures);
 inline constexpr std::size_t kShownLeftOut = 10;
 std::string LeftOutMessage(const std::vector<CLeftOutPicture>& leftOut, bool noneTaken);
 
-// After an album was built from given pictures (or not, when none could be taken): tells the
-// person once which photos the builder left out and why; nothing when none was.
-void TellLeftOutPictures(IUserDialogs& dialogs, const std::vector<std::string>& leftOut, bool noneTaken);
+// Whether the builder left out every one of the pictures given (and at least one was given).
+bool NoPictureTaken(const std::vector<std::string>& leftOut, const std::vector<std::string>& pictures);
+
+// After an album was built from the given pictures (or not, when none could be taken): tells the
+// person once which photos the builder left out and why; nothing when none was. True when none
+// of the pictures was taken (the album was not changed).
+bool TellLeftOutPictures(IUserDialogs& dialogs, const std::vector<std::string>& leftOut,
+                         const std::vector<std::string>& pictures);

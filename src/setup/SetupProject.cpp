@@ -1,7 +1,6 @@
 #include "setup/SetupProject.h"
 
 #include "model/AlbumStyles.h"
-#include "model/MediaSpool.h"
 #include "model/ModelPath.h"
 #include "model/ProjectEdits.h"
 #include "model/ProjectName.h"
@@ -392,13 +391,11 @@ bool BuildIntoDocument(CWizardDoc& document, const std::vector<std::string>& pic
   }
   if (!build)
     return false;
-  const bool noneTaken = !leftOut.empty() && leftOut.size() == GivenPictureCount(pictures);
-  if (!noneTaken) {
+  if (!NoPictureTaken(leftOut, pictures)) {
     document.GetPictureList() = pictures;
     document.Execute(std::move(build), name);
   }
-  TellLeftOutPictures(dialogs, leftOut, noneTaken);
-  return !noneTaken;
+  return !TellLeftOutPictures(dialogs, leftOut, pictures);
 }
 } // namespace
 
@@ -429,13 +426,8 @@ bool BuildQuickAlbum(CSDAData& data, const CQuickAlbum& album, const CRegistrySe
   {
     const CWaitCursor wait(dialogs);
     data.m_strAlbumTitle = album.m_strAlbumName;
-    CAlbumStyleEnv env;
-    env.m_strAudioFolder = settings.ReadString("AudioTemplateFolder");
-    env.m_strProgramPath = settings.GetProgramPath();
-    env.m_pSpool = CMediaSpool::Make(CMediaSpool::DefaultFolder());
-    leftOut = BuildAlbum(data, album.m_pictures, QuickAlbumStyleCode(album.m_nStyle), env);
+    leftOut =
+        BuildAlbum(data, album.m_pictures, QuickAlbumStyleCode(album.m_nStyle), AlbumStyleEnvOf(settings));
   }
-  const bool noneTaken = !leftOut.empty() && leftOut.size() == GivenPictureCount(album.m_pictures);
-  TellLeftOutPictures(dialogs, leftOut, noneTaken);
-  return !noneTaken;
+  return !TellLeftOutPictures(dialogs, leftOut, album.m_pictures);
 }
