@@ -88,3 +88,9 @@ std::string ServiceStepText(EServiceStep step, std::size_t requestBytes) {
   }
   return {};
 }
+
+std::string AccountNeededText(std::string_view neededFor) {
+  return std::string(neededFor) +
+         " needs your account: its user id, your e-mail address and the service's address.\n\nPress OK to "
+         "enter them in Preferences, on the Account page.";
+}

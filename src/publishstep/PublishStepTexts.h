@@ -37,15 +37,14 @@ std::string_view TransportStageText(int stage);
 // The status line for a step of a publication to the service.
 std::string ServiceStepText(EServiceStep step, std::size_t requestBytes);
 
-// Publishing to the service with no user id in the settings: the question before the
-// preferences open on their Account page (OK), where the account is entered.
+// A use of the service with no user id in the settings: the question before the preferences
+// open on their Account page (OK), where the account is entered. neededFor names the use, as
+// the question begins ("Publishing to the hosting service").
+std::string AccountNeededText(std::string_view neededFor);
+// Publishing to the service.
 inline constexpr std::string_view kAccountNeededCaption = "Publication Error";
-inline constexpr std::string_view kAccountNeededText =
-    "Publishing to the hosting service needs your account: its user id, your e-mail address and the "
-    "service's address.\n\nPress OK to enter them in Preferences, on the Account page.";
-// The same for sending the published presentation to friends (step 4's Send).
+inline constexpr std::string_view kPublishNeedsAccount = "Publishing to the hosting service";
+// Sending the published presentation to friends (step 4's Send).
 inline constexpr std::string_view kSendAccountNeededCaption = "Send Presentation";
-inline constexpr std::string_view kSendAccountNeededText =
-    "Sending your presentation to friends through the hosting service needs your account: its user id, "
-    "your e-mail address and the service's address.\n\nPress OK to enter them in Preferences, on the "
-    "Account page.";
+inline constexpr std::string_view kSendNeedsAccount =
+    "Sending your presentation to friends through the hosting service";

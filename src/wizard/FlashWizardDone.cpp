@@ -2,6 +2,7 @@
 
 #include "model/ProjectEdits.h"
 #include "platform/StringTable.h"
+#include "publishstep/AccountPrompt.h"
 #include "publishstep/DoneStepLogic.h"
 #include "publishstep/MessageBoxDialogs.h"
 #include "publishstep/PublishStepTexts.h"
@@ -116,8 +117,7 @@ void CFlashWizardDone::Send() {
   // Entered in the preferences, the account serves this send at once (the settings are read at
   // each use).
   if (settings.GetUserName().empty()) {
-    if (Dialogs().AskOkCancel(FormatText(ResourceString(25), {kSendAccountNeededCaption}),
-                              kSendAccountNeededText))
+    if (AskForAccount(Dialogs(), kSendAccountNeededCaption, kSendNeedsAccount))
       emit OpenAccountPreferences();
     if (settings.GetUserName().empty())
       return;

@@ -3,6 +3,7 @@
 #include "model/ProjectEdits.h"
 #include "model/ProjectFile.h"
 #include "platform/StringTable.h"
+#include "publishstep/AccountPrompt.h"
 #include "publishstep/MessageBoxDialogs.h"
 #include "publishstep/PasswordDlg.h"
 #include "publishstep/PublishDestinationDlg.h"
@@ -210,7 +211,7 @@ void CFlashWizardPublish::Publish() {
     job.m_account = CServiceAccount::FromSettings({});
     if (job.m_account.m_strUserId.empty()) {
       // Entered in the preferences, the account serves this publication at once.
-      if (Dialogs().AskOkCancel(FormatText(ResourceString(25), {kAccountNeededCaption}), kAccountNeededText))
+      if (AskForAccount(Dialogs(), kAccountNeededCaption, kPublishNeedsAccount))
         emit OpenAccountPreferences();
       job.m_strUrl = settings.GetServiceRequestUrl();
       job.m_account = CServiceAccount::FromSettings({});
