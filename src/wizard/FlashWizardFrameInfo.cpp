@@ -116,12 +116,6 @@ void StopPagePreview(const CWizardView& view) {
     previewer->StopPreview();
 }
 
-// The step is left: the preview goes.
-void ClosePreview(const CWizardView& view) {
-  if (IProjectPreviewer* previewer = view.Previewer())
-    previewer->ClosePreview();
-}
-
 } // namespace
 
 CFlashWizardFrameInfo::CFlashWizardFrameInfo(CWizardView& view, QWidget* parent)
@@ -378,7 +372,7 @@ int CFlashWizardFrameInfo::UpdateProject() {
 bool CFlashWizardFrameInfo::OnWizardBack() {
   ReadControls();
   if (m_pStep->LeaveBackwards()) {
-    ClosePreview(View());
+    ClosePreview();
     return true;
   }
   FocusRefused();
@@ -396,12 +390,12 @@ bool CFlashWizardFrameInfo::OnWizardNext() {
     FocusRefused();
     return false;
   }
-  ClosePreview(View());
+  ClosePreview();
   return true;
 }
 
 bool CFlashWizardFrameInfo::OnQueryCancel() {
-  ClosePreview(View());
+  ClosePreview();
   return CFlashWizardPage::OnQueryCancel();
 }
 

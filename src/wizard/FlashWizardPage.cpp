@@ -1,6 +1,7 @@
 #include "wizard/FlashWizardPage.h"
 
 #include "wizard/FlashWizardSheet.h"
+#include "wizard/WizardPreview.h"
 #include "wizard/WizardView.h"
 
 #include <QFont>
@@ -37,4 +38,9 @@ bool CFlashWizardPage::OnWizardFinish() {
 bool CFlashWizardPage::OnQueryCancel() {
   m_view.ShowFirstStep();
   return false;
+}
+
+void CFlashWizardPage::ClosePreview() const {
+  if (IProjectPreviewer* previewer = View().Previewer())
+    previewer->ClosePreview();
 }

@@ -38,6 +38,8 @@ public:
 
 protected:
   QVBoxLayout* Body() const { return m_pBody; }
+  // The step is left: the album's preview, which belongs to the step, goes.
+  void ClosePreview() const;
 
 private:
   CWizardView& m_view;

@@ -284,9 +284,7 @@ int CSlidewrightWelcome::UpdateProject() {
 bool CSlidewrightWelcome::OnWizardNext() {
   if (Store(true) == -1)
     return false;
-  // The album's preview belongs to the step being left.
-  if (IProjectPreviewer* previewer = View().Previewer())
-    previewer->ClosePreview();
+  ClosePreview();
   return true;
 }
 
