@@ -163,9 +163,10 @@ void COptionsAccountPage::CheckDone(bool answers, const QString& text) {
 }
 
 void COptionsAccountPage::ForgetPassword() {
-  const std::string userId = m_pUserId->text().trimmed().toStdString();
+  const CAccountValues values = ValuesOf(m_pUserId, m_pEmail, m_pAddress);
+  const std::string userId(WithoutSurroundingBlanks(values.m_strUserId));
   std::string requestUrl, why;
-  if (!ParseServiceAddress(m_pAddress->text().toStdString(), true, requestUrl, why)) {
+  if (!ParseServiceAddress(values.m_strAddress, true, requestUrl, why)) {
     m_dialogs.ShowMessage(Caption(), why, IUserDialogs::EIcon::kError);
     m_pAddress->setFocus();
     return;
