@@ -99,11 +99,7 @@ bool ParseServiceAddress(std::string_view typed, bool allowPlainHttp, std::strin
           "127.0.0.1:8080.";
     return false;
   }
-  const std::string scheme = Lower(parts.m_strScheme);
-  if (scheme != "http" && scheme != "https") {
-    why = "The service is reached over http or https, not " + parts.m_strScheme + ".";
-    return false;
-  }
+  const std::string scheme = Lower(parts.m_strScheme); // http or https, as checked above
   if (parts.m_strHost.empty()) {
     why = "The service address names no host.";
     return false;
@@ -122,8 +118,7 @@ bool ParseServiceAddress(std::string_view typed, bool allowPlainHttp, std::strin
           "the password is asked for when you publish.";
     return false;
   }
-  if (!parts.m_strQuery.empty() || !parts.m_strFragment.empty() ||
-      text.find_first_of("?#") != std::string::npos) {
+  if (text.find_first_of("?#") != std::string::npos) {
     why = "The service address may not hold a query ('?') or a fragment ('#').";
     return false;
   }
