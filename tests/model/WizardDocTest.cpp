@@ -2,6 +2,7 @@
 
 #include "ScopedEnv.h"
 #include "TempDir.h"
+#include "TestBytes.h"
 #include "TestJpeg.h"
 #include "model/FileBytes.h"
 #include "model/ProjectFile.h"
@@ -335,6 +336,10 @@ TEST_F(WizardDocTest, SaveChangesNeverReplacesAFileAtTheProposedNameUnasked) {
   std::ofstream(earlier) << "an earlier album";
   m_doc.SetModifiedFlag();
   m_dialogs.m_answer = EAnswer::kYes;
+  const auto earlierText = [&earlier] {
+    const TestBytes bytes = ReadFile(earlier);
+    return std::string(bytes.begin(), bytes.end());
+  };
 
   // The picker is cancelled: nothing is written and the album keeps no file.
   EXPECT_FALSE(m_doc.SaveModified());
@@ -342,16 +347,14 @@ TEST_F(WizardDocTest, SaveChangesNeverReplacesAFileAtTheProposedNameUnasked) {
   EXPECT_NE(m_dialogs.m_prompts[0].find(earlier), std::string::npos) << m_dialogs.m_prompts[0];
   EXPECT_EQ(m_doc.GetPathName(), "");
   EXPECT_TRUE(m_doc.IsModified());
-  std::ifstream kept(earlier);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "an earlier album");
+  EXPECT_EQ(earlierText(), "an earlier album");
 
   // Another name is chosen: the album goes there, the earlier file stays as it was.
   m_dialogs.m_strChosen = m_dir.Path("work/Walk.sdw");
   EXPECT_TRUE(m_doc.SaveModified());
   EXPECT_EQ(m_doc.GetPathName(), m_dir.Path("work/Walk.sdw"));
   EXPECT_TRUE(std::filesystem::exists(m_dir.Path("work/Walk.sdw")));
-  std::ifstream still(earlier);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(still), {}), "an earlier album");
+  EXPECT_EQ(earlierText(), "an earlier album");
   EXPECT_FALSE(m_doc.IsModified());
 }
 
