@@ -5,7 +5,6 @@
 #include "QtControls.h"
 #include "ScopedEnv.h"
 #include "TempDir.h"
-#include "WaitUntil.h"
 #include "publishstep/PasswordDlg.h"
 #include "publishstep/ServiceKeyring.h"
 
@@ -15,10 +14,12 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <thread>
 
 // Under the leak checker: what the keyring's libraries below QtKeychain (libsecret, GLib's bus
 // connection) keep until the process ends is theirs, not ours.
@@ -53,8 +54,14 @@ public:
     // The daemon goes on setting up after the command returns. Until it holds the secret
     // service's name on the bus, a client's first call would have the bus start a daemon of its
     // own, without the unlocked login keyring, and every password written would be lost.
-    if (!WaitUntil([this] { return OwnsSecretService(); }, 60000))
-      m_strWhy = "the keyring daemon never took the secret service's name on the bus";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!OwnsSecretService()) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        m_strWhy = "the keyring daemon never took the secret service's name on the bus";
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
   }
   ~CPrivateKeyring() {
     if (m_nBusPid > 0)
