@@ -68,42 +68,23 @@ bool IsMalformed(const boost::system::error_code& ec) {
 
 // How a request's body is framed, checked before any of it is read. A Transfer-Encoding must end
 // in chunked (without it the body's end is unknown); chunked comes once, and no other coding is
-// understood. With a Transfer-Encoding, a Content-Length beside it is never used to find the
-// end, and a request with both is refused. Refused framing leaves where the next request starts
-// unknown, so the connection closes after the answer. 0 when the framing is sound, else the
-// status to refuse it with.
+// understood. The parser itself refuses a Content-Length beside a Transfer-Encoding and counts
+// the body as chunked only when chunked is the last coding and the only one of its field.
+// Refused framing leaves where the next request starts unknown, so the connection closes after
+// the answer. 0 when the framing is sound, else the status to refuse it with.
 int FramingFault(const http::request_parser<http::string_body>& parser) {
   const auto& request = parser.get();
   const auto fields = request.equal_range(http::field::transfer_encoding);
   if (fields.first == fields.second)
     return 0;
-  if (request.count(http::field::content_length) > 0 || request.version() < 11)
+  if (request.version() < 11 || !parser.chunked())
     return 400;
-  // The codings in the order they were applied, each as written (parameters included).
-  std::vector<std::string_view> codings;
+  std::ptrdiff_t codings = 0;
   for (auto field = fields.first; field != fields.second; ++field) {
-    std::string_view value(field->value().data(), field->value().size());
-    while (!value.empty()) {
-      const std::size_t comma = std::min(value.find(','), value.size());
-      const std::string_view element = value.substr(0, comma);
-      value.remove_prefix(std::min(comma + 1, value.size()));
-      const std::size_t first = element.find_first_not_of(" \t");
-      if (first != std::string_view::npos) // empty elements of a list count for nothing
-        codings.push_back(element.substr(first, element.find_last_not_of(" \t") - first + 1));
-    }
+    const http::token_list list{field->value()};
+    codings += std::distance(list.begin(), list.end());
   }
-  // "chunked" in any letter case; with parameters too, when parameters is set.
-  const auto isChunked = [](std::string_view coding, bool parameters) {
-    if (parameters)
-      coding = coding.substr(0, std::min(coding.find_first_of(" \t;"), coding.size()));
-    return std::equal(coding.begin(), coding.end(), std::string_view("chunked").begin(),
-                      std::string_view("chunked").end(),
-                      [](char a, char b) { return (a >= 'A' && a <= 'Z' ? a + 32 : a) == b; });
-  };
-  if (codings.empty() || !isChunked(codings.back(), false) || !parser.chunked() ||
-      std::any_of(codings.begin(), codings.end() - 1, [&](std::string_view c) { return isChunked(c, true); }))
-    return 400;
-  return codings.size() > 1 ? 501 : 0;
+  return codings > 1 ? 501 : 0;
 }
 
 CHttpAnswer ServiceAnswer(const CServiceAnswer& service) {
