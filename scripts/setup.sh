@@ -21,6 +21,7 @@ packages=(
   qtkeychain-qt6-dev
   gnome-keyring dbus
   qt6-multimedia-dev pulseaudio pulseaudio-utils gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+  libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
 )
 
 missing=()
