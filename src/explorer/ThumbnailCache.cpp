@@ -3,23 +3,16 @@
 #include "platform/CxImage.h"
 #include "platform/FileIo.h"
 
-#include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <dirent.h>
-#include <fcntl.h>
-#include <functional>
 #include <sys/stat.h>
-#include <thread>
-#include <tuple>
 #include <turbojpeg.h>
-#include <unistd.h>
 
 namespace {
 constexpr char kMagic[4] = {'S', 'W', 'T', 'N'};
 constexpr std::uint32_t kVersion = 1;
 constexpr std::size_t kMaxFile = 16 << 20;
+constexpr const char* kEnding = ".thumb";
 
 std::uint64_t Fnv1a(const std::uint8_t* data, std::size_t size) {
   std::uint64_t hash = 1469598103934665603ULL;
@@ -92,17 +85,18 @@ bool EncodeThumbnailJpeg(const SThumbnail& thumb, std::vector<std::uint8_t>& jpe
   return ok;
 }
 
-bool MakeFolders(const std::string& folder) {
-  for (std::size_t at = 1; at <= folder.size(); ++at) {
-    if (at == folder.size() || folder[at] == '/') {
-      const std::string part = folder.substr(0, at);
-      if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
-        return false;
-    }
-  }
-  return true;
+// The entry's name in the folder: the key's hash.
+std::string EntryName(const std::string& key) {
+  char name[17];
+  std::snprintf(
+      name, sizeof name, "%016llx",
+      static_cast<unsigned long long>(Fnv1a(reinterpret_cast<const std::uint8_t*>(key.data()), key.size())));
+  return name;
 }
 } // namespace
+
+CThumbnailDiskCache::CThumbnailDiskCache(std::string strFolder, std::uint64_t nMaxBytes)
+    : m_files(std::move(strFolder), kEnding, nMaxBytes, kMaxFile) {}
 
 std::string CThumbnailDiskCache::DefaultFolder() {
   const std::string folder = UserCacheFolder();
@@ -124,35 +118,13 @@ std::string CThumbnailDiskCache::KeyOf(const std::string& strPath, int nBox) {
 }
 
 std::string CThumbnailDiskCache::FileName(const std::string& strKey) {
-  char name[32];
-  std::snprintf(name, sizeof name, "%016llx.thumb",
-                static_cast<unsigned long long>(
-                    Fnv1a(reinterpret_cast<const std::uint8_t*>(strKey.data()), strKey.size())));
-  return name;
+  return EntryName(strKey) + kEnding;
 }
 
 bool CThumbnailDiskCache::Read(const std::string& strKey, SThumbnail& thumb) const {
-  if (m_strFolder.empty() || strKey.empty())
-    return false;
-  const std::string path = m_strFolder + "/" + FileName(strKey);
-  // A link planted in the cache folder is not followed, nor a FIFO waited on.
-  struct stat st {};
-  const int fd = OpenRegularFile(path, &st, ELinks::Refuse);
-  if (fd < 0)
-    return false;
   std::vector<std::uint8_t> bytes;
-  bool ok = st.st_size > 0 && static_cast<std::size_t>(st.st_size) <= kMaxFile;
-  if (ok) {
-    bytes.resize(static_cast<std::size_t>(st.st_size));
-    std::size_t done = 0;
-    while (ok && done < bytes.size()) {
-      const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
-      ok = got > 0;
-      done += ok ? static_cast<std::size_t>(got) : 0;
-    }
-  }
-  ::close(fd);
-  if (!ok || bytes.size() < sizeof kMagic + 8 || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0)
+  if (strKey.empty() || !m_files.Read(EntryName(strKey), bytes) || bytes.size() < sizeof kMagic + 8 ||
+      std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0)
     return false;
 
   // The checksum at the end covers everything before it.
@@ -190,7 +162,7 @@ bool CThumbnailDiskCache::Read(const std::string& strKey, SThumbnail& thumb) con
 }
 
 bool CThumbnailDiskCache::Write(const std::string& strKey, const SThumbnail& thumb) const {
-  if (m_strFolder.empty() || strKey.empty() || !MakeFolders(m_strFolder))
+  if (GetFolder().empty() || strKey.empty())
     return false;
   std::vector<std::uint8_t> jpeg;
   if (thumb.m_details.m_bLoaded) {
@@ -209,56 +181,5 @@ bool CThumbnailDiskCache::Write(const std::string& strKey, const SThumbnail& thu
   out.insert(out.end(), jpeg.begin(), jpeg.end());
   Put64(out, Fnv1a(out.data(), out.size()));
 
-  const std::string path = m_strFolder + "/" + FileName(strKey);
-  char temp[64];
-  std::snprintf(temp, sizeof temp, ".%d.%zx.tmp", static_cast<int>(::getpid()),
-                std::hash<std::thread::id>()(std::this_thread::get_id()));
-  const std::string tempPath = m_strFolder + "/" + temp;
-  const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0)
-    return false;
-  std::size_t done = 0;
-  bool ok = true;
-  while (ok && done < out.size()) {
-    const ssize_t put = ::write(fd, out.data() + done, out.size() - done);
-    ok = put > 0;
-    done += ok ? static_cast<std::size_t>(put) : 0;
-  }
-  ok = ::close(fd) == 0 && ok;
-  if (!ok || ::rename(tempPath.c_str(), path.c_str()) != 0) {
-    ::unlink(tempPath.c_str());
-    return false;
-  }
-  return true;
-}
-
-void CThumbnailDiskCache::Prune(std::uint64_t nMaxBytes) const {
-  if (m_strFolder.empty())
-    return;
-  DIR* dir = ::opendir(m_strFolder.c_str());
-  if (dir == nullptr)
-    return;
-  std::vector<std::tuple<std::int64_t, std::uint64_t, std::string>> files; // written, size, path
-  std::uint64_t total = 0;
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::string name = entry->d_name;
-    if (name.size() != 22 || name.compare(16, 6, ".thumb") != 0)
-      continue;
-    const std::string path = m_strFolder + "/" + name;
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-      continue;
-    const std::int64_t written =
-        static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    files.emplace_back(written, static_cast<std::uint64_t>(st.st_size), path);
-    total += static_cast<std::uint64_t>(st.st_size);
-  }
-  ::closedir(dir);
-  std::sort(files.begin(), files.end());
-  for (const auto& [written, size, path] : files) {
-    if (total <= nMaxBytes)
-      break;
-    if (::unlink(path.c_str()) == 0)
-      total -= size;
-  }
+  return m_files.Write(EntryName(strKey), {out});
 }

@@ -13,7 +13,7 @@ std::size_t Cost(const SThumbnail& thumb) {
 
 CThumbnailSource::CThumbnailSource(std::string strCacheFolder, FDone done, int nThreads,
                                    std::size_t nMemoryBudget, std::uint64_t nDiskBudget)
-    : m_disk(std::move(strCacheFolder)), m_nDiskBudget(nDiskBudget), m_done(std::move(done)),
+    : m_disk(std::move(strCacheFolder), nDiskBudget), m_nDiskBudget(nDiskBudget), m_done(std::move(done)),
       m_nMemoryBudget(nMemoryBudget) {
   if (nThreads <= 0)
     nThreads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));

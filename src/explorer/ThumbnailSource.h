@@ -28,7 +28,7 @@ public:
   using FDone = std::function<void(const std::string& strPath, int nBox, const ThumbPtr& thumb)>;
 
   // The disk cache is kept within this many bytes (pruned once, on a worker, at the start).
-  static constexpr std::uint64_t kDiskBudget = 512ull << 20;
+  static constexpr std::uint64_t kDiskBudget = CThumbnailDiskCache::kDefaultMaxBytes;
 
   // strCacheFolder "" keeps nothing on disk; nThreads 0 uses one per core.
   CThumbnailSource(std::string strCacheFolder, FDone done, int nThreads = 0,

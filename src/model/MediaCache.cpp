@@ -3,17 +3,9 @@
 #include "platform/FileIo.h"
 
 #include <algorithm>
-#include <atomic>
-#include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <thread>
-#include <unistd.h>
 #include <xxhash.h>
 
 namespace {
@@ -24,9 +16,6 @@ constexpr std::size_t kChecksumLength = 16;
 // magic, file version, payload length, key, checksum of the payload
 constexpr std::size_t kHeaderLength = 4 + 4 + 8 + kKeyLength + kChecksumLength;
 constexpr const char* kSuffix = ".media";
-constexpr const char* kTempSuffix = ".part";
-// Temporary files older than this were left by a program that died while writing.
-constexpr std::time_t kStaleTempSeconds = 3600;
 // Media larger than this are made again every time rather than kept.
 constexpr std::size_t kMaxEntryBytes = std::size_t{64} << 20;
 
@@ -54,21 +43,6 @@ bool IsKey(const std::string& key) {
   return key.size() == kKeyLength && std::all_of(key.begin(), key.end(), [](char c) {
            return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
          });
-}
-
-bool EndsWith(std::string_view text, std::string_view end) {
-  return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
-}
-
-bool MakeFolders(const std::string& folder) {
-  for (std::size_t at = 1; at <= folder.size(); ++at) {
-    if (at == folder.size() || folder[at] == '/') {
-      const std::string part = folder.substr(0, at);
-      if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
-        return false;
-    }
-  }
-  return true;
 }
 } // namespace
 
@@ -133,21 +107,18 @@ std::string CMediaDiskCache::DefaultFolder() {
 }
 
 std::string CMediaDiskCache::FilePath(const std::string& folder, const std::string& key) {
-  return folder + "/" + key + kSuffix;
+  return CKeyedFileCache::EntryPath(folder, key, kSuffix);
 }
 
 CMediaDiskCache::CMediaDiskCache(std::string folder, std::uint64_t maxBytes)
-    : m_strFolder(std::move(folder)), m_nMaxBytes(maxBytes) {}
+    : m_files(std::move(folder), kSuffix, maxBytes, kHeaderLength + kMaxEntryBytes) {}
 
 bool CMediaDiskCache::Read(const std::string& key, std::vector<std::uint8_t>& out) const {
   out.clear();
-  if (m_strFolder.empty() || !IsKey(key))
+  if (!IsKey(key))
     return false;
-  const std::string path = FilePath(m_strFolder, key);
   std::vector<std::uint8_t> file;
-  // A link planted in the cache folder is neither read nor touched.
-  if (!ReadRegularFile(path, file, kHeaderLength + kMaxEntryBytes, ELinks::Refuse) ||
-      file.size() < kHeaderLength)
+  if (!m_files.Read(key, file) || file.size() < kHeaderLength)
     return false;
   const unsigned char* header = file.data();
   if (std::memcmp(header, kMagic, 4) != 0 || Get64(header + 4, 4) != kFileVersion ||
@@ -160,24 +131,13 @@ bool CMediaDiskCache::Read(const std::string& key, std::vector<std::uint8_t>& ou
   if (std::memcmp(sum, header + 16 + kKeyLength, kChecksumLength) != 0)
     return false;
   out.assign(payload.begin(), payload.end());
-  // Used now: the last to go when the folder is pruned.
-  utimensat(AT_FDCWD, path.c_str(), nullptr, AT_SYMLINK_NOFOLLOW);
   return true;
 }
 
 bool CMediaDiskCache::Write(const std::string& key, std::span<const std::uint8_t> bytes) {
-  if (m_strFolder.empty() || !IsKey(key) || bytes.size() > kMaxEntryBytes)
+  if (!IsKey(key) || bytes.size() > kMaxEntryBytes)
     return false;
-  if (!MakeFolders(m_strFolder))
-    return false;
-  static std::atomic<unsigned> s_serial{0};
-  // A name no other writer, in this program or another, uses at the same time.
-  const std::string temp = FilePath(m_strFolder, key) + "." + std::to_string(getpid()) + "." +
-                           std::to_string(s_serial++) + kTempSuffix;
-  const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0)
-    return false;
-  unsigned char header[kHeaderLength];
+  std::uint8_t header[kHeaderLength];
   std::memcpy(header, kMagic, 4);
   Put32(header + 4, kFileVersion);
   Put64(header + 8, bytes.size());
@@ -185,74 +145,7 @@ bool CMediaDiskCache::Write(const std::string& key, std::span<const std::uint8_t
   unsigned char sum[kChecksumLength];
   Checksum(bytes, sum);
   std::memcpy(header + 16 + kKeyLength, sum, kChecksumLength);
-  bool ok = WriteAllToFd(fd, header, sizeof header) && WriteAllToFd(fd, bytes.data(), bytes.size());
-  ok = close(fd) == 0 && ok;
-  ok = ok && rename(temp.c_str(), FilePath(m_strFolder, key).c_str()) == 0;
-  if (!ok) {
-    unlink(temp.c_str());
-    return false;
-  }
-  bool prune = false;
-  {
-    const std::lock_guard lock(m_mutex);
-    m_nWrittenSincePrune += kHeaderLength + bytes.size();
-    // Once early in the session, then whenever an eighth of the bound has been written.
-    if (!m_bPruned || m_nWrittenSincePrune > m_nMaxBytes / 8) {
-      m_bPruned = true;
-      m_nWrittenSincePrune = 0;
-      prune = true;
-    }
-  }
-  if (prune)
-    Prune();
-  return true;
-}
-
-void CMediaDiskCache::Prune() const {
-  if (m_strFolder.empty())
-    return;
-  DIR* dir = opendir(m_strFolder.c_str());
-  if (!dir)
-    return;
-  struct SFile {
-    std::string m_strPath;
-    std::uint64_t m_nBytes;
-    struct timespec m_used;
-  };
-  std::vector<SFile> files;
-  std::uint64_t total = 0;
-  const std::time_t now = std::time(nullptr);
-  while (const dirent* entry = readdir(dir)) {
-    const std::string name = entry->d_name;
-    const bool temp = EndsWith(name, kTempSuffix);
-    if (!temp && !EndsWith(name, kSuffix))
-      continue;
-    const std::string path = m_strFolder + "/" + name;
-    struct stat info {};
-    if (lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
-      continue;
-    if (temp) {
-      if (now - info.st_mtime > kStaleTempSeconds)
-        unlink(path.c_str());
-      continue;
-    }
-    files.push_back({path, static_cast<std::uint64_t>(info.st_size), info.st_mtim});
-    total += static_cast<std::uint64_t>(info.st_size);
-  }
-  closedir(dir);
-  if (total <= m_nMaxBytes)
-    return;
-  std::sort(files.begin(), files.end(), [](const SFile& a, const SFile& b) {
-    return a.m_used.tv_sec != b.m_used.tv_sec ? a.m_used.tv_sec < b.m_used.tv_sec
-                                              : a.m_used.tv_nsec < b.m_used.tv_nsec;
-  });
-  for (const SFile& file : files) {
-    if (total <= m_nMaxBytes)
-      break;
-    // Another program may have removed it already; either way it no longer counts.
-    unlink(file.m_strPath.c_str());
-    total -= file.m_nBytes;
-  }
+  return m_files.Write(key, {header, bytes});
 }
 
 CMediaCache& CMediaCache::Shared() {

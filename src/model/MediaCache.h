@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/KeyedFileCache.h"
+
 #include <cstdint>
 #include <functional>
 #include <list>
@@ -34,11 +36,10 @@ private:
   XXH3_state_s* m_pState;
 };
 
-// Media kept on disk between runs, one file a key, under a folder several programs may share.
-// A file is written whole under a temporary name and renamed into place; it carries its key and
-// a checksum of its bytes, so a file that is damaged, cut short or half-written by a program
-// that died reads as missing (and is written again by the next Write). A read marks the file
-// used; Prune removes the least recently used files first.
+// Media kept on disk between runs, one file a key, under a folder several programs may share
+// (see CKeyedFileCache). A file carries its key and a checksum of its bytes, so a file that is
+// damaged, cut short or made for another key reads as missing (and is written again by the next
+// Write). A read marks the file used; Prune removes the least recently used files first.
 class CMediaDiskCache {
 public:
   // $XDG_CACHE_HOME/slidewright/media ($HOME/.cache/slidewright/media without it); "" when
@@ -49,21 +50,17 @@ public:
 
   // folder "" keeps nothing. maxBytes bounds the folder's cache files.
   CMediaDiskCache(std::string folder, std::uint64_t maxBytes);
-  const std::string& GetFolder() const { return m_strFolder; }
+  const std::string& GetFolder() const { return m_files.GetFolder(); }
 
   bool Read(const std::string& key, std::vector<std::uint8_t>& out) const;
   // False when it could not be written. Prunes now and then, so the folder stays near its bound.
   bool Write(const std::string& key, std::span<const std::uint8_t> bytes);
   // Removes the least recently used cache files until they take at most the bound, and
   // temporary files left behind long ago by programs that died. Other files are left alone.
-  void Prune() const;
+  void Prune() const { m_files.Prune(); }
 
 private:
-  std::string m_strFolder;
-  std::uint64_t m_nMaxBytes;
-  std::mutex m_mutex;
-  std::uint64_t m_nWrittenSincePrune = 0;
-  bool m_bPruned = false;
+  CKeyedFileCache m_files;
 };
 
 // Movie media kept for a session in memory (bounded, least recently used out first) over the
