@@ -1,6 +1,7 @@
 #include "model/AudioLibrary.h"
 
 #include "model/FileBytes.h"
+#include "model/LibraryElements.h"
 #include "model/MediaCache.h"
 #include "model/ModelPath.h"
 #include "model/SoundLength.h"
@@ -65,21 +66,11 @@ int CAudioLibrary::AddSoundFile(const std::string& path, int id, bool loop) {
 }
 
 std::unique_ptr<CAudioObject> CAudioLibrary::Take(int id, int* index) {
-  const auto key = static_cast<std::uint16_t>(id);
-  const auto it =
-      std::find_if(m_sounds.begin(), m_sounds.end(), [key](const auto& s) { return s->m_nId == key; });
-  if (it == m_sounds.end())
-    return nullptr;
-  if (index != nullptr)
-    *index = static_cast<int>(it - m_sounds.begin());
-  std::unique_ptr<CAudioObject> sound = std::move(*it);
-  m_sounds.erase(it);
-  return sound;
+  return TakeElement(m_sounds, id, index);
 }
 
 void CAudioLibrary::Insert(std::unique_ptr<CAudioObject> sound, int index) {
-  if (sound)
-    m_sounds.insert(m_sounds.begin() + std::clamp(index, 0, GetCount()), std::move(sound));
+  InsertElement(m_sounds, std::move(sound), index);
 }
 
 int CAudioLibrary::FindIdByFileName(const std::string& path) const {
@@ -105,13 +96,7 @@ int CAudioLibrary::GetIdAt(int index) const {
 }
 
 int CAudioLibrary::Remove(int id) {
-  const auto key = static_cast<std::uint16_t>(id);
-  const auto it =
-      std::find_if(m_sounds.begin(), m_sounds.end(), [key](const auto& s) { return s->m_nId == key; });
-  if (it == m_sounds.end())
-    return -1;
-  m_sounds.erase(it);
-  return 0;
+  return Take(id) ? 0 : -1;
 }
 
 int CAudioLibrary::EncodeForMovie(int id, std::vector<std::uint8_t>& mp3, int bitRate,

@@ -1,6 +1,7 @@
 #include "model/ImageLibrary.h"
 
 #include "model/FileBytes.h"
+#include "model/LibraryElements.h"
 #include "model/MediaSpool.h"
 #include "model/ModelPath.h"
 #include "model/MoviePicture.h"
@@ -151,20 +152,11 @@ int CImageLibrary::AddPictureFile(const std::string& path, int id) {
 }
 
 std::unique_ptr<CImageData> CImageLibrary::Take(int id, int* index) {
-  const auto it =
-      std::find_if(m_images.begin(), m_images.end(), [id](const auto& i) { return i->m_nId == id; });
-  if (it == m_images.end())
-    return nullptr;
-  if (index != nullptr)
-    *index = static_cast<int>(it - m_images.begin());
-  std::unique_ptr<CImageData> image = std::move(*it);
-  m_images.erase(it);
-  return image;
+  return TakeElement(m_images, id, index);
 }
 
 void CImageLibrary::Insert(std::unique_ptr<CImageData> image, int index) {
-  if (image)
-    m_images.insert(m_images.begin() + std::clamp(index, 0, GetCount()), std::move(image));
+  InsertElement(m_images, std::move(image), index);
 }
 
 int CImageLibrary::FindIdByFileName(const std::string& path) const {
@@ -228,12 +220,7 @@ void CImageLibrary::SetQuality(int id, int quality) {
 }
 
 int CImageLibrary::Remove(int id) {
-  const auto it =
-      std::find_if(m_images.begin(), m_images.end(), [id](const auto& i) { return i->m_nId == id; });
-  if (it == m_images.end())
-    return -1;
-  m_images.erase(it);
-  return 0;
+  return Take(id) ? 0 : -1;
 }
 
 int CImageLibrary::RemoveByFileName(const std::string& name) {

@@ -1,5 +1,6 @@
 #include "model/TextLibrary.h"
 
+#include "model/LibraryElements.h"
 #include "platform/TextMeasure.h"
 
 #include <algorithm>
@@ -74,31 +75,15 @@ CTextObject* CTextLibrary::Find(int id) const {
 }
 
 int CTextLibrary::Remove(int id) {
-  const auto key = static_cast<std::uint16_t>(id);
-  const auto it =
-      std::find_if(m_texts.begin(), m_texts.end(), [key](const auto& t) { return t->m_nId == key; });
-  if (it == m_texts.end())
-    return 0;
-  m_texts.erase(it);
-  return 1;
+  return Take(id) ? 1 : 0;
 }
 
 std::unique_ptr<CTextObject> CTextLibrary::Take(int id, int* index) {
-  const auto key = static_cast<std::uint16_t>(id);
-  const auto it =
-      std::find_if(m_texts.begin(), m_texts.end(), [key](const auto& t) { return t->m_nId == key; });
-  if (it == m_texts.end())
-    return nullptr;
-  if (index != nullptr)
-    *index = static_cast<int>(it - m_texts.begin());
-  std::unique_ptr<CTextObject> text = std::move(*it);
-  m_texts.erase(it);
-  return text;
+  return TakeElement(m_texts, id, index);
 }
 
 void CTextLibrary::Insert(std::unique_ptr<CTextObject> text, int index) {
-  if (text)
-    m_texts.insert(m_texts.begin() + std::clamp(index, 0, GetCount()), std::move(text));
+  InsertElement(m_texts, std::move(text), index);
 }
 
 CTextObject* CTextLibrary::GetAt(int index) const {
