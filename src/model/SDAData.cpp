@@ -134,13 +134,7 @@ bool CSDAData::FontStyleNameExists(const std::string& name) const {
 bool CSDAData::CopyPage(const CSDAFrame* source, CSDAFrame* target, bool copyEffects, bool continueEffects) {
   if (!source || !target)
     return false;
-  target->m_nFlags = source->m_nFlags;
-  target->m_strSoundFile = source->m_strSoundFile;
-  target->m_strSoundData = source->m_strSoundData;
-  target->m_strReserved1 = source->m_strReserved1;
-  target->m_strReserved2 = source->m_strReserved2;
-  target->m_dDuration = source->m_dDuration;
-  target->m_nSoundId = source->m_nSoundId;
+  target->CopyValuesFrom(*source);
   // Counted first: when source and target are one page the copies go after the originals.
   const int count = source->GetObjectCount();
   for (int i = 0; i < count; ++i) {

@@ -46,14 +46,8 @@ void CSDAFrame::SetOwner(CSDAData* owner) {
 
 std::unique_ptr<CSDAFrame> CSDAFrame::Clone() const {
   auto page = std::make_unique<CSDAFrame>();
-  page->m_nFlags = m_nFlags;
-  page->m_strSoundFile = m_strSoundFile;
-  page->m_strSoundData = m_strSoundData;
-  page->m_strReserved1 = m_strReserved1;
-  page->m_strReserved2 = m_strReserved2;
-  page->m_dDuration = m_dDuration;
+  page->CopyValuesFrom(*this);
   page->m_bMatchSoundLength = m_bMatchSoundLength;
-  page->m_nSoundId = m_nSoundId;
   page->m_pOwner = m_pOwner;
   for (const auto& object : m_objects)
     page->m_objects.push_back(object->Clone());

@@ -7,8 +7,20 @@
 #include <string>
 #include <vector>
 
+// What a copy of a page takes over from it: all the project file keeps of a page but its
+// objects. A value added here is copied by Clone and by the album's CopyPage alike.
+struct SPageValues {
+  std::int32_t m_nFlags = 0;
+  std::string m_strSoundFile;               // page sound file as entered
+  std::vector<std::uint8_t> m_strSoundData; // page sound bytes of older project files
+  std::string m_strReserved1;
+  std::string m_strReserved2;
+  double m_dDuration = 5.0; // seconds
+  std::int32_t m_nSoundId = -1;
+};
+
 // One page of the album: its objects (the first in front), its sound and its duration.
-class CSDAFrame {
+class CSDAFrame : public SPageValues {
 public:
   int GetObjectCount() const { return static_cast<int>(m_objects.size()); }
   // Null when the index is out of range.
@@ -23,18 +35,13 @@ public:
   // The album the page belongs to, given to each of its objects (now and as they are added).
   void SetOwner(CSDAData* owner);
   CSDAData* GetOwner() const { return m_pOwner; }
-  // A page of the same values with a copy of each object.
+  // Takes over the values of page; this page's objects, album and sound-length matching stay.
+  void CopyValuesFrom(const SPageValues& page) { static_cast<SPageValues&>(*this) = page; }
+  // A page of the same values, sound-length matching and album, with a copy of each object.
   std::unique_ptr<CSDAFrame> Clone() const;
 
-  std::int32_t m_nFlags = 0;
   std::vector<std::unique_ptr<CSDAObject>> m_objects;
-  std::string m_strSoundFile;               // page sound file as entered
-  std::vector<std::uint8_t> m_strSoundData; // page sound bytes of older project files
-  std::string m_strReserved1;
-  std::string m_strReserved2;
-  double m_dDuration = 5.0;             // seconds
   std::int32_t m_bMatchSoundLength = 0; // not kept in the project file
-  std::int32_t m_nSoundId = -1;
 
 private:
   CSDAData* m_pOwner = nullptr;
