@@ -1,6 +1,7 @@
 #include "audio/SoundFileLength.h"
 
 #include "model/SoundLength.h"
+#include "platform/FileIo.h"
 
 #include <algorithm>
 #include <cstring>
@@ -15,27 +16,16 @@ std::uint32_t Le32(const std::uint8_t* bytes) {
   return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
 }
 
-bool ReadAt(int fd, std::uint8_t* bytes, std::size_t size, std::uint64_t at) {
-  std::size_t done = 0;
-  while (done < size) {
-    const ssize_t got = ::pread(fd, bytes + done, size - done, static_cast<off_t>(at + done));
-    if (got <= 0)
-      return false;
-    done += static_cast<std::size_t>(got);
-  }
-  return true;
-}
-
 std::int64_t WaveLengthMs(int fd, std::uint64_t fileSize) {
   std::uint32_t byteRate = 0;
   bool haveFormat = false;
   std::uint64_t pos = 12;
   std::uint8_t header[16];
-  while (ReadAt(fd, header, 8, pos)) {
+  while (ReadAllFromFd(fd, header, 8, pos)) {
     const std::uint32_t size = Le32(header + 4);
     const std::uint64_t body = pos + 8;
     if (std::memcmp(header, "fmt ", 4) == 0) {
-      if (size < 16 || !ReadAt(fd, header, 16, body))
+      if (size < 16 || !ReadAllFromFd(fd, header, 16, body))
         return 0;
       byteRate = Le32(header + 8);
       haveFormat = true;
@@ -65,13 +55,13 @@ CSoundFileLength MeasureSoundFile(const std::string& path) {
   length.m_bExists = true;
   const auto fileSize = static_cast<std::uint64_t>(info.st_size);
   std::uint8_t head[12];
-  if (fileSize >= 12 && ReadAt(fd, head, 12, 0) && std::memcmp(head, "RIFF", 4) == 0 &&
+  if (fileSize >= 12 && ReadAllFromFd(fd, head, 12, 0) && std::memcmp(head, "RIFF", 4) == 0 &&
       std::memcmp(head + 8, "WAVE", 4) == 0) {
     length.m_nMs = WaveLengthMs(fd, fileSize);
     length.m_bEmptyWave = length.m_nMs == 0;
   } else if (fileSize > 0) {
     std::vector<std::uint8_t> bytes(fileSize);
-    if (ReadAt(fd, bytes.data(), bytes.size(), 0))
+    if (ReadAllFromFd(fd, bytes.data(), bytes.size(), 0))
       length.m_nMs = Mp3LengthMs(bytes);
   }
   ::close(fd);

@@ -2,6 +2,7 @@
 
 #include "explorer/ThumbnailGeometry.h"
 #include "platform/CxImage.h"
+#include "platform/FileIo.h"
 #include "platform/ImageResample.h"
 #include "platform/JpegMarkers.h"
 
@@ -20,19 +21,15 @@ bool ReadFileBytes(const std::string& path, std::vector<std::uint8_t>& bytes, st
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0)
     return false;
-  bool ok = ::lseek(fd, static_cast<off_t>(bytes.size()), SEEK_SET) >= 0;
-  while (ok && (nLimit == 0 || bytes.size() < nLimit)) {
+  bool ok = true;
+  while (nLimit == 0 || bytes.size() < nLimit) {
     const std::size_t at = bytes.size();
     const std::size_t chunk = nLimit == 0 ? 1 << 20 : std::min<std::size_t>(nLimit - at, 1 << 20);
     bytes.resize(at + chunk);
-    const ssize_t got = ::read(fd, bytes.data() + at, chunk);
-    if (got < 0) {
-      bytes.resize(at);
-      ok = false;
-      break;
-    }
-    bytes.resize(at + static_cast<std::size_t>(got));
-    if (got == 0)
+    const std::int64_t got = ReadFromFd(fd, bytes.data() + at, chunk, at);
+    ok = got >= 0;
+    bytes.resize(at + (ok ? static_cast<std::size_t>(got) : 0));
+    if (!ok || static_cast<std::size_t>(got) < chunk)
       break;
   }
   ::close(fd);

@@ -97,19 +97,16 @@ private:
 bool ReadWhole(const CEncoderFile& file, std::vector<std::uint8_t>& bytes) {
   bytes.clear();
   std::uint8_t buffer[65536];
-  for (off_t at = 0;;) {
-    const ssize_t n = ::pread(file.Fd(), buffer, sizeof buffer, at);
-    if (n < 0 && errno == EINTR)
-      continue;
+  for (std::uint64_t at = 0;; at += sizeof buffer) {
+    const std::int64_t n = ReadFromFd(file.Fd(), buffer, sizeof buffer, at);
     if (n < 0) {
       ReportError(FileError("Cannot read the encoded sound", file.Path(), errno));
       bytes.clear();
       return false;
     }
-    if (n == 0)
-      return true;
     bytes.insert(bytes.end(), buffer, buffer + n);
-    at += n;
+    if (static_cast<std::size_t>(n) < sizeof buffer)
+      return true;
   }
 }
 

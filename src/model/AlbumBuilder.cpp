@@ -30,19 +30,6 @@ struct CFileEnds {
   bool m_bEndMarker = false;
 };
 
-bool ReadFully(int fd, std::uint8_t* data, std::size_t size, off_t offset, std::size_t& got) {
-  got = 0;
-  while (got < size) {
-    const ssize_t n = pread(fd, data + got, size - got, offset + static_cast<off_t>(got));
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0)
-      return n == 0;
-    got += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 CFileEnds ReadFileEnds(const std::string& path, std::size_t limit) {
   constexpr std::size_t kTail = 4096;
   CFileEnds ends;
@@ -50,10 +37,9 @@ CFileEnds ReadFileEnds(const std::string& path, std::size_t limit) {
   const int fd = OpenRegularFile(path, &info);
   if (fd < 0)
     return ends;
-  std::size_t got = 0;
   ends.m_start.resize(limit);
-  if (!ReadFully(fd, ends.m_start.data(), limit, 0, got))
-    got = 0;
+  const std::size_t got =
+      static_cast<std::size_t>(std::max<std::int64_t>(ReadFromFd(fd, ends.m_start.data(), limit, 0), 0));
   ends.m_start.resize(got);
   const auto size = static_cast<std::size_t>(info.st_size);
   if (got == size) {
@@ -61,8 +47,7 @@ CFileEnds ReadFileEnds(const std::string& path, std::size_t limit) {
   } else if (size > got) {
     std::vector<std::uint8_t> tail(std::min(kTail, size));
     ends.m_bEndMarker =
-        ReadFully(fd, tail.data(), tail.size(), static_cast<off_t>(size - tail.size()), got) &&
-        got == tail.size() && EndsWithEndMarker(tail);
+        ReadAllFromFd(fd, tail.data(), tail.size(), size - tail.size()) && EndsWithEndMarker(tail);
   }
   close(fd);
   return ends;

@@ -1,5 +1,6 @@
 #include "model/Archive.h"
 
+#include "platform/FileIo.h"
 #include "platform/Utf8.h"
 
 #include <algorithm>
@@ -86,19 +87,8 @@ bool CArchiveWriter::Flush() {
 void CArchiveWriter::WriteOut(const std::uint8_t* data, std::size_t size) {
   if (m_pMemory != nullptr) {
     m_pMemory->insert(m_pMemory->end(), data, data + size);
-  } else {
-    std::size_t done = 0;
-    while (done < size) {
-      const ssize_t n = ::write(m_nFd, data + done, size - done);
-      if (n < 0 && errno == EINTR) {
-        continue;
-      }
-      if (n <= 0) {
-        m_bFailed = true;
-        break;
-      }
-      done += static_cast<std::size_t>(n);
-    }
+  } else if (!WriteAllToFd(m_nFd, data, size)) {
+    m_bFailed = true;
   }
   m_nWritten += size;
 }
@@ -311,16 +301,12 @@ bool CArchiveReader::ReadMedia(CMediaBytes& out) {
   std::vector<std::uint8_t> piece;
   while (left > 0) {
     piece.resize(static_cast<std::size_t>(std::min<std::uint64_t>(left, 64 * 1024)));
-    const ssize_t n = ::read(m_nFd, piece.data(), piece.size());
-    if (n < 0 && errno == EINTR) {
-      continue;
-    }
-    if (n <= 0) {
+    if (!ReadAllFromFd(m_nFd, piece.data(), piece.size())) {
       return Fail();
     }
-    digest.Add(std::span<const std::uint8_t>(piece.data(), static_cast<std::size_t>(n)));
-    left -= static_cast<std::uint64_t>(n);
-    m_nRemaining -= static_cast<std::uint64_t>(n);
+    digest.Add(piece);
+    left -= piece.size();
+    m_nRemaining -= piece.size();
   }
   out = CMediaBytes(m_pMediaSource, offset, size, digest.Get());
   return true;
@@ -332,16 +318,10 @@ bool CArchiveReader::Fill() {
       static_cast<std::size_t>(std::min<std::uint64_t>(kArchiveBufferSize, m_nRemaining));
   m_nPos = 0;
   m_nEnd = 0;
-  while (m_nEnd < want) {
-    const ssize_t n = ::read(m_nFd, m_buffer + m_nEnd, want - m_nEnd);
-    if (n < 0 && errno == EINTR) {
-      continue;
-    }
-    if (n <= 0) {
-      return Fail();
-    }
-    m_nEnd += static_cast<std::size_t>(n);
+  if (!ReadAllFromFd(m_nFd, m_buffer, want)) {
+    return Fail();
   }
+  m_nEnd = want;
   return true;
 }
 

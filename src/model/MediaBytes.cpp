@@ -1,5 +1,7 @@
 #include "model/MediaBytes.h"
 
+#include "platform/FileIo.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -105,22 +107,14 @@ bool CMediaSource::ReadAt(std::uint64_t offset, void* data, std::size_t size, st
     error = ChangedMessage();
     return false;
   }
-  auto* out = static_cast<std::uint8_t*>(data);
-  while (size > 0) {
-    const ssize_t n = ::pread(m_nFd, out, size, static_cast<off_t>(offset));
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n < 0) {
-      error = UnreadableMessage(errno);
-      return false;
-    }
-    if (n == 0) { // shorter than when it was opened
-      error = ChangedMessage();
-      return false;
-    }
-    out += n;
-    offset += static_cast<std::uint64_t>(n);
-    size -= static_cast<std::size_t>(n);
+  const std::int64_t got = ReadFromFd(m_nFd, data, size, offset);
+  if (got < 0) {
+    error = UnreadableMessage(errno);
+    return false;
+  }
+  if (static_cast<std::uint64_t>(got) != size) { // shorter than when it was opened
+    error = ChangedMessage();
+    return false;
   }
   return true;
 }

@@ -23,20 +23,6 @@ int OpenNamelessFile(const std::string& folder) {
   return fd;
 }
 
-bool WriteAllAt(int fd, const std::uint8_t* data, std::size_t size, std::uint64_t offset) {
-  while (size > 0) {
-    const ssize_t n = ::pwrite(fd, data, size, static_cast<off_t>(offset));
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0)
-      return false;
-    data += n;
-    size -= static_cast<std::size_t>(n);
-    offset += static_cast<std::uint64_t>(n);
-  }
-  return true;
-}
-
 } // namespace
 
 std::shared_ptr<CMediaSpool> CMediaSpool::Make(const std::string& folder) {
@@ -77,7 +63,7 @@ CMediaBytes CMediaSpool::Keep(const CMediaBytes& bytes) {
     return bytes;
   const std::vector<std::uint8_t>& memory = bytes.GetMemory();
   const std::uint64_t offset = m_nEnd.fetch_add(memory.size());
-  if (!WriteAllAt(m_nWriteFd, memory.data(), memory.size(), offset))
+  if (!WriteAllToFd(m_nWriteFd, memory.data(), memory.size(), offset))
     return bytes;
   CMediaDigest digest;
   digest.Add(memory);

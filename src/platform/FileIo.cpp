@@ -12,18 +12,51 @@
 #include <unistd.h>
 #include <utility>
 
-bool WriteAllToFd(int fd, const void* data, std::size_t length) {
-  const auto* bytes = static_cast<const unsigned char*>(data);
+namespace {
+// Calls transfer(done) for the bytes from done on until length of them are moved, carrying on
+// after short and interrupted calls; a call that moves nothing ends it early. The number of
+// bytes moved, or -1 (errno set) on an error.
+template <typename FTransfer> std::int64_t RepeatUntilDone(std::size_t length, FTransfer transfer) {
   std::size_t done = 0;
   while (done < length) {
-    const ssize_t n = ::write(fd, bytes + done, length - done);
+    const ssize_t n = transfer(done);
     if (n < 0 && errno == EINTR)
       continue;
-    if (n <= 0)
-      return false;
+    if (n < 0)
+      return -1;
+    if (n == 0)
+      break;
     done += static_cast<std::size_t>(n);
   }
-  return true;
+  return static_cast<std::int64_t>(done);
+}
+} // namespace
+
+std::int64_t ReadFromFd(int fd, void* data, std::size_t length, std::optional<std::uint64_t> offset) {
+  auto* bytes = static_cast<unsigned char*>(data);
+  return RepeatUntilDone(length, [&](std::size_t done) {
+    return offset ? ::pread(fd, bytes + done, length - done, static_cast<off_t>(*offset + done))
+                  : ::read(fd, bytes + done, length - done);
+  });
+}
+
+bool ReadAllFromFd(int fd, void* data, std::size_t length, std::optional<std::uint64_t> offset) {
+  const std::int64_t got = ReadFromFd(fd, data, length, offset);
+  if (got < 0)
+    return false;
+  if (static_cast<std::uint64_t>(got) == length)
+    return true;
+  errno = 0; // the file ended first
+  return false;
+}
+
+bool WriteAllToFd(int fd, const void* data, std::size_t length, std::optional<std::uint64_t> offset) {
+  const auto* bytes = static_cast<const unsigned char*>(data);
+  // A write that takes nothing would take nothing again: it counts as a failure.
+  return RepeatUntilDone(length, [&](std::size_t done) {
+           return offset ? ::pwrite(fd, bytes + done, length - done, static_cast<off_t>(*offset + done))
+                         : ::write(fd, bytes + done, length - done);
+         }) == static_cast<std::int64_t>(length);
 }
 
 std::string FileErrorText(int error) {
@@ -81,16 +114,9 @@ bool ReadRegularFile(const std::string& path, std::vector<std::uint8_t>& bytes, 
       error = ENOMEM;
     }
   }
-  std::size_t done = 0;
-  while (error == 0 && done < bytes.size()) {
-    const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
-    if (got < 0 && errno != EINTR)
-      error = errno;
-    if (got == 0)
-      break;
-    if (got > 0)
-      done += static_cast<std::size_t>(got);
-  }
+  const std::int64_t done = error == 0 ? ReadFromFd(fd, bytes.data(), bytes.size()) : 0;
+  if (done < 0)
+    error = errno;
   ::close(fd);
   if (error != 0) {
     bytes.clear();
@@ -98,7 +124,7 @@ bool ReadRegularFile(const std::string& path, std::vector<std::uint8_t>& bytes, 
     errno = error;
     return false;
   }
-  bytes.resize(done);
+  bytes.resize(static_cast<std::size_t>(done));
   return true;
 }
 

@@ -9,9 +9,22 @@
 
 struct stat;
 
-// Writes all length bytes to the file descriptor, carrying on after short writes and
+// Reads up to length bytes from the file descriptor into data: from its file position, or at
+// offset when one is given (the file position then stays where it is). Carries on after short
+// reads and interrupted calls until length bytes are in or the file ends. The number of bytes
+// read, fewer than length only where the file ends; -1 (errno set) on an error.
+std::int64_t ReadFromFd(int fd, void* data, std::size_t length,
+                        std::optional<std::uint64_t> offset = std::nullopt);
+// Reads exactly length bytes (see ReadFromFd). False on an error (errno set) or when the file
+// ends first (errno 0).
+bool ReadAllFromFd(int fd, void* data, std::size_t length,
+                   std::optional<std::uint64_t> offset = std::nullopt);
+
+// Writes all length bytes to the file descriptor: at its file position, or at offset when one is
+// given (the file position then stays where it is). Carries on after short writes and
 // interrupted calls. False on any error.
-bool WriteAllToFd(int fd, const void* data, std::size_t length);
+bool WriteAllToFd(int fd, const void* data, std::size_t length,
+                  std::optional<std::uint64_t> offset = std::nullopt);
 
 // The errno value the readers of outside files give for a path that names a FIFO, a device or
 // a socket: reading one could wait for ever, so it is refused before anything is read. It lies

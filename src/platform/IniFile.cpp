@@ -244,14 +244,12 @@ int ReadTextFile(const std::string& path, std::string& text) {
     return errno == ENOENT || errno == ENOTDIR ? 0 : -1;
   char buffer[8192];
   for (;;) {
-    const ssize_t n = ::read(fd.Get(), buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR)
-      continue;
+    const std::int64_t n = ReadFromFd(fd.Get(), buffer, sizeof buffer);
     if (n < 0)
       return -1;
-    if (n == 0)
-      return 1;
     text.append(buffer, static_cast<std::size_t>(n));
+    if (static_cast<std::size_t>(n) < sizeof buffer)
+      return 1;
   }
 }
 

@@ -59,7 +59,7 @@ bool WriteEmptyRecordingFile(const std::string& path) {
   if (fd < 0)
     return false;
   const auto& bytes = EmptyRecordingWav();
-  const bool written = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+  const bool written = WriteAllToFd(fd, bytes.data(), bytes.size());
   const bool closed = ::close(fd) == 0;
   if (!written || !closed) {
     ::unlink(path.c_str());

@@ -121,22 +121,6 @@ struct CDescriptor {
   }
   int m_nFd;
 };
-
-// Reads exactly length bytes at offset; false on an error or an early end.
-bool ReadAt(int fd, void* to, std::size_t length, std::uint64_t offset) {
-  auto* out = static_cast<std::uint8_t*>(to);
-  while (length > 0) {
-    const ssize_t got = ::pread(fd, out, length, static_cast<off_t>(offset));
-    if (got < 0 && errno == EINTR)
-      continue;
-    if (got <= 0)
-      return false;
-    out += got;
-    length -= static_cast<std::size_t>(got);
-    offset += static_cast<std::uint64_t>(got);
-  }
-  return true;
-}
 } // namespace
 
 CProjectorMovie ReadProjectorMovie(const std::uint8_t* data, std::size_t size) {
@@ -166,7 +150,7 @@ CProjectorMovie ReadProjectorMovie(const std::string& path) {
   if (fileSize < kProjectorTrailerSize)
     return result;
   std::uint8_t trailer[kProjectorTrailerSize];
-  if (!ReadAt(in.m_nFd, trailer, kProjectorTrailerSize, fileSize - kProjectorTrailerSize)) {
+  if (!ReadAllFromFd(in.m_nFd, trailer, kProjectorTrailerSize, fileSize - kProjectorTrailerSize)) {
     result.m_eState = EProjectorMovie::Unreadable;
     result.m_strError = "cannot read the end of " + path;
     return result;
@@ -176,7 +160,7 @@ CProjectorMovie ReadProjectorMovie(const std::string& path) {
   if (!LocateMovie(trailer, fileSize, start, length, result))
     return result;
   result.m_movie.resize(length);
-  if (!ReadAt(in.m_nFd, result.m_movie.data(), length, start)) {
+  if (!ReadAllFromFd(in.m_nFd, result.m_movie.data(), length, start)) {
     result.m_movie.clear();
     result.m_eState = EProjectorMovie::Unreadable;
     result.m_strError = "cannot read the movie appended to " + path;
@@ -208,19 +192,17 @@ bool WriteProjectorTo(int fd, const std::string& playerPath, const std::vector<s
   }
   std::vector<char> buffer(1 << 16);
   for (;;) {
-    const ssize_t got = ::read(in.m_nFd, buffer.data(), buffer.size());
-    if (got < 0 && errno == EINTR)
-      continue;
+    const std::int64_t got = ReadFromFd(in.m_nFd, buffer.data(), buffer.size());
     if (got < 0) {
       error = "cannot read " + playerPath + ": " + std::strerror(errno);
       return false;
     }
-    if (got == 0)
-      break;
     if (!WriteAllToFd(fd, buffer.data(), static_cast<std::size_t>(got))) {
       error = "cannot write " + outPath + ": " + std::strerror(errno);
       return false;
     }
+    if (static_cast<std::size_t>(got) < buffer.size())
+      break;
   }
 
   const std::vector<std::uint8_t> payload = ProjectorPayload(movie);

@@ -9,6 +9,7 @@
 #include "platform/PrivateFolder.h"
 #include "platform/WaveFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -23,6 +24,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/types.h>
@@ -350,6 +352,69 @@ TEST(RegularFileReaders, RefuseWhatIsNotARegularFile) {
   CxImage image;
   EXPECT_TRUE(image.LoadFile(dir.Path("linked.jpg")));
   EXPECT_TRUE(CheckMediaFileSize(dir.Path("linked.jpg"), 1 << 20, 41, "Image Import").m_bAccepted);
+}
+
+// The read and write loops: at the descriptor's position or at an offset that leaves the
+// position alone, carrying on after short reads (a packet socket hands over one message a
+// read), stopping where the file ends.
+TEST(DescriptorLoops, ReadAndWriteWholeAtThePositionOrAtAnOffset) {
+  CTempDir dir;
+  WriteText(dir.Path("file"), "0123456789");
+  const int file = ::open(dir.Path("file").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(file, 0);
+  int packets[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, packets), 0);
+  ASSERT_EQ(::write(packets[1], "abcd", 4), 4);
+  ASSERT_EQ(::write(packets[1], "efghij", 6), 6);
+
+  struct SReadCase {
+    const char* m_name;
+    int m_nFd;
+    std::size_t m_nLength;
+    std::optional<std::uint64_t> m_offset;
+    std::int64_t m_nRead;
+    std::string m_strRead;
+    int m_nError;   // errno after a failed ReadAllFromFd
+    off_t m_nAfter; // the file's position afterwards, from 2
+  };
+  const SReadCase cases[] = {
+      {"from the position", file, 4, std::nullopt, 4, "2345", 0, 6},
+      {"at an offset", file, 3, 7, 3, "789", 0, 2},
+      {"the file ends first", file, 8, 6, 4, "6789", 0, 2},
+      {"from the position to the end", file, 20, std::nullopt, 8, "23456789", 0, 10},
+      {"in short reads", packets[0], 10, std::nullopt, 10, "abcdefghij", 0, 2},
+      {"no descriptor", -1, 4, std::nullopt, -1, "", EBADF, 2},
+  };
+  for (const SReadCase& c : cases) {
+    SCOPED_TRACE(c.m_name);
+    ASSERT_EQ(::lseek(file, 2, SEEK_SET), 2);
+    std::string read(c.m_nLength, '-');
+    const std::int64_t got = ReadFromFd(c.m_nFd, read.data(), read.size(), c.m_offset);
+    EXPECT_EQ(got, c.m_nRead);
+    EXPECT_EQ(read.substr(0, static_cast<std::size_t>(std::max<std::int64_t>(got, 0))), c.m_strRead);
+    EXPECT_EQ(::lseek(file, 0, SEEK_CUR), c.m_nAfter);
+    // The exact read agrees, and says why it fell short.
+    const bool whole = got == static_cast<std::int64_t>(c.m_nLength);
+    if (c.m_nFd != packets[0]) { // the packets are read once
+      ASSERT_EQ(::lseek(file, 2, SEEK_SET), 2);
+      errno = -1;
+      EXPECT_EQ(ReadAllFromFd(c.m_nFd, read.data(), read.size(), c.m_offset), whole);
+      if (!whole) {
+        EXPECT_EQ(errno, c.m_nError);
+      }
+    }
+  }
+  ::close(packets[0]);
+  ::close(packets[1]);
+
+  ASSERT_EQ(::lseek(file, 2, SEEK_SET), 2);
+  EXPECT_TRUE(WriteAllToFd(file, "ab", 2, 6));
+  EXPECT_EQ(::lseek(file, 0, SEEK_CUR), 2);
+  EXPECT_TRUE(WriteAllToFd(file, "xy", 2));
+  EXPECT_EQ(::lseek(file, 0, SEEK_CUR), 4);
+  EXPECT_FALSE(WriteAllToFd(-1, "xy", 2, 0));
+  ::close(file);
+  EXPECT_EQ(ReadText(dir.Path("file")), "01xy45ab89");
 }
 
 TEST(PrivateFolder, StaleTemporariesOfThisUserAreSweptTheRestIsLeft) {
