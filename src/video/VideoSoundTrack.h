@@ -3,6 +3,7 @@
 #include "model/MediaBytes.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,12 +27,17 @@ public:
   // No sound at all: the video gets no sound stream.
   bool IsEmpty() const { return m_sounds.empty(); }
 
-  // The first frameCount samples (per channel) of the track, interleaved stereo, each within
-  // [-1, 1]. A sound whose bytes cannot be decoded is left out and its name added to leftOut
+  // Decodes the sounds the first frameCount samples (per channel) of the track reach, each
+  // file once. A sound whose bytes cannot be decoded is left out and its name added to leftOut
   // (when given); false with a message when a sound's bytes cannot be read (the file they lie
   // in is gone or changed).
+  bool Decode(std::int64_t frameCount, std::string& error, std::vector<std::string>* leftOut = nullptr);
+  // count samples (per channel) of the decoded track from sample first on, interleaved stereo,
+  // each within [-1, 1]: a video's sound can be handed over piece by piece as its pictures go.
+  void MixPart(std::int64_t first, std::int64_t count, std::vector<float>& samples) const;
+  // Decode, then the first frameCount samples in one piece.
   bool Mix(std::int64_t frameCount, std::vector<float>& samples, std::string& error,
-           std::vector<std::string>* leftOut = nullptr) const;
+           std::vector<std::string>* leftOut = nullptr);
 
 private:
   struct CPlacedSound {
@@ -39,6 +45,7 @@ private:
     std::int64_t m_nStart = 0;
     bool m_bLoop = false;
     std::string m_strName;
+    std::shared_ptr<const std::vector<float>> m_pDecoded; // after Decode; null when left out
   };
 
   std::vector<CPlacedSound> m_sounds;

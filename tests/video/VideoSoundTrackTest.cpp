@@ -159,6 +159,30 @@ TEST_F(VideoSoundTrack, BackgroundSoundLoopsAsTheAlbumSays) {
   }
 }
 
+// Handed over piece by piece, as a video takes it with its pictures, the track is the same as
+// in one piece, whatever the pieces' length against the sounds' loops.
+TEST_F(VideoSoundTrack, PiecesJoinIntoTheWholeTrack) {
+  SetBackgroundSound(MakeTestWav(22050, 2, 5000), true);
+  AddPage(1.5);
+  SetPageSound(AddPage(1.5), "page.wav", MakeTestWav(11025, 1, 8000));
+  CVideoSoundTrack track = Track();
+  const std::int64_t frames = 3 * kVideoSampleRate;
+  std::string error;
+  ASSERT_TRUE(track.Decode(frames, error)) << error;
+  std::vector<float> whole;
+  track.MixPart(0, frames, whole);
+  for (const std::int64_t piece : {std::int64_t{1}, std::int64_t{1601}, std::int64_t{1920}, frames / 3 + 7}) {
+    SCOPED_TRACE(piece);
+    std::vector<float> joined;
+    std::vector<float> part;
+    for (std::int64_t first = 0; first < frames; first += piece) {
+      track.MixPart(first, std::min(piece, frames - first), part);
+      joined.insert(joined.end(), part.begin(), part.end());
+    }
+    EXPECT_TRUE(joined == whole);
+  }
+}
+
 // Sounds that play together add up, and the sum stays within the range a sample can have.
 TEST_F(VideoSoundTrack, LoudSoundsTogetherAreClipped) {
   CVideoSoundTrack track;
