@@ -61,6 +61,16 @@ bool CPictureStore::Decode(int id, CPicture& picture) {
   return false;
 }
 
+void CPictureStore::KeepOnly(const std::vector<int>& ids) {
+  for (auto& [id, picture] : m_pictures) {
+    if (std::find(ids.begin(), ids.end(), id) != ids.end())
+      continue;
+    picture.m_bTried = false;
+    picture.m_decoded = QImage();
+    picture.m_sizes.clear();
+  }
+}
+
 QImage CPictureStore::Get(int id, QSize size) {
   CPicture& picture = m_pictures[id];
   if (!picture.m_bTried) {

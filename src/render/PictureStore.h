@@ -5,6 +5,7 @@
 #include <list>
 #include <map>
 #include <string>
+#include <vector>
 
 class CImageLibrary;
 
@@ -12,7 +13,8 @@ class CImageLibrary;
 // bytes of the library (not the movie's small copies). Each picture is decoded once, at the
 // smallest scale that still covers the largest size it will be shown at, and kept; a size
 // asked for is made from that with an area filter after halving (so fine detail shrinks to
-// its mean, never to moiré) and kept while it is among the few sizes last asked for. One store
+// its mean, never to moiré) and kept while it is among the few sizes last asked for, as long
+// as the picture is kept. One store
 // serves one thread; the library is only read.
 class CPictureStore {
 public:
@@ -24,6 +26,9 @@ public:
   // The picture at exactly that size, or at its decoded size when that is smaller; a null
   // image when the picture is not in the library or cannot be read (Error says why).
   QImage Get(int id, QSize size);
+  // Lets go of the pixels of every picture but those listed (the pictures on the stage now), so
+  // an album's pictures are not all held at once; one needed again is decoded again.
+  void KeepOnly(const std::vector<int>& ids);
   // Why the first picture that could not be had was left out; empty when none was.
   const std::string& Error() const { return m_strError; }
 

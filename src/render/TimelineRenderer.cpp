@@ -81,8 +81,12 @@ bool CTimelineRenderer::Draw(int frame, QImage& image) {
   QPainter painter(&image);
   painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
   painter.setClipRect(m_fit.StageRect());
-  for (const CPlacedObject& placed : shown)
+  std::vector<int> onStage;
+  for (const CPlacedObject& placed : shown) {
     DrawObject(painter, placed);
+    onStage.push_back(placed.m_nResourceId);
+  }
+  m_pictures.KeepOnly(onStage);
   m_lastShown = shown;
   m_bDrawn = true;
   return true;

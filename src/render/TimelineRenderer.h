@@ -21,7 +21,8 @@ class QPainter;
 // and texts from their glyph outlines. What only a movie has (the control panel, the
 // prints-purchase button, links) is left out.
 //
-// The album and the timeline are only read and must outlive the renderer. A renderer is used
+// The album is only read and must outlive the renderer; the timeline is read when the renderer
+// is made. Pictures are held while they are on the stage. A renderer is used
 // by one thread at a time and needs no application object; several renderers may draw the
 // same album on several threads at once.
 class CTimelineRenderer {

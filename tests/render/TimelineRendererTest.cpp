@@ -142,6 +142,12 @@ TEST_F(TimelineRenderer, ShrinksFineDetailToItsMeanWithoutMoire) {
   }
 }
 
+QByteArray Sha256(const QImage& frame) {
+  return QCryptographicHash::hash(
+      QByteArrayView(reinterpret_cast<const char*>(frame.constBits()), frame.sizeInBytes()),
+      QCryptographicHash::Sha256);
+}
+
 // The hash of each frame's pixels, drawn by a renderer of its own.
 std::vector<QByteArray> FrameHashes(const CSDAData& album, const CMovieTimeline& timeline) {
   CTimelineRenderer renderer(album, timeline, {192, 108});
@@ -149,9 +155,7 @@ std::vector<QByteArray> FrameHashes(const CSDAData& album, const CMovieTimeline&
   QImage frame;
   for (int i = 0; i < renderer.FrameCount(); ++i) {
     renderer.Draw(i, frame);
-    hashes.push_back(QCryptographicHash::hash(
-        QByteArrayView(reinterpret_cast<const char*>(frame.constBits()), frame.sizeInBytes()),
-        QCryptographicHash::Sha256));
+    hashes.push_back(Sha256(frame));
   }
   return hashes;
 }
@@ -184,6 +188,14 @@ TEST_F(TimelineRenderer, DrawsTheSameFramesOnSeveralThreads) {
   // The frames do differ from each other: the picture moves and the text fades in.
   EXPECT_NE(alone[2], alone[3]);
   EXPECT_NE(alone[14], alone[15]);
+
+  // The picture, let go of once the text's page took its place, is the same when drawn again.
+  CTimelineRenderer renderer(m_album, timeline, {192, 108});
+  QImage frame;
+  for (const int i : {2, 20, 2}) {
+    ASSERT_TRUE(renderer.Draw(i, frame));
+    EXPECT_EQ(Sha256(frame), alone[static_cast<std::size_t>(i)]) << "frame " << i;
+  }
 }
 
 } // namespace
