@@ -136,8 +136,14 @@ bool CSoundDecoding::Convert(const AVFrame* frame, std::vector<float>& samples) 
     const int result =
         swr_alloc_set_opts2(&m_pResample, &stereo, AV_SAMPLE_FMT_FLT, kVideoSampleRate, &in,
                             static_cast<AVSampleFormat>(frame->format), frame->sample_rate, 0, nullptr);
+    const bool mono = in.nb_channels == 1;
     av_channel_layout_uninit(&in);
-    if (result < 0 || swr_init(m_pResample) < 0)
+    if (result < 0)
+      return false;
+    // A mono sound plays at full level on both sides, as the movie plays it (the library's own
+    // mix would lower it by 3 dB).
+    static constexpr double kMonoToStereo[] = {1.0, 1.0};
+    if ((mono && swr_set_matrix(m_pResample, kMonoToStereo, 1) < 0) || swr_init(m_pResample) < 0)
       return false;
   }
   // A frame's samples, and at the end what the resampler still holds.
