@@ -1,7 +1,6 @@
 #include "model/AudioLibrary.h"
 
 #include "model/FileBytes.h"
-#include "model/LibraryElements.h"
 #include "model/MediaCache.h"
 #include "model/ModelPath.h"
 #include "model/SoundLength.h"
@@ -65,14 +64,6 @@ int CAudioLibrary::AddSoundFile(const std::string& path, int id, bool loop) {
   return stored;
 }
 
-std::unique_ptr<CAudioObject> CAudioLibrary::Take(int id, int* index) {
-  return TakeElement(m_sounds, id, index);
-}
-
-void CAudioLibrary::Insert(std::unique_ptr<CAudioObject> sound, int index) {
-  InsertElement(m_sounds, std::move(sound), index);
-}
-
 int CAudioLibrary::FindIdByFileName(const std::string& path) const {
   const std::string name = PathFileName(path);
   for (const auto& sound : m_sounds) {
@@ -80,15 +71,6 @@ int CAudioLibrary::FindIdByFileName(const std::string& path) const {
       return IdOf(*sound);
   }
   return -1;
-}
-
-CAudioObject* CAudioLibrary::Find(int id) const {
-  const auto key = static_cast<std::uint16_t>(id);
-  for (const auto& sound : m_sounds) {
-    if (sound->m_nId == key)
-      return sound.get();
-  }
-  return nullptr;
 }
 
 int CAudioLibrary::GetIdAt(int index) const {

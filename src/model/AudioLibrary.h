@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/LibraryElements.h"
 #include "model/MediaBytes.h"
 
 #include <cstdint>
@@ -71,7 +72,7 @@ public:
   int FindIdByFileName(const std::string& path) const;
 
   // Null when absent.
-  CAudioObject* Find(int id) const;
+  CAudioObject* Find(int id) const { return FindElement(m_sounds, id); }
   // -1 when the index is out of range.
   int GetIdAt(int index) const;
   int GetCount() const { return static_cast<int>(m_sounds.size()); }
@@ -82,9 +83,13 @@ public:
   int Remove(int id);
   // Takes the sound of that id out and hands it over, with the index it stood at when index
   // is given; null when absent.
-  std::unique_ptr<CAudioObject> Take(int id, int* index = nullptr);
+  std::unique_ptr<CAudioObject> Take(int id, int* index = nullptr) {
+    return TakeElement(m_sounds, id, index);
+  }
   // Puts a sound in at index (held within 0..count): what Take took goes back where it was.
-  void Insert(std::unique_ptr<CAudioObject> sound, int index);
+  void Insert(std::unique_ptr<CAudioObject> sound, int index) {
+    InsertElement(m_sounds, std::move(sound), index);
+  }
 
   // The MP3 bytes for the movie, at the sound's bit rate, mono or stereo: WAV sources are
   // encoded, MP3 sources encoded again. 1 done (a sound of neither format gives no bytes), -1

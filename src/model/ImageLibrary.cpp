@@ -1,7 +1,6 @@
 #include "model/ImageLibrary.h"
 
 #include "model/FileBytes.h"
-#include "model/LibraryElements.h"
 #include "model/MediaSpool.h"
 #include "model/ModelPath.h"
 #include "model/MoviePicture.h"
@@ -151,14 +150,6 @@ int CImageLibrary::AddPictureFile(const std::string& path, int id) {
   return id;
 }
 
-std::unique_ptr<CImageData> CImageLibrary::Take(int id, int* index) {
-  return TakeElement(m_images, id, index);
-}
-
-void CImageLibrary::Insert(std::unique_ptr<CImageData> image, int index) {
-  InsertElement(m_images, std::move(image), index);
-}
-
 int CImageLibrary::FindIdByFileName(const std::string& path) const {
   const std::string name = PathFileName(path);
   for (const auto& image : m_images) {
@@ -166,14 +157,6 @@ int CImageLibrary::FindIdByFileName(const std::string& path) const {
       return image->m_nId;
   }
   return -1;
-}
-
-CImageData* CImageLibrary::Find(int id) const {
-  for (const auto& image : m_images) {
-    if (image->m_nId == id)
-      return image.get();
-  }
-  return nullptr;
 }
 
 int CImageLibrary::GetIdAt(int index) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/LibraryElements.h"
 #include "model/MediaBytes.h"
 
 #include <cstdint>
@@ -60,7 +61,7 @@ public:
   int FindIdByFileName(const std::string& path) const;
 
   // Null when absent.
-  CImageData* Find(int id) const;
+  CImageData* Find(int id) const { return FindElement(m_images, id); }
   // -1 when the index is out of range.
   int GetIdAt(int index) const;
   int GetCount() const { return static_cast<int>(m_images.size()); }
@@ -82,9 +83,11 @@ public:
   int Remove(int id);
   // Takes the picture of that id out and hands it over, with the index it stood at when
   // index is given; null when absent.
-  std::unique_ptr<CImageData> Take(int id, int* index = nullptr);
+  std::unique_ptr<CImageData> Take(int id, int* index = nullptr) { return TakeElement(m_images, id, index); }
   // Puts a picture in at index (held within 0..count): what Take took goes back where it was.
-  void Insert(std::unique_ptr<CImageData> image, int index);
+  void Insert(std::unique_ptr<CImageData> image, int index) {
+    InsertElement(m_images, std::move(image), index);
+  }
   // Removes the picture whose file name is exactly name (letter case counts). 0 or -1.
   int RemoveByFileName(const std::string& name);
 

@@ -4,9 +4,17 @@
 #include <memory>
 #include <vector>
 
-// The moves the edit operations make in a media library's list of elements (pictures, sounds,
+// Finding, taking out and putting back an element of a media library's list (pictures, sounds,
 // texts), each element known by its m_nId. An id is compared as the element's id field holds it,
 // so a library of 16-bit ids finds 0xFFFF under -1 as well.
+
+// The element of that id; null when absent.
+template <typename T> T* FindElement(const std::vector<std::unique_ptr<T>>& elements, int id) {
+  const auto key = static_cast<decltype(T::m_nId)>(id);
+  const auto it = std::find_if(elements.begin(), elements.end(),
+                               [key](const std::unique_ptr<T>& element) { return element->m_nId == key; });
+  return it == elements.end() ? nullptr : it->get();
+}
 
 // Takes the element of that id out and hands it over, with the index it stood at when index is
 // given; null (index untouched) when absent.

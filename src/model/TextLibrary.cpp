@@ -1,6 +1,5 @@
 #include "model/TextLibrary.h"
 
-#include "model/LibraryElements.h"
 #include "platform/TextMeasure.h"
 
 #include <algorithm>
@@ -65,25 +64,8 @@ void CTextLibrary::Add(std::unique_ptr<CTextObject> text) {
     m_texts.push_back(std::move(text));
 }
 
-CTextObject* CTextLibrary::Find(int id) const {
-  const auto key = static_cast<std::uint16_t>(id);
-  for (const auto& text : m_texts) {
-    if (text->m_nId == key)
-      return text.get();
-  }
-  return nullptr;
-}
-
 int CTextLibrary::Remove(int id) {
   return Take(id) ? 1 : 0;
-}
-
-std::unique_ptr<CTextObject> CTextLibrary::Take(int id, int* index) {
-  return TakeElement(m_texts, id, index);
-}
-
-void CTextLibrary::Insert(std::unique_ptr<CTextObject> text, int index) {
-  InsertElement(m_texts, std::move(text), index);
 }
 
 CTextObject* CTextLibrary::GetAt(int index) const {

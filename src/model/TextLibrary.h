@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/LibraryElements.h"
 #include "model/ModelTypes.h"
 
 #include <cstdint>
@@ -61,14 +62,16 @@ public:
   // Takes the text.
   void Add(std::unique_ptr<CTextObject> text);
   // Ids compare as 16 bits. Null when absent.
-  CTextObject* Find(int id) const;
+  CTextObject* Find(int id) const { return FindElement(m_texts, id); }
   // 1 removed, 0 absent.
   int Remove(int id);
   // Takes the text of that id out and hands it over, with the index it stood at when index is
   // given; null when absent.
-  std::unique_ptr<CTextObject> Take(int id, int* index = nullptr);
+  std::unique_ptr<CTextObject> Take(int id, int* index = nullptr) { return TakeElement(m_texts, id, index); }
   // Puts a text in at index (held within 0..count): what Take took goes back where it was.
-  void Insert(std::unique_ptr<CTextObject> text, int index);
+  void Insert(std::unique_ptr<CTextObject> text, int index) {
+    InsertElement(m_texts, std::move(text), index);
+  }
   void RemoveAll() { m_texts.clear(); }
   int GetCount() const { return static_cast<int>(m_texts.size()); }
   // Null when the index is out of range.
