@@ -17,6 +17,8 @@
 namespace {
 
 constexpr int kTwips = 20;
+// The longest side, in pixels, a picture is made at for a frame.
+constexpr double kLargestSide = 32768;
 
 // A colour of the model or of the writer.
 template <typename Rgba> QColor ToQColor(const Rgba& c) {
@@ -106,8 +108,12 @@ QSize CTimelineRenderer::PictureSizeInFrame(const CPlacedObject& placed) const {
   const int width = images.GetTargetWidth(placed.m_nResourceId) * kTwips;
   const int height = images.GetTargetHeight(placed.m_nResourceId) * kTwips;
   const QTransform t = PlacementMatrix(placed, width, height) * m_fit.TwipsToFrame();
-  return {static_cast<int>(std::ceil((width + 1) * std::hypot(t.m11(), t.m12()))),
-          static_cast<int>(std::ceil((height + 1) * std::hypot(t.m21(), t.m22())))};
+  // Held to a size a picture can have, whatever scale a project file asks for.
+  auto pixels = [](double length) {
+    return static_cast<int>(std::clamp(std::ceil(length), 0.0, kLargestSide));
+  };
+  return {pixels((width + 1) * std::hypot(t.m11(), t.m12())),
+          pixels((height + 1) * std::hypot(t.m21(), t.m22()))};
 }
 
 void CTimelineRenderer::DrawPicture(QPainter& painter, const CPlacedObject& placed, int width, int height) {

@@ -105,6 +105,25 @@ TEST_F(TimelineRenderer, SaysWhenAFrameIsTheSameAsTheOneBefore) {
   EXPECT_EQ(frame, first);
 }
 
+// Scales no album would ask for (from a damaged project file) draw a frame all the same.
+TEST_F(TimelineRenderer, DrawsAbsurdScalesWithoutFailing) {
+  SetUpAlbum(m_album, 320, 240, 12, kBackground);
+  const int picture = AddJpeg(80, 60, {kRed, kRed, kRed, kRed});
+  for (const float scale : {1e30f, -1e30f, 1e-30f, 0.0f})
+    AddPicturePage(picture, 0.5, [scale](CSDAObject& o) {
+      o.m_fScaleX = scale;
+      o.m_fScaleY = -scale;
+      o.m_nSpin = kSpinAnticlockwise;
+    });
+  const CMovieTimeline timeline = TimelineOf(m_album);
+  CTimelineRenderer renderer(m_album, timeline, {160, 120});
+  QImage frame;
+  for (int i = 0; i < renderer.FrameCount(); i += 3)
+    renderer.Draw(i, frame);
+  EXPECT_EQ(frame.size(), QSize(160, 120));
+  EXPECT_EQ(renderer.Error(), "");
+}
+
 // A photo of fine stripes shown small: an area filter gives the stripes' mean grey all over,
 // where sampling them would leave bands of light and dark (moiré).
 TEST_F(TimelineRenderer, ShrinksFineDetailToItsMeanWithoutMoire) {
