@@ -159,6 +159,21 @@ TEST_F(VideoSoundTrack, BackgroundSoundLoopsAsTheAlbumSays) {
   }
 }
 
+// A looping sound placed again while it plays (the background music as a page's sound too) is
+// not started a second time: the movie plays it once, so the video is no louder there.
+TEST_F(VideoSoundTrack, LoopingSoundPlacedAgainPlaysOnce) {
+  SetBackgroundSound(MakeTestWav(22050, 2, 11025), true);
+  AddPage(1.0);
+  CSDAFrame* second = AddPage(1.0);
+  second->m_nSoundId = m_data.m_nBgSoundId;
+  second->m_strSoundFile = "music.wav";
+  const std::vector<float> mixed = Mix(2.0);
+  const auto half = static_cast<std::ptrdiff_t>(mixed.size() / 2);
+  const float first = *std::max_element(mixed.begin(), mixed.begin() + half);
+  const float later = *std::max_element(mixed.begin() + half, mixed.end());
+  EXPECT_NEAR(later, first, 0.01f);
+}
+
 // Handed over piece by piece, as a video takes it with its pictures, the track is the same as
 // in one piece, whatever the pieces' length against the sounds' loops.
 TEST_F(VideoSoundTrack, PiecesJoinIntoTheWholeTrack) {
