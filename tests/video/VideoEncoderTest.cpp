@@ -103,6 +103,37 @@ TEST(VideoEncoder, WritesWhatWasGiven) {
   }
 }
 
+// Colours are converted with the BT.709 coefficients the file's tags name, into studio range.
+TEST(VideoEncoder, ColoursAreBt709) {
+  const struct {
+    const char* name;
+    QColor colour;
+    CYuv expected;
+  } cases[] = {
+      {"red", QColor(255, 0, 0), {63, 102, 240}},        {"green", QColor(0, 255, 0), {173, 42, 26}},
+      {"blue", QColor(0, 0, 255), {32, 240, 118}},       {"grey", QColor(128, 128, 128), {126, 128, 128}},
+      {"white", QColor(255, 255, 255), {235, 128, 128}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CTempDir dir;
+    CVideoOptions options;
+    options.m_nWidth = 64;
+    options.m_nHeight = 64;
+    QImage picture(64, 64, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(c.colour);
+    CVideoEncoder encoder;
+    ASSERT_TRUE(encoder.Open(dir.Path("clip.mp4"), options)) << encoder.GetError();
+    ASSERT_TRUE(encoder.AddFrame(picture) && encoder.Finish()) << encoder.GetError();
+    CYuv yuv;
+    std::string error;
+    ASSERT_TRUE(DecodeMiddleOfFirstPicture(dir.Path("clip.mp4"), yuv, error)) << error;
+    EXPECT_NEAR(yuv.m_nY, c.expected.m_nY, 3);
+    EXPECT_NEAR(yuv.m_nCb, c.expected.m_nCb, 3);
+    EXPECT_NEAR(yuv.m_nCr, c.expected.m_nCr, 3);
+  }
+}
+
 // Whatever stops a video, nothing is left of it and what had the target's name stays as it was.
 TEST(VideoEncoder, FailuresLeaveNothing) {
   enum class EStep { kOpen, kEncode };

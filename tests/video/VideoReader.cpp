@@ -129,6 +129,46 @@ bool DecodeVideoSound(const std::string& path, std::vector<float>& samples, std:
   return ok;
 }
 
+bool DecodeMiddleOfFirstPicture(const std::string& path, CYuv& yuv, std::string& error) {
+  Input input;
+  if (!OpenInput(path, input, error))
+    return false;
+  const AVCodec* codec = nullptr;
+  const int video = av_find_best_stream(input.get(), AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
+  if (video < 0) {
+    error = "no video stream";
+    return false;
+  }
+  AVCodecContext* context = avcodec_alloc_context3(codec);
+  avcodec_parameters_to_context(context, input->streams[video]->codecpar);
+  AVPacket* packet = av_packet_alloc();
+  AVFrame* frame = av_frame_alloc();
+  bool got = false;
+  if (avcodec_open2(context, codec, nullptr) >= 0) {
+    bool ended = false;
+    while (!got && !ended) {
+      ended = av_read_frame(input.get(), packet) < 0;
+      if (ended || packet->stream_index == video)
+        avcodec_send_packet(context, ended ? nullptr : packet);
+      av_packet_unref(packet);
+      got = avcodec_receive_frame(context, frame) >= 0;
+    }
+  }
+  if (got && frame->format == AV_PIX_FMT_YUV420P) {
+    const int x = frame->width / 2;
+    const int y = frame->height / 2;
+    yuv.m_nY = frame->data[0][y * frame->linesize[0] + x];
+    yuv.m_nCb = frame->data[1][y / 2 * frame->linesize[1] + x / 2];
+    yuv.m_nCr = frame->data[2][y / 2 * frame->linesize[2] + x / 2];
+  } else {
+    error = got ? "the picture is not yuv420p" : "no picture decoded";
+  }
+  av_frame_free(&frame);
+  av_packet_free(&packet);
+  avcodec_free_context(&context);
+  return got && yuv.m_nY >= 0;
+}
+
 std::vector<std::string> TopLevelBoxes(const std::string& path) {
   std::vector<std::string> names;
   std::ifstream in(path, std::ios::binary);

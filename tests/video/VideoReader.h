@@ -29,5 +29,13 @@ bool ReadVideoFacts(const std::string& path, CVideoFacts& facts, std::string& er
 // The sound of the video at path decoded, as interleaved stereo floats at its own rate.
 bool DecodeVideoSound(const std::string& path, std::vector<float>& samples, std::string& error);
 
+// The Y, Cb and Cr values at the middle of the video's first picture (yuv420p).
+struct CYuv {
+  int m_nY = -1;
+  int m_nCb = -1;
+  int m_nCr = -1;
+};
+bool DecodeMiddleOfFirstPicture(const std::string& path, CYuv& yuv, std::string& error);
+
 // The four-letter names of the boxes at the top of an MP4 file, in their order.
 std::vector<std::string> TopLevelBoxes(const std::string& path);
