@@ -17,6 +17,14 @@ namespace {
 
 const TestBytes kEarlier = {'e', 'a', 'r', 'l', 'i', 'e', 'r'};
 
+CVideoOptions Options(int width, int height, bool sound) {
+  CVideoOptions options;
+  options.m_nWidth = width;
+  options.m_nHeight = height;
+  options.m_bSound = sound;
+  return options;
+}
+
 // Seconds of a quiet tone, interleaved stereo at the video's rate.
 std::vector<float> Tone(double seconds) {
   std::vector<float> samples(static_cast<std::size_t>(seconds * kVideoSampleRate) * kVideoChannels);
@@ -45,11 +53,8 @@ TEST(VideoEncoder, WritesWhatWasGiven) {
     SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.fps) + (c.sound ? " with sound" : ""));
     CTempDir dir;
     const std::string path = dir.Path(c.file);
-    CVideoOptions options;
-    options.m_nWidth = c.width;
-    options.m_nHeight = c.height;
+    CVideoOptions options = Options(c.width, c.height, c.sound);
     options.m_nFrameRate = c.fps;
-    options.m_bSound = c.sound;
     const int frames = 2 * c.fps;
     CVideoEncoder encoder;
     ASSERT_TRUE(encoder.Open(path, options)) << encoder.GetError();
@@ -117,9 +122,7 @@ TEST(VideoEncoder, ColoursAreBt709) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     CTempDir dir;
-    CVideoOptions options;
-    options.m_nWidth = 64;
-    options.m_nHeight = 64;
+    const CVideoOptions options = Options(64, 64, false);
     QImage picture(64, 64, QImage::Format_ARGB32_Premultiplied);
     picture.fill(c.colour);
     CVideoEncoder encoder;
@@ -162,10 +165,7 @@ TEST(VideoEncoder, FailuresLeaveNothing) {
       std::filesystem::create_directory(path);
     else
       WriteTestFile(path, kEarlier);
-    CVideoOptions options;
-    options.m_nWidth = c.width;
-    options.m_nHeight = c.height;
-    options.m_bSound = true;
+    const CVideoOptions options = Options(c.width, c.height, true);
     CVideoEncoder encoder;
     bool ok = true;
     {
@@ -201,10 +201,7 @@ TEST(VideoEncoder, StoppedPartWayLeavesNothing) {
     const std::string earlier = dir.Path("earlier.webm");
     WriteTestFile(earlier, kEarlier);
     for (const std::string& path : {dir.Path("new.mp4"), earlier}) {
-      CVideoOptions options;
-      options.m_nWidth = 320;
-      options.m_nHeight = 240;
-      options.m_bSound = true;
+      const CVideoOptions options = Options(320, 240, true);
       auto encoder = std::make_unique<CVideoEncoder>();
       ASSERT_TRUE(encoder->Open(path, options)) << encoder->GetError();
       for (int i = 0; i < 40; ++i)
@@ -241,10 +238,7 @@ TEST(VideoEncoder, RefusesPicturesAndSoundItCannotTake) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     CTempDir dir;
-    CVideoOptions options;
-    options.m_nWidth = 320;
-    options.m_nHeight = 240;
-    options.m_bSound = c.sound;
+    const CVideoOptions options = Options(320, 240, c.sound);
     CVideoEncoder encoder;
     ASSERT_TRUE(encoder.Open(dir.Path("clip.mp4"), options)) << encoder.GetError();
     EXPECT_FALSE(c.give(encoder));

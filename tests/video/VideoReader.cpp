@@ -7,6 +7,7 @@ extern "C" {
 }
 
 #include <fstream>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -36,6 +37,60 @@ bool OpenInput(const std::string& path, Input& input, std::string& error) {
   }
   return true;
 }
+
+// One stream of a file decoded picture by picture or piece of sound by piece.
+class CStreamDecoding {
+public:
+  CStreamDecoding() = default;
+  CStreamDecoding(const CStreamDecoding&) = delete;
+  CStreamDecoding& operator=(const CStreamDecoding&) = delete;
+  ~CStreamDecoding() { avcodec_free_context(&m_pContext); }
+
+  bool Open(const std::string& path, AVMediaType type, std::string& error) {
+    if (!OpenInput(path, m_input, error))
+      return false;
+    const AVCodec* codec = nullptr;
+    m_nStream = av_find_best_stream(m_input.get(), type, -1, -1, &codec, 0);
+    if (m_nStream < 0) {
+      error = "no such stream";
+      return false;
+    }
+    const AVStream* stream = m_input->streams[m_nStream];
+    m_pContext = avcodec_alloc_context3(codec);
+    avcodec_parameters_to_context(m_pContext, stream->codecpar);
+    m_pContext->pkt_timebase = stream->time_base;
+    if (avcodec_open2(m_pContext, codec, nullptr) < 0) {
+      error = "the decoder does not open";
+      return false;
+    }
+    return true;
+  }
+
+  // Hands each decoded frame to take until it returns false or the stream ends.
+  void ForEachFrame(const std::function<bool(const AVFrame&)>& take) {
+    AVPacket* packet = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+    bool more = true;
+    bool ended = false;
+    while (more && !ended) {
+      ended = av_read_frame(m_input.get(), packet) < 0;
+      if (ended || packet->stream_index == m_nStream)
+        avcodec_send_packet(m_pContext, ended ? nullptr : packet);
+      av_packet_unref(packet);
+      while (more && avcodec_receive_frame(m_pContext, frame) >= 0) {
+        more = take(*frame);
+        av_frame_unref(frame);
+      }
+    }
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+  }
+
+private:
+  Input m_input;
+  AVCodecContext* m_pContext = nullptr;
+  int m_nStream = -1;
+};
 
 } // namespace
 
@@ -82,91 +137,43 @@ bool ReadVideoFacts(const std::string& path, CVideoFacts& facts, std::string& er
 }
 
 bool DecodeVideoSound(const std::string& path, std::vector<float>& samples, std::string& error) {
-  Input input;
-  if (!OpenInput(path, input, error))
+  CStreamDecoding decoding;
+  if (!decoding.Open(path, AVMEDIA_TYPE_AUDIO, error))
     return false;
-  const AVCodec* codec = nullptr;
-  const int sound = av_find_best_stream(input.get(), AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
-  if (sound < 0) {
-    error = "no sound stream";
-    return false;
-  }
-  AVCodecContext* context = avcodec_alloc_context3(codec);
-  avcodec_parameters_to_context(context, input->streams[sound]->codecpar);
-  context->pkt_timebase = input->streams[sound]->time_base;
-  if (avcodec_open2(context, codec, nullptr) < 0) {
-    avcodec_free_context(&context);
-    error = "the sound decoder does not open";
-    return false;
-  }
-  AVPacket* packet = av_packet_alloc();
-  AVFrame* frame = av_frame_alloc();
   bool ok = true;
-  auto take = [&] {
-    while (avcodec_receive_frame(context, frame) >= 0) {
-      const bool planar = frame->format == AV_SAMPLE_FMT_FLTP;
-      if (frame->ch_layout.nb_channels != 2 || (!planar && frame->format != AV_SAMPLE_FMT_FLT)) {
-        error = "the sound is not float stereo";
-        ok = false;
-      }
-      for (int i = 0; ok && i < frame->nb_samples; ++i)
-        for (int c = 0; c < 2; ++c)
-          samples.push_back(planar ? reinterpret_cast<const float*>(frame->extended_data[c])[i]
-                                   : reinterpret_cast<const float*>(frame->extended_data[0])[2 * i + c]);
-      av_frame_unref(frame);
+  decoding.ForEachFrame([&](const AVFrame& frame) {
+    const bool planar = frame.format == AV_SAMPLE_FMT_FLTP;
+    if (frame.ch_layout.nb_channels != 2 || (!planar && frame.format != AV_SAMPLE_FMT_FLT)) {
+      error = "the sound is not float stereo";
+      return ok = false;
     }
-  };
-  while (ok && av_read_frame(input.get(), packet) >= 0) {
-    if (packet->stream_index == sound && avcodec_send_packet(context, packet) >= 0)
-      take();
-    av_packet_unref(packet);
-  }
-  avcodec_send_packet(context, nullptr);
-  take();
-  av_frame_free(&frame);
-  av_packet_free(&packet);
-  avcodec_free_context(&context);
+    for (int i = 0; i < frame.nb_samples; ++i)
+      for (int c = 0; c < 2; ++c)
+        samples.push_back(planar ? reinterpret_cast<const float*>(frame.extended_data[c])[i]
+                                 : reinterpret_cast<const float*>(frame.extended_data[0])[2 * i + c]);
+    return true;
+  });
   return ok;
 }
 
 bool DecodeMiddleOfFirstPicture(const std::string& path, CYuv& yuv, std::string& error) {
-  Input input;
-  if (!OpenInput(path, input, error))
+  CStreamDecoding decoding;
+  if (!decoding.Open(path, AVMEDIA_TYPE_VIDEO, error))
     return false;
-  const AVCodec* codec = nullptr;
-  const int video = av_find_best_stream(input.get(), AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
-  if (video < 0) {
-    error = "no video stream";
-    return false;
-  }
-  AVCodecContext* context = avcodec_alloc_context3(codec);
-  avcodec_parameters_to_context(context, input->streams[video]->codecpar);
-  AVPacket* packet = av_packet_alloc();
-  AVFrame* frame = av_frame_alloc();
-  bool got = false;
-  if (avcodec_open2(context, codec, nullptr) >= 0) {
-    bool ended = false;
-    while (!got && !ended) {
-      ended = av_read_frame(input.get(), packet) < 0;
-      if (ended || packet->stream_index == video)
-        avcodec_send_packet(context, ended ? nullptr : packet);
-      av_packet_unref(packet);
-      got = avcodec_receive_frame(context, frame) >= 0;
+  error = "no picture decoded";
+  decoding.ForEachFrame([&](const AVFrame& frame) {
+    if (frame.format != AV_PIX_FMT_YUV420P) {
+      error = "the picture is not yuv420p";
+      return false;
     }
-  }
-  if (got && frame->format == AV_PIX_FMT_YUV420P) {
-    const int x = frame->width / 2;
-    const int y = frame->height / 2;
-    yuv.m_nY = frame->data[0][y * frame->linesize[0] + x];
-    yuv.m_nCb = frame->data[1][y / 2 * frame->linesize[1] + x / 2];
-    yuv.m_nCr = frame->data[2][y / 2 * frame->linesize[2] + x / 2];
-  } else {
-    error = got ? "the picture is not yuv420p" : "no picture decoded";
-  }
-  av_frame_free(&frame);
-  av_packet_free(&packet);
-  avcodec_free_context(&context);
-  return got && yuv.m_nY >= 0;
+    const int x = frame.width / 2;
+    const int y = frame.height / 2;
+    yuv.m_nY = frame.data[0][y * frame.linesize[0] + x];
+    yuv.m_nCb = frame.data[1][y / 2 * frame.linesize[1] + x / 2];
+    yuv.m_nCr = frame.data[2][y / 2 * frame.linesize[2] + x / 2];
+    return false;
+  });
+  return yuv.m_nY >= 0;
 }
 
 std::vector<std::string> TopLevelBoxes(const std::string& path) {
