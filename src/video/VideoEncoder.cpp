@@ -125,10 +125,16 @@ bool CVideoEncoder::OpenVideo(EVideoContainer container) {
     av_dict_set(&options, "profile", "high", 0);
   }
   const int result = avcodec_open2(m_pVideo, codec, &options);
+  // A setting the encoder did not take is left in the dictionary: the video would not be made
+  // as its quality says.
+  const AVDictionaryEntry* ignored = av_dict_get(options, "", nullptr, AV_DICT_IGNORE_SUFFIX);
+  const std::string ignoredName = ignored != nullptr ? ignored->key : "";
   av_dict_free(&options);
   if (result < 0)
     return Fail(std::string("The video encoder ") + name + " could not be started: " + AvErrorText(result) +
                 ".");
+  if (!ignoredName.empty())
+    return Fail(std::string("The video encoder ") + name + " does not take the setting " + ignoredName + ".");
 
   m_pPicture->format = m_pVideo->pix_fmt;
   m_pPicture->width = m_pVideo->width;
