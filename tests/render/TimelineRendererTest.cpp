@@ -81,6 +81,30 @@ TEST_F(TimelineRenderer, FitsTheCanvasInTheFrameOverTheBackground) {
   }
 }
 
+// The background picture fills the canvas behind the pages; what only a movie has (the
+// control panel in the top right corner, the prints-purchase button at the bottom) is not drawn.
+TEST_F(TimelineRenderer, DrawsTheBackgroundPictureButNotTheMoviesControls) {
+  constexpr std::uint32_t kGreen = 0x40A040;
+  SetUpAlbum(m_album, 320, 240, 12, kBackground);
+  const int background = AddJpeg(64, 48, {kGreen, kGreen, kGreen, kGreen});
+  m_album.m_nBgPictureId = background;
+  m_album.m_nBgPictureWidth = 320;
+  m_album.m_nBgPictureHeight = 240;
+  const int picture = AddJpeg(80, 60, {kRed, kRed, kRed, kRed});
+  AddPicturePage(picture, 1.0);
+  m_album.m_bControlPanel = 1;
+  m_album.m_bImageLink = 1;
+  m_album.m_nImageLinkId = picture;
+  const CMovieTimeline timeline = TimelineOf(m_album);
+  CTimelineRenderer renderer(m_album, timeline, {320, 240});
+  QImage frame;
+  ASSERT_TRUE(renderer.Draw(0, frame));
+  EXPECT_TRUE(Near(At(frame, 160, 120), kRed, 8)) << "the page's picture";
+  EXPECT_TRUE(Near(At(frame, 20, 20), kGreen, 8)) << "the background picture";
+  EXPECT_TRUE(Near(At(frame, 320 - 52, 13), kGreen, 8)) << "where the control panel would be";
+  EXPECT_TRUE(Near(At(frame, 160, 220), kGreen, 8)) << "where the prints-purchase button would be";
+}
+
 // A frame that looks like the one drawn before is not drawn again: a still page's second frame,
 // not a moving picture's.
 TEST_F(TimelineRenderer, SaysWhenAFrameIsTheSameAsTheOneBefore) {
