@@ -42,11 +42,11 @@ EVideoContainer VideoContainerOf(std::string_view path) {
 
 CVideoCodecSettings VideoCodecSettings(EVideoContainer container, EVideoQuality quality) {
   // Chosen from encodes of the same ten seconds of an album (two photos slowly zoomed, a
-  // cross-fade) at 1280x720, 30 frames a second, on two cores. x264 (size, processor time,
-  // PSNR): veryfast/26 537 KB 4.6 s 34.4 dB; fast/23 1137 KB 11.8 s 36.9 dB (medium/23 made
-  // 1211 KB in 14.2 s for 37.0 dB); slow/20 1743 KB 18.2 s 37.9 dB (medium/20 was larger and
-  // worse). VP9 at the realtime deadline: 8/40 597 KB 4.0 s 34.4 dB; 6/32 958 KB 6.7 s 36.5 dB
-  // (7/32 was larger for less); 6/28 1314 KB 7.6 s 37.1 dB.
+  // cross-fade) at 1280x720, 30 frames a second, on two cores (slidewright_bench_video prints
+  // them). x264 (size, processor time, PSNR): veryfast/26 537 KB 6.3 s 34.4 dB; fast/23 1137 KB
+  // 12.1 s 36.9 dB (medium/23 made 1211 KB for 37.0 dB, a fifth slower); slow/20 1743 KB 21.3 s
+  // 37.9 dB (medium/20 was larger and worse). VP9 at the realtime deadline: 8/40 597 KB 5.2 s
+  // 34.4 dB; 6/32 958 KB 6.8 s 36.5 dB (7/32 was larger for less); 6/28 1314 KB 7.9 s 37.1 dB.
   static constexpr std::array<CVideoCodecSettings, 3> kX264 = {{
       {26, "veryfast", 0},
       {23, "fast", 0},
