@@ -18,7 +18,8 @@ constexpr std::size_t kHeadBytes = 128 * 1024; // Exif segments are at most 64 K
 // Reads up to nLimit bytes from the start of the file (0: all of it) into bytes, appending to
 // what is there; false when the file cannot be read.
 bool ReadFileBytes(const std::string& path, std::vector<std::uint8_t>& bytes, std::size_t nLimit) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Only a regular file: a FIFO named like a photo would hold a thumbnail worker for ever.
+  const int fd = OpenRegularFile(path);
   if (fd < 0)
     return false;
   bool ok = true;

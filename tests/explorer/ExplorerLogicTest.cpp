@@ -3,6 +3,7 @@
 // text, the cell geometry, the organizer's style codes, the order F6 visits the panes in, and
 // the thumbnails with their caches.
 #include "ExifFixture.h"
+#include "FifoGuard.h"
 #include "ScopedEnv.h"
 #include "TempDir.h"
 #include "TestBytes.h"
@@ -395,6 +396,13 @@ TEST(Thumbnail, LargePhotosAreFittedAndKeepTheirSizeInTheDetails) {
     EXPECT_FALSE(none.m_details.m_bLoaded) << name;
     EXPECT_TRUE(none.m_rgb.empty());
   }
+
+  // A FIFO named like a photo has no thumbnail and does not wait for a writer.
+  ASSERT_EQ(mkfifo(dir.Path("fifo.jpg").c_str(), 0600), 0);
+  SThumbnail fromFifo;
+  EXPECT_TRUE(ReturnsWithoutAWriter(dir.Path("fifo.jpg"),
+                                    [&] { fromFifo = MakeThumbnail(dir.Path("fifo.jpg"), 100); }));
+  EXPECT_FALSE(fromFifo.m_details.m_bLoaded);
 }
 
 TEST(Thumbnail, EveryKindOfPictureInTheFolderIsListedWithItsThumbnail) {
