@@ -57,12 +57,34 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
   new CEncoderVersionLabel(
       encoder, QStringLiteral("Movies' sounds are encoded by the LAME MP3 encoder version %1."), this);
   layout->addWidget(encoder);
-  auto* notice = new QLabel(QStringLiteral("Photographs, texts and sounds made into movies.\n"
-                                           "Copyright the Slidewright developers. Free software: see the "
-                                           "licence installed with the program."),
-                            this);
+  auto* notice =
+      new QLabel(QStringLiteral("Photographs, texts and sounds made into movies and videos.\n"
+                                "Copyright the Slidewright developers. Free software under the GNU "
+                                "General Public License, version 3 or any later version: see the "
+                                "licence installed with the program."),
+                 this);
   notice->setWordWrap(true);
   layout->addWidget(notice);
+  auto* partsLabel = new QLabel(QStringLiteral("Built with these components and their licences:"), this);
+  layout->addWidget(partsLabel);
+  auto* parts = new QPlainTextEdit(this);
+  parts->setObjectName(QStringLiteral("components"));
+  parts->setReadOnly(true);
+  parts->setMinimumSize(420, 160);
+  partsLabel->setBuddy(parts);
+  parts->setAccessibleName(partsLabel->text());
+  parts->setPlainText(QStringLiteral("Qt 6 (LGPL-3.0)\n"
+                                     "FFmpeg's libraries, built with x264 (GPL-2.0-or-later)\n"
+                                     "libvpx (BSD-3-Clause) and Opus (BSD-3-Clause)\n"
+                                     "LAME (LGPL-2.0-or-later)\n"
+                                     "FreeType (FTL or GPL-2.0), HarfBuzz (MIT), Fontconfig (MIT)\n"
+                                     "libjpeg-turbo (IJG, BSD-3-Clause), libheif (LGPL-3.0), "
+                                     "libwebp (BSD-3-Clause), LibTIFF (libtiff), Little CMS (MIT)\n"
+                                     "libcurl (curl), pugixml (MIT), SQLite (public domain), "
+                                     "libsodium (ISC), zlib (Zlib), Boost (BSL-1.0)\n"
+                                     "Ruffle, the movie player of the preview and of published pages "
+                                     "(MIT or Apache-2.0)"));
+  layout->addWidget(parts);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   layout->addWidget(buttons);

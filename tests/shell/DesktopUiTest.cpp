@@ -561,7 +561,8 @@ TEST(DesktopAccessibility, EveryControlHasTheNameAPersonSees) {
   COptionsSheet sheet(run.m_app.Document(), run.Frame().View(), run.m_dialogs);
   sheet.show();
   CAboutLameDlg about;
-  std::vector<QWidget*> windows = {&run.Frame(), &sheet, &about};
+  CAboutDlg aboutProgram;
+  std::vector<QWidget*> windows = {&run.Frame(), &sheet, &about, &aboutProgram};
   for (QWidget* window : windows) {
     for (QWidget* widget : window->findChildren<QWidget*>()) {
       QString name = widget->accessibleName();
