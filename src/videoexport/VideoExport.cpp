@@ -1,0 +1,180 @@
+#include "videoexport/VideoExport.h"
+
+#include "generate/MovieTimeline.h"
+#include "model/SDAData.h"
+#include "platform/CxImage.h"
+#include "render/DisplayList.h"
+#include "render/TimelineRenderer.h"
+#include "video/VideoEncoder.h"
+#include "video/VideoSoundTrack.h"
+
+#include <QImage>
+#include <algorithm>
+#include <chrono>
+#include <set>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The progress is told at each hundredth of the frames and at least this often.
+constexpr auto kProgressEvery = std::chrono::milliseconds(200);
+constexpr std::int64_t kProgressSteps = 100;
+
+// True when every picture the movie places can be read and decoded; else false with the
+// first one's reason, naming it. Each is decoded at the smallest scale its decoder has, which
+// reads all of its data: a picture cut short is found here, before a frame is drawn.
+bool CheckPictures(const CSDAData& album, const CMovieTimeline& timeline, std::string& error) {
+  const CImageLibrary& images = album.m_movie.GetImages();
+  const CDisplayList list(timeline, [&images](int id) { return images.Find(id) != nullptr; });
+  std::set<int> ids;
+  for (const CPlacedObject& placed : list.AllPlacements())
+    ids.insert(placed.m_nResourceId);
+  for (const int id : ids) {
+    const CImageData& image = *images.Find(id);
+    std::vector<std::uint8_t> bytes;
+    if (!image.ReadJpeg(bytes, error))
+      return false;
+    CxImage decoded;
+    if (!decoded.LoadMemory(bytes, 1, 1)) {
+      error = "The picture \"" + image.m_strFileName + "\" is damaged and cannot be shown.";
+      return false;
+    }
+  }
+  return true;
+}
+
+// Times the frames and tells the progress now and then, and always at the end.
+class CProgressTeller {
+public:
+  CProgressTeller(const VideoExportProgress& progress, std::int64_t frames) : m_progress(progress) {
+    m_state.m_nFrames = frames;
+  }
+
+  void FrameDone(bool drawn) {
+    ++m_state.m_nFrame;
+    if (drawn)
+      ++m_state.m_nDrawn;
+    const Clock::time_point now = Clock::now();
+    const bool step = m_state.m_nFrame * kProgressSteps / m_state.m_nFrames !=
+                      (m_state.m_nFrame - 1) * kProgressSteps / m_state.m_nFrames;
+    if (!step && now - m_lastTold < kProgressEvery)
+      return;
+    const double seconds = std::chrono::duration<double>(now - m_start).count();
+    if (seconds > 0) {
+      m_state.m_dFramesPerSecond = static_cast<double>(m_state.m_nFrame) / seconds;
+      m_state.m_dSecondsLeft =
+          static_cast<double>(m_state.m_nFrames - m_state.m_nFrame) / m_state.m_dFramesPerSecond;
+    }
+    Tell(now);
+  }
+
+  void Tell(Clock::time_point now = Clock::now()) {
+    m_lastTold = now;
+    if (m_progress)
+      m_progress(m_state);
+  }
+
+private:
+  const VideoExportProgress& m_progress;
+  CVideoExportProgress m_state;
+  Clock::time_point m_start = Clock::now();
+  Clock::time_point m_lastTold = m_start;
+};
+
+// The sample of the video's sound at which a frame of the video starts.
+std::int64_t SampleAtFrame(std::int64_t frame, int frameRate) {
+  return frame * kVideoSampleRate / frameRate;
+}
+
+} // namespace
+
+bool ExportVideo(const CSDAData& album, const CRegistrySettings& settings, const CVideoExportRequest& request,
+                 const VideoExportProgress& progress, const std::atomic<bool>& cancel, bool& cancelled,
+                 std::string& error) {
+  cancelled = false;
+  error.clear();
+  CVideoOptions options = request.m_options;
+  if (!CheckVideoOptions(request.m_strOutput, options, error))
+    return false;
+  const int movieRate = album.GetFrameRate();
+  if (movieRate <= 0) {
+    error = "The album's frame rate " + std::to_string(movieRate) + " is not usable.";
+    return false;
+  }
+
+  const CMovieTimeline timeline = BuildTimeline(album, request.m_nFirstPage, request.m_nLastPage, settings);
+  if (!CheckPictures(album, timeline, error)) {
+    error = "The video was not made: " + error;
+    return false;
+  }
+  CTimelineRenderer renderer(album, timeline, QSize(options.m_nWidth, options.m_nHeight));
+  const std::int64_t movieFrames = renderer.FrameCount();
+  const int videoRate = options.m_nFrameRate;
+  // The video lasts as long as the movie: frame k, at k / videoRate seconds, shows the movie's
+  // frame at that time, and the last one starts before the movie ends.
+  const std::int64_t videoFrames = (movieFrames * videoRate + movieRate - 1) / movieRate;
+  const std::int64_t soundSamples = movieFrames * kVideoSampleRate / movieRate;
+
+  CVideoSoundTrack sound = CVideoSoundTrack::FromTimeline(timeline, album.m_movie.GetSounds(), movieRate);
+  options.m_bSound = !sound.IsEmpty();
+  if (options.m_bSound && !sound.Decode(soundSamples, error)) {
+    error = "The video was not made: " + error;
+    return false;
+  }
+
+  CVideoEncoder encoder;
+  if (!encoder.Open(request.m_strOutput, options)) {
+    error = encoder.GetError();
+    return false;
+  }
+  CProgressTeller teller(progress, videoFrames);
+  teller.Tell();
+  QImage image;
+  std::vector<float> samples;
+  std::int64_t soundDone = 0;
+  std::int64_t shown = -1; // the movie frame the last picture showed
+  for (std::int64_t k = 0; k < videoFrames; ++k) {
+    if (cancel.load()) {
+      encoder.Cancel();
+      cancelled = true;
+      error = "The video was cancelled.";
+      return false;
+    }
+    const auto movieFrame = static_cast<int>(std::min(k * movieRate / videoRate, movieFrames - 1));
+    bool drawn = false;
+    bool added = true;
+    if (movieFrame != shown && renderer.Draw(movieFrame, image)) {
+      drawn = true;
+      added = encoder.AddFrame(image);
+    } else {
+      added = encoder.RepeatFrame();
+    }
+    shown = movieFrame;
+    if (!renderer.Error().empty()) {
+      encoder.Cancel();
+      error = "The video was not made: " + renderer.Error();
+      return false;
+    }
+    if (added && options.m_bSound) {
+      const std::int64_t until = k + 1 == videoFrames ? soundSamples : SampleAtFrame(k + 1, videoRate);
+      if (until > soundDone) {
+        sound.MixPart(soundDone, until - soundDone, samples);
+        added = encoder.AddSound(samples);
+        soundDone = until;
+      }
+    }
+    if (!added) {
+      error = encoder.GetError();
+      encoder.Cancel();
+      return false;
+    }
+    teller.FrameDone(drawn);
+  }
+  if (!encoder.Finish()) {
+    error = encoder.GetError();
+    return false;
+  }
+  return true;
+}
