@@ -39,6 +39,19 @@ public:
     return false;
   }
   virtual bool ChooseFolder(std::string_view /*title*/, std::string& /*folder*/) { return false; }
+  // The save-file prompt of a file the program makes from the album (a video): filter lists the
+  // kinds offered as "MP4 video (*.mp4);;WebM video (*.webm)", the first one the default, and a
+  // name typed without an extension gets the chosen kind's. Cancels where there is no person.
+  virtual bool ChooseExportFile(std::string_view /*title*/, std::string_view /*filter*/,
+                                std::string& /*path*/) {
+    return false;
+  }
+  // A message with two answers named by their buttons (accept, reject); true for accept. By
+  // default the OK/Cancel question's OK.
+  virtual bool AskTwoWay(std::string_view caption, std::string_view text, std::string_view /*accept*/,
+                         std::string_view /*reject*/) {
+    return AskOkCancel(caption, text);
+  }
   // colour is a project colour, 0x00BBGGRR.
   virtual bool ChooseColour(std::uint32_t& /*colour*/) { return false; }
   virtual bool ChooseFont(CFontChoice& /*font*/) { return false; }

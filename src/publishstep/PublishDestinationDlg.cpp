@@ -45,10 +45,17 @@ CPublishDestinationDlg::CPublishDestinationDlg(QWidget* parent) : QDialog(parent
             "the necessary .html code for local viewing, copying to CD, publishing to other web "
             "servers or for attachment and distribution via email.",
             this));
-  // The two choices sit in two frames: one group keeps them exclusive.
+  m_pVideo = new QRadioButton("Video file", this);
+  m_pVideo->setAccessibleName("Video file");
+  layout->addWidget(Group("Make a Video of the Photo Album", m_pVideo,
+                          "Slidewright can also make your photo album into an MP4 or WebM video file, "
+                          "to play on computers, phones and televisions or to upload to video sites.",
+                          this));
+  // The choices sit in frames of their own: one group keeps them exclusive.
   auto* choice = new QButtonGroup(this);
   choice->addButton(m_pService, kService);
   choice->addButton(m_pFolder, kFolder);
+  choice->addButton(m_pVideo, kVideo);
   m_pService->setChecked(true);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   buttons->button(QDialogButtonBox::Ok)->setAccessibleName("OK");
@@ -59,9 +66,11 @@ CPublishDestinationDlg::CPublishDestinationDlg(QWidget* parent) : QDialog(parent
 }
 
 int CPublishDestinationDlg::Destination() const {
+  if (m_pVideo->isChecked())
+    return kVideo;
   return m_pFolder->isChecked() ? kFolder : kService;
 }
 
 void CPublishDestinationDlg::SetDestination(int destination) {
-  (destination == kFolder ? m_pFolder : m_pService)->setChecked(true);
+  (destination == kFolder ? m_pFolder : destination == kVideo ? m_pVideo : m_pService)->setChecked(true);
 }

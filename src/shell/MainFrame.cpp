@@ -23,6 +23,7 @@
 #include "shell/ProjectCommands.h"
 #include "shell/SlidewrightApp.h"
 #include "shell/WebLinks.h"
+#include "videodlg/VideoExportCommand.h"
 #include "wizard/FlashWizardSheet.h"
 #include "wizard/SlidewrightWelcome.h"
 #include "wizard/WizardSteps.h"
@@ -111,6 +112,7 @@ CMainFrame::CMainFrame(CSlidewrightApp& app) : m_app(app) {
       connect(publish, &CFlashWizardPublish::OpenWebPage, this,
               [this](const QString& page) { m_app.OpenWebPage(page.toStdString()); });
       connect(publish, &CFlashWizardPublish::OpenAccountPreferences, this, &CMainFrame::AccountPreferences);
+      connect(publish, &CFlashWizardPublish::ExportVideo, this, &CMainFrame::ExportVideo);
     }
     if (auto* done = qobject_cast<CFlashWizardDone*>(m_pView->Sheet()->Page(i))) {
       done->SetDialogs(&app.Dialogs());
@@ -155,6 +157,7 @@ void CMainFrame::CreateActions() {
   m_pSave = make("&Save", "Save the album", QKeySequence::Save);
   m_pSave->setIcon(Icon("save"));
   m_pSaveAs = make("Save &As...", "Save the album under a new name");
+  m_pExportVideo = make("&Export Video...", "Make the album into an MP4 or WebM video file");
   m_pExit = make("E&xit", "Quit the program; asks to save the album");
   m_pUndo = make("&Undo", "Take back the last change", QKeySequence(Qt::CTRL | Qt::Key_Z));
   m_pRedo = make("&Redo", "Make the change taken back again", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
@@ -195,6 +198,7 @@ void CMainFrame::CreateActions() {
   connect(m_pOpen, &QAction::triggered, &m_app, &CSlidewrightApp::FileOpen);
   connect(m_pSave, &QAction::triggered, &m_app, &CSlidewrightApp::FileSave);
   connect(m_pSaveAs, &QAction::triggered, &m_app, &CSlidewrightApp::FileSaveAs);
+  connect(m_pExportVideo, &QAction::triggered, this, &CMainFrame::ExportVideo);
   connect(m_pExit, &QAction::triggered, this, &QWidget::close);
   connect(m_pPreview, &QAction::triggered, &m_app, &CSlidewrightApp::PreviewCurrentProject);
   connect(m_pUndo, &QAction::triggered, this, &CMainFrame::Undo);
@@ -229,6 +233,8 @@ void CMainFrame::CreateMenus() {
   m_pFileMenu->addSeparator();
   m_pFileMenu->addAction(m_pSave);
   m_pFileMenu->addAction(m_pSaveAs);
+  m_pFileMenu->addSeparator();
+  m_pFileMenu->addAction(m_pExportVideo);
   m_pRecentSeparator = m_pFileMenu->addSeparator();
   m_pRecentPlaceholder = m_pFileMenu->addAction(QStringLiteral("Recent File"));
   m_pRecentPlaceholder->setEnabled(false);
@@ -341,7 +347,7 @@ void CMainFrame::RefreshDocument() {
 
 void CMainFrame::RefreshCommands() {
   const bool enabled = m_app.FileCommandsEnabled();
-  for (QAction* action : {m_pNew, m_pOpen, m_pSave, m_pSaveAs, m_pPreview})
+  for (QAction* action : {m_pNew, m_pOpen, m_pSave, m_pSaveAs, m_pExportVideo, m_pPreview})
     action->setEnabled(enabled);
   RefreshRecentFiles();
   RefreshEditMenu();
@@ -407,6 +413,18 @@ void CMainFrame::MovieRedirector() {
   std::string target = album.m_strRedirectTarget;
   if (AskRedirect(this, url, target))
     SetMovieRedirect(m_app.Document(), url, target);
+}
+
+void CMainFrame::ExportVideo() {
+  if (!m_app.FileCommandsEnabled())
+    return;
+  // Open Video hands the file to the desktop's player, as web pages go to its browser.
+  RunVideoExport(
+      m_app.Document(), m_app.Dialogs(),
+      [this](const std::string& file) {
+        m_app.OpenWebPage(QUrl::fromLocalFile(QString::fromStdString(file)).toString().toStdString());
+      },
+      this);
 }
 
 void CMainFrame::Preferences() {

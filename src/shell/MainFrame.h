@@ -48,6 +48,8 @@ public:
   void ToggleControlPanel();
   void SetPanelStyle(int style);
   void MovieRedirector();
+  // File › Export Video: the album made into a video file.
+  void ExportVideo();
   void Preferences();
   // The preferences opened on their Account page (the publish step asks for it when the account
   // is missing).
@@ -98,6 +100,7 @@ private:
   QAction* m_pOpen = nullptr;
   QAction* m_pSave = nullptr;
   QAction* m_pSaveAs = nullptr;
+  QAction* m_pExportVideo = nullptr;
   QAction* m_pExit = nullptr;
   QAction* m_pUndo = nullptr;
   QAction* m_pRedo = nullptr;

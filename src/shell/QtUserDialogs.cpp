@@ -2,6 +2,7 @@
 
 #include "model/ModelPath.h"
 #include "model/ProjectName.h"
+#include "qtcommon/ControlSearch.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -10,6 +11,7 @@
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 const char kProjectFileFilter[] = "Korvel Slidewright Files (*.sdw);;Older Slidewright Files (*.sda)";
 const char kReplaceQuestion[] = "%1 already exists.\nDo you want to replace it?";
@@ -72,6 +74,45 @@ bool CQtUserDialogs::ChooseOpenFile(std::string_view title, std::string_view fil
     return false;
   path = chosen.toStdString();
   return true;
+}
+
+bool CQtUserDialogs::ChooseExportFile(std::string_view title, std::string_view filter, std::string& path) {
+  const QStringList kinds = Q(filter).split(QStringLiteral(";;"), Qt::SkipEmptyParts);
+  QFileDialog dialog(m_pParent, Q(title), QString::fromStdString(path), Q(filter));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  // The kind of the proposed file is chosen first; a name typed without an extension gets the
+  // chosen kind's, so the dialog's question before replacing a file names the file written.
+  const auto suffixOf = [](const QString& kind) {
+    const qsizetype star = kind.indexOf(QStringLiteral("(*."));
+    return star < 0 ? QString()
+                    : kind.mid(star + 3).section(QLatin1Char(')'), 0, 0).section(QLatin1Char(' '), 0, 0);
+  };
+  const QString proposed = QFileInfo(QString::fromStdString(path)).suffix();
+  for (const QString& kind : kinds)
+    if (suffixOf(kind).compare(proposed, Qt::CaseInsensitive) == 0)
+      dialog.selectNameFilter(kind);
+  dialog.setDefaultSuffix(suffixOf(dialog.selectedNameFilter()));
+  QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                   [&dialog, suffixOf](const QString& kind) { dialog.setDefaultSuffix(suffixOf(kind)); });
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    return false;
+  path = dialog.selectedFiles().front().toStdString();
+  return true;
+}
+
+bool CQtUserDialogs::AskTwoWay(std::string_view caption, std::string_view text, std::string_view accept,
+                               std::string_view reject) {
+  QMessageBox box(QMessageBox::Information, Q(caption), Q(text), QMessageBox::NoButton, m_pParent);
+  box.setAccessibleName(Q(caption));
+  QPushButton* yes = box.addButton(Q(accept), QMessageBox::AcceptRole);
+  yes->setAccessibleName(WithoutMnemonics(Q(accept)));
+  QPushButton* no = box.addButton(Q(reject), QMessageBox::RejectRole);
+  no->setAccessibleName(WithoutMnemonics(Q(reject)));
+  box.setDefaultButton(yes);
+  box.setEscapeButton(no);
+  box.exec();
+  return box.clickedButton() == yes;
 }
 
 bool CQtUserDialogs::ChooseFolder(std::string_view title, std::string& folder) {

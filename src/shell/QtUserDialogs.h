@@ -17,6 +17,9 @@ public:
   bool ChooseSaveFile(std::string_view title, std::string& path) override;
   bool ChooseOpenFile(std::string_view title, std::string_view filter, std::string& path) override;
   bool ChooseFolder(std::string_view title, std::string& folder) override;
+  bool ChooseExportFile(std::string_view title, std::string_view filter, std::string& path) override;
+  bool AskTwoWay(std::string_view caption, std::string_view text, std::string_view accept,
+                 std::string_view reject) override;
   bool ChooseColour(std::uint32_t& colour) override;
   bool ChooseFont(CFontChoice& font) override;
   void BeginWait() override;

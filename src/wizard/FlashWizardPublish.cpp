@@ -194,6 +194,11 @@ void CFlashWizardPublish::Publish() {
     backToReady(nullptr);
     return;
   }
+  if (destination.Destination() == CPublishDestinationDlg::kVideo) {
+    backToReady(nullptr);
+    emit ExportVideo();
+    return;
+  }
   CWizardDoc& document = View().Document();
   const CRegistrySettings& settings = document.GetSettings();
   CPublishJob job;

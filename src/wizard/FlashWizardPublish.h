@@ -62,6 +62,8 @@ signals:
   void OpenWebPage(const QString& path);
   // The preferences on their Account page, modal: the account is missing for a publication.
   void OpenAccountPreferences();
+  // The Video file destination was chosen: the album is to be made into a video file instead.
+  void ExportVideo();
   // The size has been measured (made tells whether the movie could be made).
   void SizeMeasured(bool made);
   // A publication has started (its worker not yet running) or ended (the page shows the end).

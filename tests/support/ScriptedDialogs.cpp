@@ -30,6 +30,10 @@ bool CScriptedDialogs::ChooseOpenFile(std::string_view title, std::string_view f
   return true;
 }
 
+bool CScriptedDialogs::ChooseExportFile(std::string_view title, std::string_view filter, std::string& path) {
+  return ChooseOpenFile(title, filter, path);
+}
+
 bool CScriptedDialogs::ChooseFolder(std::string_view, std::string& folder) {
   if (m_strFolder.empty())
     return false;

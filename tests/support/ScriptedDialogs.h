@@ -17,6 +17,7 @@ public:
   EAnswer AskYesNoCancel(std::string_view caption, std::string_view text) override;
   bool ChooseSaveFile(std::string_view title, std::string& path) override;
   bool ChooseOpenFile(std::string_view title, std::string_view filter, std::string& path) override;
+  bool ChooseExportFile(std::string_view title, std::string_view filter, std::string& path) override;
   bool ChooseFolder(std::string_view title, std::string& folder) override;
   bool ChooseColour(std::uint32_t& colour) override;
 
