@@ -29,6 +29,7 @@ int RunSound(std::span<const std::string_view> args);
 int RunProjectInfo(std::span<const std::string_view> args);
 int RunProjectConvert(std::span<const std::string_view> args);
 int RunGenerate(std::span<const std::string_view> args);
+int RunVideo(std::span<const std::string_view> args);
 int RunAlbum(std::span<const std::string_view> args);
 int RunPublish(std::span<const std::string_view> args);
 int RunEmail(std::span<const std::string_view> args);

@@ -3,10 +3,12 @@
 #include "generate/Mp3Encoder.h"
 #include "model/LegacyProject.h"
 #include "model/ProjectFile.h"
+#include "model/SDAData.h"
 #include "platform/FileIo.h"
 #include "swf/SwfDiagnostics.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <iostream>
 
@@ -42,4 +44,31 @@ void CCliDialogs::ShowMessage(std::string_view caption, std::string_view text, E
   if (m_bCaption)
     std::cerr << caption << ": ";
   std::cerr << text << "\n";
+}
+
+namespace {
+bool ParsePage(std::string_view text, int& page) {
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, page);
+  return ec == std::errc() && ptr == end && !text.empty() && page >= 1;
+}
+} // namespace
+
+bool ParsePageRange(std::string_view text, int& first, int& last) {
+  const std::size_t dash = text.find('-');
+  if (dash == std::string_view::npos) {
+    if (!ParsePage(text, first))
+      return false;
+    last = first;
+    return true;
+  }
+  return ParsePage(text.substr(0, dash), first) && ParsePage(text.substr(dash + 1), last) && first <= last;
+}
+
+bool PagesWithinAlbum(std::string_view command, const CSDAData& data, int first, int last) {
+  if (first == -1 || last <= data.GetPageCount())
+    return true;
+  std::cerr << command << ": the album has " << data.GetPageCount() << " pages; --pages asks for page "
+            << last << "\n";
+  return false;
 }

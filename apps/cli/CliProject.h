@@ -23,6 +23,13 @@ public:
 bool LoadCliProject(std::string_view command, const std::string& path, CSDAData& data,
                     bool keepOldForm = false);
 
+// "FIRST-LAST" or a single "N" (then first and last are N), pages counted from 1 as the
+// commands take them; false for anything else, or a range that ends before it starts.
+bool ParsePageRange(std::string_view text, int& first, int& last);
+// True when the album has the pages first to last (counted from 1; first -1: the whole album);
+// else says on stderr how many it has and returns false.
+bool PagesWithinAlbum(std::string_view command, const CSDAData& data, int first, int last);
+
 // The dialogs of a command without a window: messages go to stderr prefixed by the command
 // (and the caption, when it adds something), questions are cancelled, no file is chosen.
 class CCliDialogs : public IUserDialogs {

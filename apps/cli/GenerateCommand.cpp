@@ -8,7 +8,6 @@
 #include "swf/SwfDiagnostics.h"
 
 #include <cerrno>
-#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <iostream>
@@ -18,24 +17,6 @@
 
 namespace {
 constexpr const char* kName = "slidewright-cli generate";
-
-bool ParsePage(std::string_view text, int& page) {
-  const char* end = text.data() + text.size();
-  const auto [ptr, ec] = std::from_chars(text.data(), end, page);
-  return ec == std::errc() && ptr == end && !text.empty() && page >= 1;
-}
-
-// "FIRST-LAST" or a single "N", pages counted from 1.
-bool ParsePages(std::string_view text, int& first, int& last) {
-  const std::size_t dash = text.find('-');
-  if (dash == std::string_view::npos) {
-    if (!ParsePage(text, first))
-      return false;
-    last = first;
-    return true;
-  }
-  return ParsePage(text.substr(0, dash), first) && ParsePage(text.substr(dash + 1), last) && first <= last;
-}
 
 // Shows how far the pictures and sounds are on one terminal line, when there is a terminal.
 class CTerminalProgress {
@@ -81,7 +62,7 @@ int RunGenerate(std::span<const std::string_view> args) {
       }
       const std::string_view value = args[++i];
       if (args[i - 1] == "--pages") {
-        if (!ParsePages(value, first, last)) {
+        if (!ParsePageRange(value, first, last)) {
           std::cerr << kName << ": --pages takes FIRST-LAST or N, pages counted from 1 (see --help)\n";
           return kCliUsage;
         }
@@ -110,11 +91,8 @@ int RunGenerate(std::span<const std::string_view> args) {
   CSDAData data;
   if (!LoadCliProject(kName, input, data))
     return kCliFailed;
-  if (first != -1 && last > data.GetPageCount()) {
-    std::cerr << kName << ": the album has " << data.GetPageCount() << " pages; --pages asks for page "
-              << last << "\n";
+  if (!PagesWithinAlbum(kName, data, first, last))
     return kCliUsage;
-  }
   if (data.m_movie.GetSounds().GetCount() > 0 && FindMp3Encoder().empty()) {
     std::cerr << kName
               << ": the album has sounds, but the MP3 encoder \"lame\" is neither beside "

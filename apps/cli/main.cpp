@@ -125,6 +125,33 @@ constexpr std::array kCommands = {
                 "a picture or sound of the album could not be had or the movie could not be\n"
                 "written, 2 bad usage.\n",
                 RunGenerate, "-o --output --pages"},
+    CCliCommand{"video", "make a video file (MP4 or WebM) of the album",
+                "Usage: slidewright-cli video PROJECT -o OUT.mp4|OUT.webm [--size WxH|720p|1080p|4k]\n"
+                "                             [--fps N] [--quality draft|normal|high] [--pages FIRST-LAST]\n"
+                "\n"
+                "Makes a video of the album as its movie plays: the pages with their pictures,\n"
+                "texts, effects and sounds, fitted into the video's size over the background\n"
+                "colour (the control panel and links, which a video cannot click, are left\n"
+                "out). An .mp4 holds H.264 and AAC, a .webm VP9 and Opus; an album without\n"
+                "sound gives a video without a sound stream. Progress is shown on a terminal.\n"
+                "OUT appears only once it is complete: Ctrl+C stops the video and leaves\n"
+                "nothing, and an earlier file of that name as it was.\n"
+                "\n"
+                "  -o, --output OUT       the video file to write (.mp4 or .webm)\n"
+                "  --size WxH|720p|1080p|4k\n"
+                "                         the picture size, even numbers (default 720p, 1280x720)\n"
+                "  --fps N                frames a second: 25, 30 or 60 (default 30)\n"
+                "  --quality Q            draft (fast, larger), normal or high (slow, smaller)\n"
+                "                         (default normal)\n"
+                "  --pages FIRST-LAST     only these pages, counted from 1 (or one page N)\n"
+                "\n"
+                "A picture of the album that cannot be read stops the video before anything is\n"
+                "written.\n"
+                "\n"
+                "Exit status: 0 done, 1 the project could not be read, an option's value is\n"
+                "not usable, a picture or sound could not be had or the video could not be\n"
+                "written, 2 bad usage, 130 stopped by Ctrl+C (SIGINT), 143 stopped by SIGTERM.\n",
+                RunVideo, "-o --output --size --fps --quality --pages"},
     CCliCommand{"album", "build a whole album from photographs in one of the album styles",
                 "Usage: slidewright-cli album --style NAME|CODE [--title TEXT] [--canvas WxH]\n"
                 "                             -o ALBUM.sdw [--generate OUT.swf] PHOTO...\n"

@@ -47,6 +47,7 @@ TEST(FailedWriteCli, EveryCommandKeepsTheEarlierOutputWhenItsWriteFails) {
        "File too large"},
       {{"album", "--style", "0", "-o", kOut, photo}, ".sdw", "could not be saved"},
       {{"generate", project, "-o", kOut}, ".swf", "File too large"},
+      {{"video", project, "-o", kOut, "--size", "64x48"}, ".mp4", "File too large"},
       {{"convert", project, "-o", kOut}, ".sdw", "cannot write the project file"},
       {{"picture", "convert", photo, kOut}, ".jpg", "File too large"},
       {{"sound", "encode", sound, kOut}, ".mp3", "File too large"},

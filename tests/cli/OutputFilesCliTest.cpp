@@ -36,6 +36,7 @@ TEST(OutputFilesCli, NoCommandWritesOverOneOfItsInputs) {
   ASSERT_TRUE(WriteFileBytes(sound, MakeTestWav(22050, 1, 500)));
   fs::create_symlink(project, dir.Path("link.sdw"));
   fs::create_hard_link(project, dir.Path("hard.sdw"));
+  fs::create_symlink(project, dir.Path("link.mp4"));
   fs::create_directory(dir.Path("sub"));
   fs::create_symlink(photo, dir.Path("photo-link.jpg"));
   fs::create_symlink(sound, dir.Path("s-link.wav"));
@@ -63,6 +64,7 @@ TEST(OutputFilesCli, NoCommandWritesOverOneOfItsInputs) {
        photo,
        "are the same file"},
       {{"convert", project, "-o", dir.Path("link.sdw")}, project, "is the same file as"},
+      {{"video", project, "-o", dir.Path("link.mp4")}, project, "is the same file as"},
       {{"picture", "convert", photo, dir.Path("photo-link.jpg")}, photo, "is the same file as"},
       {{"sound", "encode", sound, dir.Path("s-link.wav")}, sound, "is the same file as"},
       {{"publish", project, "--folder", dir.Path("site")}, project, "is the same file as"},
