@@ -22,20 +22,29 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kProgressEvery = std::chrono::milliseconds(200);
 constexpr std::int64_t kProgressSteps = 100;
 
+constexpr const char* kCancelled = "The video was cancelled.";
+
 // True when every picture the movie places can be read and decoded; else false with the
 // first one's reason, naming it. Each is decoded at the smallest scale its decoder has, which
-// reads all of its data: a picture cut short is found here, before a frame is drawn.
-bool CheckPictures(const CSDAData& album, const CMovieTimeline& timeline, std::string& error) {
+// reads all of its data: a picture cut short is found here, before a frame is drawn. Stops
+// (false, error empty) when cancel is set.
+bool CheckPictures(const CSDAData& album, const CMovieTimeline& timeline, const std::atomic<bool>& cancel,
+                   std::string& error) {
   const CImageLibrary& images = album.m_movie.GetImages();
   const CDisplayList list(timeline, [&images](int id) { return images.Find(id) != nullptr; });
   std::set<int> ids;
   for (const CPlacedObject& placed : list.AllPlacements())
     ids.insert(placed.m_nResourceId);
   for (const int id : ids) {
+    if (cancel.load())
+      return false;
     const CImageData& image = *images.Find(id);
     std::vector<std::uint8_t> bytes;
-    if (!image.ReadJpeg(bytes, error))
+    if (!image.ReadJpeg(bytes, error)) {
+      if (error.empty())
+        error = "The picture \"" + image.m_strFileName + "\" could not be read.";
       return false;
+    }
     CxImage decoded;
     if (!decoded.LoadMemory(bytes, 1, 1)) {
       error = "The picture \"" + image.m_strFileName + "\" is damaged and cannot be shown.";
@@ -105,8 +114,9 @@ bool ExportVideo(const CSDAData& album, const CRegistrySettings& settings, const
   }
 
   const CMovieTimeline timeline = BuildTimeline(album, request.m_nFirstPage, request.m_nLastPage, settings);
-  if (!CheckPictures(album, timeline, error)) {
-    error = "The video was not made: " + error;
+  if (!CheckPictures(album, timeline, cancel, error)) {
+    cancelled = error.empty();
+    error = cancelled ? kCancelled : "The video was not made: " + error;
     return false;
   }
   CTimelineRenderer renderer(album, timeline, QSize(options.m_nWidth, options.m_nHeight));
@@ -139,7 +149,7 @@ bool ExportVideo(const CSDAData& album, const CRegistrySettings& settings, const
     if (cancel.load()) {
       encoder.Cancel();
       cancelled = true;
-      error = "The video was cancelled.";
+      error = kCancelled;
       return false;
     }
     const auto movieFrame = static_cast<int>(std::min(k * movieRate / videoRate, movieFrames - 1));
