@@ -540,6 +540,22 @@ TEST_F(PublishStepUiTest, PublishesToAFolderAndStepFourKnowsItIsNoServiceAddress
   EXPECT_FALSE(m_pDoc->IsModified());
 }
 
+// The Video file destination hands the album to Export Video: nothing is published, and the
+// page is ready again.
+TEST_F(PublishStepUiTest, TheVideoFileDestinationAsksForAVideoAndPublishesNothing) {
+  ASSERT_NO_FATAL_FAILURE(Open("http://127.0.0.1:1/KorvelFlash/ProcessRequest.asp"));
+  QSignalSpy video(m_pPublish, &CFlashWizardPublish::ExportVideo);
+  PublishWith({Destination("Video file")});
+  EXPECT_EQ(video.count(), 1);
+  EXPECT_EQ(Sheet().ActiveIndex(), 2);
+  EXPECT_EQ(m_pPublish->State(), EPublishStepState::kReady);
+  EXPECT_EQ(m_pPublish->Worker(), nullptr);
+  EXPECT_TRUE(AlbumUnchanged());
+  EXPECT_FALSE(m_pDoc->IsModified());
+  EXPECT_TRUE(m_dialogs.m_messages.empty());
+  EXPECT_TRUE(m_opened.empty());
+}
+
 TEST_F(PublishStepUiTest, LeavingWhileTheSizeIsMeasuredIsRefusedAndANeverPublishedAlbumHasNothingToLaunch) {
   ASSERT_NO_FATAL_FAILURE(Open("http://127.0.0.1:1/KorvelFlash/ProcessRequest.asp"));
   QSignalSpy measured(m_pPublish, &CFlashWizardPublish::SizeMeasured);

@@ -1,15 +1,17 @@
 // The desktop program's windows as a person uses them, on Qt's offscreen platform: start-up
 // with and without a project (and the quick album wizard then), the wizard's buttons on each
 // step, the Edit menu's album commands, the toolbar and status bar, the file commands switched
-// off during long work, the help and web commands, the preferences, the about boxes, the save
-// picker's extension, and a name on every control.
+// off during long work, Export Video's dialog, the help and web commands, the preferences, the about boxes,
+// the save picker's extension, and a name on every control.
 #include "DesktopFixture.h"
 #include "ModalAnswers.h"
+#include "QtControls.h"
 #include "TestAlbum.h"
 #include "TestBytes.h"
 #include "model/ProjectFile.h"
 #include "model/SDAData.h"
 #include "platform/RegistrySettings.h"
+#include "publishstep/PublishDestinationDlg.h"
 #include "setup/AlbumWizardDlg.h"
 #include "shell/AboutBoxes.h"
 #include "shell/AppProfile.h"
@@ -18,6 +20,8 @@
 #include "shell/OptionsSheet.h"
 #include "shell/QtUserDialogs.h"
 #include "shell/SlidewrightApp.h"
+#include "videodlg/VideoExportDlg.h"
+#include "videodlg/VideoExportProgressDlg.h"
 #include "wizard/DecimalSpinCtrl.h"
 #include "wizard/FlashWizardPage.h"
 #include "wizard/FlashWizardSheet.h"
@@ -295,7 +299,8 @@ TEST(DesktopFileCommands, GreyedWhileLongWorkRuns) {
   CRunningApp run;
   CAppProfile(run.m_env.SettingsFile()).AddRecentFile(run.m_env.m_dir.Path("Earlier.sdw"));
   ASSERT_TRUE(run.m_app.Start(""));
-  const char* commands[] = {"New", "Open...", "Save", "Save As...", "Preview Current Project"};
+  const char* commands[] = {"New",        "Open...",         "Save",
+                            "Save As...", "Export Video...", "Preview Current Project"};
   for (const bool enabled : {false, true}) {
     SCOPED_TRACE(enabled ? "toggled back" : "toggled off");
     run.m_app.ToggleFileCommands();
@@ -328,6 +333,34 @@ TEST(DesktopFileCommands, SaveAsAndOpenGoThroughThePickers) {
   EXPECT_EQ(run.m_app.Document().GetData().m_bLoopMovie, 1);
   EXPECT_EQ(CAppProfile(run.m_env.SettingsFile()).RecentFiles(), std::vector<std::string>{path});
   EXPECT_TRUE(run.m_dialogs.m_messages.empty());
+}
+
+// File › Export Video, under Save As with its mnemonic, opens its dialog on the album's file
+// beside the project; Cancel there makes nothing.
+TEST(DesktopFileCommands, ExportVideoOpensItsDialogOnTheAlbumsFile) {
+  CRunningApp run;
+  ASSERT_TRUE(run.m_app.Start(""));
+  run.m_dialogs.m_strChosen = run.m_env.m_dir.Path("Holiday.sdw");
+  run.Action("Save As...").trigger();
+  QAction& exportVideo = run.Action("Export Video...");
+  EXPECT_EQ(exportVideo.text(), "&Export Video...");
+  const QList<QAction*> file = run.Frame().RecentMenuHolder()->actions();
+  const qsizetype saveAs = file.indexOf(&run.Action("Save As..."));
+  ASSERT_GE(saveAs, 0);
+  ASSERT_LT(saveAs + 2, file.size());
+  EXPECT_TRUE(file[saveAs + 1]->isSeparator());
+  EXPECT_EQ(file[saveAs + 2], &exportVideo);
+  QString proposed;
+  WhenModalOpens("Export Video", [&proposed](QDialog& dialog) {
+    proposed = FindControl<QLineEdit>(dialog, "File:")->text();
+    FindControl<QPushButton>(dialog, "Cancel")->click();
+  });
+  exportVideo.trigger();
+  EXPECT_TRUE(proposed.startsWith(QString::fromStdString(run.m_env.m_dir.Path(""))) &&
+              proposed.endsWith(QStringLiteral(".mp4")))
+      << proposed.toStdString();
+  EXPECT_TRUE(run.m_dialogs.m_messages.empty());
+  EXPECT_TRUE(run.m_dialogs.m_questions.empty());
 }
 
 // Step 1's album menu opens albums from the working folder and templates from the templates'
@@ -562,7 +595,11 @@ TEST(DesktopAccessibility, EveryControlHasTheNameAPersonSees) {
   sheet.show();
   CAboutLameDlg about;
   CAboutDlg aboutProgram;
-  std::vector<QWidget*> windows = {&run.Frame(), &sheet, &about, &aboutProgram};
+  CVideoExportDlg video(run.m_dialogs, run.m_env.m_dir.Path("Trip.mp4"), run.m_env.m_dir.Path());
+  CVideoExportProgressDlg videoProgress(nullptr, QStringLiteral("Trip.mp4"));
+  CPublishDestinationDlg destination;
+  std::vector<QWidget*> windows = {&run.Frame(), &sheet,         &about,      &aboutProgram,
+                                   &video,       &videoProgress, &destination};
   for (QWidget* window : windows) {
     for (QWidget* widget : window->findChildren<QWidget*>()) {
       QString name = widget->accessibleName();
