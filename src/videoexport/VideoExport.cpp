@@ -7,6 +7,7 @@
 #include "render/TimelineRenderer.h"
 #include "video/VideoEncoder.h"
 #include "video/VideoSoundTrack.h"
+#include "videoexport/VideoTiming.h"
 
 #include <QImage>
 #include <algorithm>
@@ -92,11 +93,6 @@ private:
   Clock::time_point m_lastTold = m_start;
 };
 
-// The sample of the video's sound at which a frame of the video starts.
-std::int64_t SampleAtFrame(std::int64_t frame, int frameRate) {
-  return frame * kVideoSampleRate / frameRate;
-}
-
 } // namespace
 
 bool ExportVideo(const CSDAData& album, const CRegistrySettings& settings, const CVideoExportRequest& request,
@@ -122,10 +118,8 @@ bool ExportVideo(const CSDAData& album, const CRegistrySettings& settings, const
   CTimelineRenderer renderer(album, timeline, QSize(options.m_nWidth, options.m_nHeight));
   const std::int64_t movieFrames = renderer.FrameCount();
   const int videoRate = options.m_nFrameRate;
-  // The video lasts as long as the movie: frame k, at k / videoRate seconds, shows the movie's
-  // frame at that time, and the last one starts before the movie ends.
-  const std::int64_t videoFrames = (movieFrames * videoRate + movieRate - 1) / movieRate;
-  const std::int64_t soundSamples = movieFrames * kVideoSampleRate / movieRate;
+  const std::int64_t videoFrames = VideoFrameCount(movieFrames, movieRate, videoRate);
+  const std::int64_t soundSamples = MovieSamples(movieFrames, movieRate, kVideoSampleRate);
 
   CVideoSoundTrack sound = CVideoSoundTrack::FromTimeline(timeline, album.m_movie.GetSounds(), movieRate);
   options.m_bSound = !sound.IsEmpty();
@@ -152,7 +146,8 @@ bool ExportVideo(const CSDAData& album, const CRegistrySettings& settings, const
       error = kCancelled;
       return false;
     }
-    const auto movieFrame = static_cast<int>(std::min(k * movieRate / videoRate, movieFrames - 1));
+    const auto movieFrame =
+        static_cast<int>(std::min(MovieFrameOf(k, movieRate, videoRate), movieFrames - 1));
     bool drawn = false;
     bool added = true;
     if (movieFrame != shown && renderer.Draw(movieFrame, image)) {
@@ -168,7 +163,8 @@ bool ExportVideo(const CSDAData& album, const CRegistrySettings& settings, const
       return false;
     }
     if (added && options.m_bSound) {
-      const std::int64_t until = k + 1 == videoFrames ? soundSamples : SampleAtFrame(k + 1, videoRate);
+      const std::int64_t until =
+          k + 1 == videoFrames ? soundSamples : SamplesBefore(k + 1, videoRate, kVideoSampleRate);
       if (until > soundDone) {
         sound.MixPart(soundDone, until - soundDone, samples);
         added = encoder.AddSound(samples);
