@@ -2,9 +2,10 @@
 // windows: the quick album wizard opens at start, the organizer picks six photos, then the four
 // steps: the album named by typing (saved without a file dialog), a title and a control panel, a
 // page's duration and text (undone and done again), the preview, the service account set in the
-// preferences, publishing to the service and to a folder and their addresses. Quitting asks to
-// save; the saved project, the service's publication and the published page are then checked
-// from outside the program.
+// preferences, publishing to the service and to a folder and their addresses, and File › Export
+// Video making the album into an MP4 beside its project. Quitting asks to save; the saved
+// project, the service's publication, the published page and the video are then checked from
+// outside the program.
 // With SLIDEWRIGHT_WALK_SHOTS=DIR the walk also keeps a picture of each window in DIR.
 #include "HostdProcess.h"
 #include "Process.h"
@@ -140,6 +141,15 @@ std::string WalkScript(const std::string& folder, const std::string& serviceAddr
          // Step 4: the page's address.
          "expect Presentation URL | /\n" +
          grab("step4-done") +
+         // The album as a video: its file proposed beside the project, made quickly, then
+         // the message's Close.
+         "press Export Video...\n"
+         "wait-window Export Video\n"
+         "choose Frame Rate: | 25\n"
+         "choose Quality: | Draft\n" +
+         grab("export-video") +
+         "click Export\n"
+         "answer Close\n"
          "quit\n"
          "answer Yes\n";
 }
@@ -233,6 +243,12 @@ TEST(DesktopWalk, APersonMakesPreviewsPublishesAndSavesAnAlbum) {
   for (const nlohmann::json& object : first["objects"])
     texts += object["kind"] == "text" && object["text"] == "Hello from the river" ? 1 : 0;
   EXPECT_EQ(texts, 1) << first.dump(1);
+
+  // The video beside the project is an MP4.
+  std::ifstream video(dir.Path("Town Walk.mp4"), std::ios::binary);
+  char head[8] = {};
+  video.read(head, sizeof head);
+  EXPECT_EQ(std::string(head + 4, 4), "ftyp");
 
   // The published page plays the movie: points over the player show the photos' colours.
   std::vector<std::pair<int, int>> points;
