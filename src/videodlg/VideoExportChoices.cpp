@@ -2,6 +2,7 @@
 
 #include "model/ModelPath.h"
 #include "platform/StringTable.h"
+#include "videodlg/VideoExportTexts.h"
 
 #include <array>
 #include <filesystem>
@@ -47,9 +48,9 @@ std::string Trimmed(std::string_view text) {
   return std::string(text.substr(first, last + 1 - first));
 }
 
-CVideoExportCheck Refused(std::string message) {
+CVideoExportCheck Refused(std::string_view message) {
   CVideoExportCheck check;
-  check.m_strError = std::move(message);
+  check.m_strError = message;
   return check;
 }
 
@@ -95,39 +96,38 @@ std::string DefaultVideoFile(const CAlbumPlace& place) {
 CVideoExportCheck CheckVideoExport(const CVideoExportChoices& choices, std::string_view folder) {
   std::string file = Trimmed(choices.m_strFile);
   if (file.empty())
-    return Refused("Please enter the name of the video file.");
+    return Refused(kVideoNoName);
   if (file.front() != '/') {
     if (folder.empty() || folder.front() != '/')
-      return Refused("Please enter the video file's full path, beginning with /.");
+      return Refused(kVideoNoFullPath);
     file = WithoutTrailingSeparator(std::string(folder)) + (folder == "/" ? "" : "/") + file;
   }
   const std::size_t slash = file.rfind('/');
   const std::string name = file.substr(slash + 1);
   if (name.empty() || name == "." || name == "..")
-    return Refused("Please enter the name of the video file after its folder.");
+    return Refused(kVideoNoNameAfterFolder);
   const std::size_t dot = name.rfind('.');
   if (dot == 0)
-    return Refused("Please enter a name for the video before its extension.");
+    return Refused(kVideoNoNameBeforeExtension);
   if (dot == std::string::npos)
     file += ".mp4";
   else if (VideoContainerOf(name) == EVideoContainer::kNone)
-    return Refused("A video is saved as an MP4 (.mp4) or a WebM (.webm) file: \"" + name +
-                   "\" ends otherwise. Please end the file name with .mp4 or .webm.");
+    return Refused(FormatText(kVideoWrongKind, {name}));
   if (!InRange(choices.m_nSize, VideoSizeChoices()))
-    return Refused("Please choose the video's size from the list.");
+    return Refused(kVideoNoSize);
   if (!InRange(choices.m_nFrameRate, VideoFrameRateChoices()))
-    return Refused("Please choose the video's frame rate from the list.");
+    return Refused(kVideoNoFrameRate);
   if (!InRange(choices.m_nQuality, VideoQualityChoices()))
-    return Refused("Please choose the video's quality from the list.");
+    return Refused(kVideoNoQuality);
 
   namespace fs = std::filesystem;
   std::error_code error;
   const std::string parent = slash == 0 ? std::string("/") : file.substr(0, slash);
   if (!fs::is_directory(parent, error))
-    return Refused("The folder \"" + parent + "\" does not exist. Please choose a folder that does.");
+    return Refused(FormatText(kVideoNoFolder, {parent}));
   const fs::file_status status = fs::status(file, error);
   if (fs::is_directory(status))
-    return Refused("\"" + file + "\" is a folder. Please enter a name for the video file.");
+    return Refused(FormatText(kVideoIsFolder, {file}));
 
   CVideoExportCheck check;
   check.m_options.m_nWidth = VideoSizeChoices()[static_cast<std::size_t>(choices.m_nSize)].m_nWidth;

@@ -25,6 +25,26 @@ inline constexpr std::string_view kVideoReady = "The video is ready.";
 inline constexpr std::string_view kOpenVideo = "&Open Video";
 inline constexpr std::string_view kCloseVideoMessage = "&Close";
 inline constexpr std::string_view kVideoFailed = "The video could not be made.";
+inline constexpr std::string_view kVideoNoAlbumCopy = "The album could not be copied for the video.";
+
+// What the checks of the dialog's fields say; %s is the file, its name or its folder.
+inline constexpr std::string_view kVideoNoName = "Please enter the name of the video file.";
+inline constexpr std::string_view kVideoNoFullPath =
+    "Please enter the video file's full path, beginning with /.";
+inline constexpr std::string_view kVideoNoNameAfterFolder =
+    "Please enter the name of the video file after its folder.";
+inline constexpr std::string_view kVideoNoNameBeforeExtension =
+    "Please enter a name for the video before its extension.";
+inline constexpr std::string_view kVideoWrongKind = "A video is saved as an MP4 (.mp4) or a WebM (.webm) "
+                                                    "file: \"%s\" ends otherwise. Please end the file name "
+                                                    "with .mp4 or .webm.";
+inline constexpr std::string_view kVideoNoFolder =
+    "The folder \"%s\" does not exist. Please choose a folder that does.";
+inline constexpr std::string_view kVideoIsFolder =
+    "\"%s\" is a folder. Please enter a name for the video file.";
+inline constexpr std::string_view kVideoNoSize = "Please choose the video's size from the list.";
+inline constexpr std::string_view kVideoNoFrameRate = "Please choose the video's frame rate from the list.";
+inline constexpr std::string_view kVideoNoQuality = "Please choose the video's quality from the list.";
 
 // The question before a video replaces a file of its name.
 std::string ReplaceVideoQuestion(std::string_view file);

@@ -1,6 +1,7 @@
 #include "videodlg/VideoExportWorker.h"
 
 #include "model/SDAData.h"
+#include "videodlg/VideoExportTexts.h"
 
 CVideoExportWorker::CVideoExportWorker(std::unique_ptr<CSDAData> album, CRegistrySettings settings,
                                        CVideoExportRequest request, std::shared_ptr<std::atomic<bool>> cancel,
@@ -18,7 +19,7 @@ CVideoExportWorker::~CVideoExportWorker() {
 
 void CVideoExportWorker::run() {
   if (!m_pAlbum) {
-    m_strError = "The album could not be copied for the video.";
+    m_strError = kVideoNoAlbumCopy;
     return;
   }
   const auto progress = [this](const CVideoExportProgress& at) {
