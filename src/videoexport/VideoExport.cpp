@@ -4,9 +4,9 @@
 #include "model/SDAData.h"
 #include "platform/CxImage.h"
 #include "render/DisplayList.h"
-#include "render/TimelineRenderer.h"
 #include "video/VideoEncoder.h"
 #include "video/VideoSoundTrack.h"
+#include "videoexport/VideoFrameSource.h"
 #include "videoexport/VideoTiming.h"
 
 #include <QImage>
@@ -115,11 +115,11 @@ bool ExportVideo(const CSDAData& album, const CRegistrySettings& settings, const
     error = cancelled ? kCancelled : "The video was not made: " + error;
     return false;
   }
-  CTimelineRenderer renderer(album, timeline, QSize(options.m_nWidth, options.m_nHeight));
-  const std::int64_t movieFrames = renderer.FrameCount();
+  CVideoFrameSource frames(album, timeline, QSize(options.m_nWidth, options.m_nHeight), movieRate,
+                           options.m_nFrameRate, request.m_nRenderThreads);
+  const std::int64_t videoFrames = frames.FrameCount();
   const int videoRate = options.m_nFrameRate;
-  const std::int64_t videoFrames = VideoFrameCount(movieFrames, movieRate, videoRate);
-  const std::int64_t soundSamples = MovieSamples(movieFrames, movieRate, kVideoSampleRate);
+  const std::int64_t soundSamples = MovieSamples(frames.MovieFrameCount(), movieRate, kVideoSampleRate);
 
   CVideoSoundTrack sound = CVideoSoundTrack::FromTimeline(timeline, album.m_movie.GetSounds(), movieRate);
   options.m_bSound = !sound.IsEmpty();
@@ -135,10 +135,10 @@ bool ExportVideo(const CSDAData& album, const CRegistrySettings& settings, const
   }
   CProgressTeller teller(progress, videoFrames);
   teller.Tell();
-  QImage image;
+  CVideoFrame frame;
+  QImage last; // the picture the hook saw last
   std::vector<float> samples;
   std::int64_t soundDone = 0;
-  std::int64_t shown = -1; // the movie frame the last picture showed
   for (std::int64_t k = 0; k < videoFrames; ++k) {
     if (cancel.load()) {
       encoder.Cancel();
@@ -146,21 +146,16 @@ bool ExportVideo(const CSDAData& album, const CRegistrySettings& settings, const
       error = kCancelled;
       return false;
     }
-    const auto movieFrame =
-        static_cast<int>(std::min(MovieFrameOf(k, movieRate, videoRate), movieFrames - 1));
-    bool drawn = false;
-    bool added = true;
-    if (movieFrame != shown && renderer.Draw(movieFrame, image)) {
-      drawn = true;
-      added = encoder.AddFrame(image);
-    } else {
-      added = encoder.RepeatFrame();
-    }
-    shown = movieFrame;
-    if (!renderer.Error().empty()) {
+    if (!frames.Next(frame)) {
       encoder.Cancel();
-      error = "The video was not made: " + renderer.Error();
+      error = "The video was not made: " + frames.Error();
       return false;
+    }
+    bool added = frame.m_bRepeat ? encoder.RepeatFrame() : encoder.AddFrame(frame.m_image);
+    if (request.m_onPicture) {
+      if (!frame.m_bRepeat)
+        last = frame.m_image;
+      request.m_onPicture(last);
     }
     if (added && options.m_bSound) {
       const std::int64_t until =
@@ -176,7 +171,7 @@ bool ExportVideo(const CSDAData& album, const CRegistrySettings& settings, const
       encoder.Cancel();
       return false;
     }
-    teller.FrameDone(drawn);
+    teller.FrameDone(!frame.m_bRepeat);
   }
   if (!encoder.Finish()) {
     error = encoder.GetError();

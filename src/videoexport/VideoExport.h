@@ -9,12 +9,16 @@
 
 class CRegistrySettings;
 class CSDAData;
+class QImage;
 
 // What video to make of an album.
 struct CVideoExportRequest {
   std::string m_strOutput;                 // the file to write: .mp4 or .webm
   CVideoOptions m_options;                 // size, frame rate and quality; the job sets m_bSound
   int m_nFirstPage = -1, m_nLastPage = -1; // pages counted from 0, as BuildTimeline takes them
+  int m_nRenderThreads = 2;                // threads drawing the frames, 1 or 2
+  // Sees each picture as the encoder gets it, a repeated one again (for tests).
+  std::function<void(const QImage&)> m_onPicture;
 };
 
 // How far a video export is: frames done of all, the pace, and the seconds still to go (-1

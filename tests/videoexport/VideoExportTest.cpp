@@ -9,6 +9,7 @@
 #include "model/SDAData.h"
 #include "platform/RegistrySettings.h"
 
+#include <QImage>
 #include <cmath>
 #include <filesystem>
 #include <gmock/gmock.h>
@@ -167,6 +168,37 @@ TEST_F(VideoExport, AStillPageIsDrawnOnceAndRepeated) {
     EXPECT_EQ(m_last.m_nDrawn, c.m_nDrawn);
     EXPECT_GT(m_last.m_nFrames, 60 * 1.9);
   }
+}
+
+// Two render threads draw alternate runs of frames; the encoder gets the same pictures in the
+// same order as from one, and as many of them drawn (a moving page, a still one, a fading one).
+TEST_F(VideoExport, TwoRenderThreadsGiveTheSameFramesAsOne) {
+  AddStillPage(1.5);
+  m_album.GetPage(0)->GetObject(0)->m_nMoving = kMovingRight;
+  AddStillPage(2.0, kOtherQuarters);
+  AddStillPage(1.0);
+  m_album.GetPage(2)->GetObject(0)->m_nFade = kFadeOut;
+  std::vector<std::size_t> hashes[2];
+  std::int64_t drawn[2] = {};
+  for (const int threads : {1, 2}) {
+    CVideoExportRequest request = Request("threads" + std::to_string(threads) + ".mp4", 60);
+    request.m_nRenderThreads = threads;
+    std::vector<std::size_t>& seen = hashes[threads - 1];
+    request.m_onPicture = [&seen](const QImage& picture) {
+      seen.push_back(
+          std::hash<std::string_view>()(std::string_view(reinterpret_cast<const char*>(picture.constBits()),
+                                                         static_cast<std::size_t>(picture.sizeInBytes()))));
+    };
+    std::string error;
+    ASSERT_TRUE(Export(request, error)) << error;
+    drawn[threads - 1] = m_last.m_nDrawn;
+    EXPECT_EQ(static_cast<std::int64_t>(seen.size()), m_last.m_nFrames);
+  }
+  EXPECT_EQ(hashes[0], hashes[1]);
+  EXPECT_EQ(drawn[0], drawn[1]);
+  // The moving and the fading pages are drawn frame by frame, the still one once.
+  EXPECT_GT(drawn[0], 20);
+  EXPECT_LT(drawn[0], hashes[0].size() - 100);
 }
 
 // Cancelled part-way, the job leaves no file and an earlier video of the name as it was.
