@@ -1,8 +1,9 @@
 // The desktop program's windows as a person uses them, on Qt's offscreen platform: start-up
 // with and without a project (and the quick album wizard then), the wizard's buttons on each
 // step, the Edit menu's album commands, the toolbar and status bar, the file commands switched
-// off during long work, Export Video's dialog, the help and web commands, the preferences, the about boxes,
-// the save picker's extension, and a name on every control.
+// off during long work, Export Video's dialog, the help and web commands, the preferences, the
+// about boxes, the save and export pickers' extensions, the message with two named answers, and
+// a name on every control.
 #include "DesktopFixture.h"
 #include "ModalAnswers.h"
 #include "QtControls.h"
@@ -40,6 +41,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -679,6 +681,63 @@ TEST(DesktopEditMenu, UndoAndRedoTakeBackTheLastCommandByName) {
 
 // The save picker: a name typed without an extension is saved with the project's, which the
 // open picker lists; a name with an extension of its own keeps it.
+// The export picker starts on the proposed file's kind, and a name typed without an extension
+// gets that kind's.
+TEST(DesktopDialogs, AnExportNameWithoutAnExtensionGetsTheKindChosen) {
+  CDesktopEnvironment env;
+  CQtUserDialogs dialogs;
+  const struct {
+    const char *proposed, *typed, *saved;
+  } cases[] = {
+      {"Trip.mp4", "clip", "clip.mp4"},
+      {"Trip.webm", "clip", "clip.webm"},
+      {"Trip.WEBM", "clip", "clip.webm"},
+      {"Trip.mp4", "clip.webm", "clip.webm"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.proposed) + " " + c.typed);
+    std::string path = env.m_dir.Path(c.proposed);
+    QString kind;
+    const CModalAnswers answers({[&env, &c, &kind](QWidget* dialog) {
+      auto* picker = qobject_cast<QFileDialog*>(dialog);
+      auto* name =
+          picker == nullptr ? nullptr : picker->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      if (name == nullptr)
+        return false;
+      kind = picker->selectedNameFilter();
+      name->setText(QString::fromStdString(env.m_dir.Path(c.typed)));
+      static_cast<QDialog*>(picker)->accept();
+      return true;
+    }});
+    ASSERT_TRUE(
+        dialogs.ChooseExportFile("Save the Video As", "MP4 video (*.mp4);;WebM video (*.webm)", path));
+    EXPECT_EQ(path, env.m_dir.Path(c.saved));
+    EXPECT_EQ(kind.startsWith(QStringLiteral("WebM")),
+              std::string(c.proposed).ends_with("webm") || std::string(c.proposed).ends_with("WEBM"));
+  }
+}
+
+// A message with two named answers: the first accepts, the second (or Esc) does not.
+TEST(DesktopDialogs, ATwoWayMessageNamesItsAnswers) {
+  CQtUserDialogs dialogs;
+  for (const char* answer : {"Open Video", "Close", ""}) {
+    SCOPED_TRACE(answer);
+    QStringList buttons;
+    WhenModalOpens<QMessageBox>("Export Video", [&buttons, answer](QMessageBox& box) {
+      for (QAbstractButton* button : box.buttons())
+        buttons << button->accessibleName();
+      if (*answer == '\0')
+        QTest::keyClick(&box, Qt::Key_Escape);
+      else
+        FindControl<QPushButton>(box, answer)->click();
+    });
+    EXPECT_EQ(dialogs.AskTwoWay("Export Video", "The video is ready.", "&Open Video", "&Close"),
+              std::string(answer) == "Open Video");
+    buttons.sort();
+    EXPECT_EQ(buttons, QStringList({"Close", "Open Video"}));
+  }
+}
+
 TEST(DesktopDialogs, ASaveAsNameWithoutAnExtensionGetsTheProjectOne) {
   CDesktopEnvironment env;
   CQtUserDialogs dialogs;
