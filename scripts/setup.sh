@@ -8,7 +8,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 packages=(
   build-essential cmake ninja-build pkg-config
   googletest libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev lld
   libfreetype-dev libharfbuzz-dev libfontconfig-dev
   fonts-liberation2 fonts-urw-base35 fonts-dejavu-core fonts-comic-neue
   libturbojpeg0-dev libstb-dev libvips-tools libjpeg-turbo-progs libxxhash-dev lame imagemagick
