@@ -135,12 +135,12 @@ int RunPublish(std::span<const std::string_view> args) {
     std::cerr << kName << ": the album has no name to publish under\n";
     return kCliFailed;
   }
-  // The page, the movie, its script and the projector go into DIR/NAME.
+  // The page, the movie, its script, the projector and the video go into DIR/NAME.
   const std::string published = folder + "/" + data.m_strAlbumName + "/" + data.m_strAlbumName;
-  if (OutputReplacesInput(
-          kName,
-          {published + ".htm", published + ".swf", published + ".swf.js", ProjectorPath(published + ".swf")},
-          {project}))
+  if (OutputReplacesInput(kName,
+                          {published + ".htm", published + ".swf", published + ".swf.js",
+                           ProjectorPath(published + ".swf"), published + ".mp4"},
+                          {project}))
     return kCliFailed;
   CCliPublishUi ui(folder);
   CCliDialogs dialogs(kName, true);

@@ -127,6 +127,8 @@ const std::array kValues = {
     // 1 lets requests to the hosting service go over plain http to other machines than this one
     // (the account's password travels in them); https is always allowed.
     SValue{"AllowPlainHttp", CRegistrySettings::kNumber, 0, 1, [] { return Number(0); }},
+    // 1 puts a video of the album (NAME.mp4) beside the movie published to a folder.
+    SValue{"PublishVideo", CRegistrySettings::kNumber, 0, 1, [] { return Number(1); }},
 };
 
 // A name the file can hold as it is.

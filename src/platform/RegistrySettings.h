@@ -141,6 +141,9 @@ public:
   // 1: requests to the hosting service may use plain http to other machines (https always may).
   int GetAllowPlainHttp() const { return ReadDword("AllowPlainHttp"); }
   int SetAllowPlainHttp(int v) { return WriteDword("AllowPlainHttp", v); }
+  // Non-zero, -1 included: publishing to a folder also writes the album's video beside the movie.
+  int GetPublishVideo() const { return ReadDword("PublishVideo"); }
+  int SetPublishVideo(int v) { return WriteDword("PublishVideo", v); }
 
 private:
   void InitialiseOnce() const;

@@ -14,6 +14,8 @@ namespace {
 
 constexpr std::string_view kTitleMarker = "INSERT_TITLE_HERE";
 constexpr std::string_view kSourceMarker = "INSERT_SOURCE_CODE_HERE";
+constexpr std::string_view kVideoMarker = "INSERT_VIDEO_LINK_HERE";
+constexpr std::string_view kVideoLinkText = "Watch as a video";
 constexpr std::string_view kCannotLoad =
     "Unable to load publication html template, please re-install software";
 constexpr std::string_view kCannotRead =
@@ -28,6 +30,24 @@ std::string ReplaceAll(std::string_view text, std::string_view marker, std::stri
     from = at + marker.size();
   }
   out.append(text.substr(from));
+  return out;
+}
+
+// A name as one segment of a relative URL: every byte but the unreserved ones percent-encoded.
+std::string UrlSegment(std::string_view name) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (const char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') ||
+        c == '-' || c == '.' || c == '_' || c == '~') {
+      out += c;
+    } else {
+      out += '%';
+      out += kHex[byte >> 4];
+      out += kHex[byte & 0x0F];
+    }
+  }
   return out;
 }
 
@@ -105,6 +125,15 @@ std::string EmbeddingSnippet(int width, int height, std::string_view movieName, 
   return s;
 }
 
-std::string FillHtmlTemplate(std::string_view html, std::string_view albumName, std::string_view snippet) {
-  return ReplaceAll(ReplaceAll(html, kTitleMarker, HtmlEscape(albumName)), kSourceMarker, snippet);
+std::string VideoLinkHtml(std::string_view videoName) {
+  if (videoName.empty())
+    return {};
+  return "<p id=\"slidewright-video\"><a href=\"" + HtmlEscape(UrlSegment(videoName)) + "\">" +
+         std::string(kVideoLinkText) + "</a></p>";
+}
+
+std::string FillHtmlTemplate(std::string_view html, std::string_view albumName, std::string_view snippet,
+                             std::string_view videoName) {
+  return ReplaceAll(ReplaceAll(ReplaceAll(html, kTitleMarker, HtmlEscape(albumName)), kSourceMarker, snippet),
+                    kVideoMarker, VideoLinkHtml(videoName));
 }

@@ -160,6 +160,7 @@ TEST_F(CSettingsTest, EverySetterRoundTripsThroughAFreshObject) {
       SW_TEXT(HomePageUrl),
       SW_TEXT(DownloadsPageUrl),
       SW_NUMBER(AllowPlainHttp),
+      SW_NUMBER(PublishVideo),
   };
 #undef SW_TEXT
 #undef SW_NUMBER

@@ -5,6 +5,8 @@
 #include "TempDir.h"
 #include "TestAlbum.h"
 #include "TestJpeg.h"
+#include "TestWav.h"
+#include "VideoReader.h"
 #include "model/FileBytes.h"
 #include "model/SDAData.h"
 #include "platform/FileIo.h"
@@ -68,16 +70,26 @@ TEST(HtmlTemplateTest, MarkersAreReplacedWhereverTheyStand) {
   const struct {
     const char* html;
     const char* name;
+    const char* video; // the video's file name, "" for none
     const char* filled;
   } cases[] = {
-      {"<title>INSERT_TITLE_HERE</title><h1>INSERT_TITLE_HERE</h1>INSERT_SOURCE_CODE_HERE", "Trip",
+      {"<title>INSERT_TITLE_HERE</title><h1>INSERT_TITLE_HERE</h1>INSERT_SOURCE_CODE_HERE", "Trip", "",
        "<title>Trip</title><h1>Trip</h1>[snippet]"},
-      {"<p>no markers</p>", "Trip", "<p>no markers</p>"},
-      {"INSERT_TITLE_HERE", "Tom & Jerry <3", "Tom &amp; Jerry &lt;3"},
-      {"", "Trip", ""},
+      {"<p>no markers</p>", "Trip", "Trip.mp4", "<p>no markers</p>"},
+      {"INSERT_TITLE_HERE", "Tom & Jerry <3", "", "Tom &amp; Jerry &lt;3"},
+      {"", "Trip", "", ""},
+      {"<div>INSERT_SOURCE_CODE_HERE</div>\nINSERT_VIDEO_LINK_HERE\n<p>", "Trip", "Trip.mp4",
+       "<div>[snippet]</div>\n<p id=\"slidewright-video\"><a href=\"Trip.mp4\">Watch as a "
+       "video</a></p>\n<p>"},
+      {"<div>INSERT_SOURCE_CODE_HERE</div>\nINSERT_VIDEO_LINK_HERE\n<p>", "Trip", "",
+       "<div>[snippet]</div>\n\n<p>"},
+      // The name is one relative address: nothing in it leaves the attribute or names another place.
+      {"INSERT_VIDEO_LINK_HERE", "x", "Our \"Trip\" #1?&<.mp4",
+       "<p id=\"slidewright-video\"><a href=\"Our%20%22Trip%22%20%231%3F%26%3C.mp4\">Watch as a "
+       "video</a></p>"},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(FillHtmlTemplate(c.html, c.name, "[snippet]"), c.filled) << c.html;
+    EXPECT_EQ(FillHtmlTemplate(c.html, c.name, "[snippet]", c.video), c.filled) << c.html;
 }
 
 TEST(ProjectorTest, TrailerNamesAndLayout) {
@@ -155,15 +167,31 @@ protected:
     std::filesystem::copy_file(ProgramDataFile("FLTemp.htm"), m_dir.Path("program/FLTemp.htm"));
     std::ofstream(m_dir.Path("program/slidewright-player")) << "#!/bin/sh\n";
     std::filesystem::permissions(m_dir.Path("program/slidewright-player"), std::filesystem::perms::owner_all);
-    WriteTestSettings(m_dir.Path("settings.ini"), "ProgramPath=" + m_dir.Path("program") +
-                                                      "\nWorkingFolder=" + m_dir.Path("work") +
-                                                      "\nPlayerCabinetHost=http://cab.example\n");
+    // The video is the slow part of a publication: only the tests about it make one.
+    WriteSettings("PublishVideo=0\n");
     m_data.m_strAlbumName = "Trip";
     m_data.m_nCanvasWidth = 320;
     m_data.m_nCanvasHeight = 240;
     const std::string photo = m_dir.Path("photo.jpg");
     EXPECT_TRUE(AddPicturePage(m_data, photo, 64, 48, kQuarters) != nullptr);
     m_ui.m_strFolder = m_dir.Path("out");
+  }
+
+  // The installation's settings, with more lines after them.
+  void WriteSettings(const std::string& more) {
+    WriteTestSettings(m_dir.Path("settings.ini"), "ProgramPath=" + m_dir.Path("program") +
+                                                      "\nWorkingFolder=" + m_dir.Path("work") +
+                                                      "\nPlayerCabinetHost=http://cab.example\n" + more);
+  }
+
+  // The video on (settings as they are at first) and an album of two short pages, which the
+  // video is quick to make of.
+  void MakeVideos() {
+    WriteSettings("");
+    m_data.GetPage(0)->m_dDuration = 0.5;
+    CSDAFrame* second = AddPicturePage(m_data, m_dir.Path("second.jpg"), 64, 48, kQuarters);
+    ASSERT_NE(second, nullptr);
+    second->m_dDuration = 0.5;
   }
 
   std::string Out(const std::string& name) const { return m_dir.Path("out/Trip/" + name); }
@@ -285,6 +313,120 @@ TEST_F(PublishToFolderTest, AMovieThatCannotBeWrittenFailsAndLeavesTheEarlierPub
   // With room on the disk the same album publishes, and its movie is indeed beyond the limit.
   ASSERT_EQ(PublishToFolder(m_data, m_ui, m_dialogs, &why), EPublishResult::kComplete) << why;
   EXPECT_GT(FileOf(Out("Trip.swf")).size(), kLimit);
+}
+
+TEST_F(PublishToFolderTest, TheVideoGoesBesideTheMovieAndThePageLinksItWhileTheSettingIsOn) {
+  MakeVideos();
+  const struct {
+    const char* what;
+    const char* settings;
+    bool video;
+  } cases[] = {
+      {"on as the settings start", "", true},
+      {"turned off: the earlier publication's video goes", "PublishVideo=0\n", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteSettings(c.settings);
+    CRecordingUi ui;
+    ui.m_strFolder = m_dir.Path("out");
+    std::string why;
+    ASSERT_EQ(PublishToFolder(m_data, ui, m_dialogs, &why), EPublishResult::kComplete) << why;
+    const std::string page = TextOf(Out("Trip.htm"));
+    EXPECT_EQ(page.find("INSERT_"), std::string::npos);
+    EXPECT_EQ(page.find("<a href=\"Trip.mp4\">Watch as a video</a>") != std::string::npos, c.video);
+    EXPECT_EQ(page.find("<p id=\"slidewright-video\">") != std::string::npos, c.video)
+        << "no paragraph without a link";
+    EXPECT_TRUE(std::filesystem::exists(Out("Trip.swf")));
+    EXPECT_EQ(std::filesystem::exists(Out("Trip.mp4")), c.video);
+    EXPECT_EQ(std::count(ui.m_statuses.begin(), ui.m_statuses.end(), "Preparing the video..."),
+              c.video ? 1 : 0);
+    EXPECT_EQ(ui.m_statuses.back(), "Publication Complete!");
+    EXPECT_TRUE(std::is_sorted(ui.m_progress.begin(), ui.m_progress.end()));
+    EXPECT_EQ(ui.m_progress.back(), 100);
+    // The bar moves while the video is made.
+    EXPECT_EQ(std::count_if(ui.m_progress.begin(), ui.m_progress.end(),
+                            [](int p) { return p > 70 && p < 100; }) > 1,
+              c.video);
+    if (c.video) {
+      CVideoFacts facts;
+      std::string error;
+      ASSERT_TRUE(ReadVideoFacts(Out("Trip.mp4"), facts, error)) << error;
+      EXPECT_EQ(facts.m_strVideoCodec, "h264");
+      EXPECT_EQ(facts.m_nWidth, 1280);
+      EXPECT_EQ(facts.m_nHeight, 720);
+      EXPECT_NEAR(facts.m_dFrameRate, 30, 0.01);
+      EXPECT_NEAR(facts.m_dSeconds, 1, 0.2);
+    }
+  }
+  EXPECT_TRUE(m_dialogs.m_messages.empty());
+  EXPECT_EQ(Names(Out("")),
+            (std::set<std::string>{"Trip.htm", "Trip.swf", "Trip.swf.js", "Trip.exe", "ruffle"}))
+      << "no temporary files";
+}
+
+TEST_F(PublishToFolderTest, AVideoThatCannotBeWrittenIsToldAndLeavesNoneButThePageAndMovie) {
+  // Every file of the publication is smaller than the limit but the video, whose sound takes
+  // far more room than the movie's at the lowest bit rate.
+  constexpr rlim_t kLimit = 12288;
+  MakeVideos();
+  WriteSettings("BitRate=16\n");
+  WriteTestFile(m_dir.Path("music.wav"), MakeTestWav(22050, 1, 22050));
+  m_data.m_nBgSoundId = m_data.m_movie.AllocateId();
+  m_data.m_strBgSoundFile = "music.wav";
+  ASSERT_NE(m_data.m_movie.GetSounds().AddSoundFile(m_dir.Path("music.wav"), m_data.m_nBgSoundId, false), -1);
+  std::ofstream(m_dir.Path("program/FLTemp.htm"))
+      << "<p>INSERT_SOURCE_CODE_HERE</p>\nINSERT_VIDEO_LINK_HERE\n";
+  UseSmallPlayerScripts();
+  std::filesystem::create_directories(Out(""));
+  ASSERT_TRUE(WriteFileBytes(Out("Trip.mp4"), Bytes{'o', 'l', 'd'}));
+
+  std::string why;
+  EPublishResult result;
+  {
+    const CFileSizeLimit limit(kLimit);
+    EXPECT_TRUE(limit.IsSet());
+    result = PublishToFolder(m_data, m_ui, m_dialogs, &why);
+  }
+  EXPECT_EQ(result, EPublishResult::kComplete) << why;
+  ASSERT_EQ(m_dialogs.m_messages.size(), 1u);
+  EXPECT_EQ(m_dialogs.m_messages[0].rfind("Slidewright - Publication Warning: The movie and its page were "
+                                          "published, but the video could not be made (",
+                                          0),
+            0u)
+      << m_dialogs.m_messages[0];
+  EXPECT_EQ(m_ui.m_statuses.back(), "Publication Complete!");
+  EXPECT_EQ(m_ui.m_strOpened, Out("Trip.htm"));
+  EXPECT_EQ(TextOf(Out("Trip.htm")).find("Trip.mp4"), std::string::npos);
+  EXPECT_GT(FileOf(Out("Trip.swf")).size(), 8u);
+  EXPECT_EQ(Names(Out("")),
+            (std::set<std::string>{"Trip.htm", "Trip.swf", "Trip.swf.js", "Trip.exe", "ruffle"}))
+      << "neither a part of the video, nor the earlier one, nor temporary files";
+
+  // With room on the disk the same album publishes its video, and the video is indeed beyond
+  // the limit.
+  m_dialogs.m_messages.clear();
+  ASSERT_EQ(PublishToFolder(m_data, m_ui, m_dialogs, &why), EPublishResult::kComplete) << why;
+  EXPECT_TRUE(m_dialogs.m_messages.empty());
+  EXPECT_GT(FileOf(Out("Trip.mp4")).size(), kLimit);
+  EXPECT_NE(TextOf(Out("Trip.htm")).find("<a href=\"Trip.mp4\">"), std::string::npos);
+}
+
+TEST_F(PublishToFolderTest, ACancelWhileTheVideoIsMadeLeavesNoVideoAndKeepsThePageAndMovie) {
+  MakeVideos();
+  UseSmallPlayerScripts();
+  std::filesystem::create_directories(Out(""));
+  ASSERT_TRUE(WriteFileBytes(Out("Trip.mp4"), Bytes{'o', 'l', 'd'}));
+  m_ui.m_nCancelAt = 2; // the two checks before the files are written pass; the video's first one cancels
+  EXPECT_EQ(PublishToFolder(m_data, m_ui, m_dialogs), EPublishResult::kCancelled);
+  EXPECT_EQ(m_ui.m_statuses.back(), "Publication Cancelled.");
+  EXPECT_EQ(m_ui.m_progress.back(), 0);
+  EXPECT_EQ(m_ui.m_nNext, 0);
+  EXPECT_EQ(TextOf(Out("Trip.htm")).find("Trip.mp4"), std::string::npos);
+  EXPECT_GT(FileOf(Out("Trip.swf")).size(), 8u);
+  EXPECT_EQ(Names(Out("")),
+            (std::set<std::string>{"Trip.htm", "Trip.swf", "Trip.swf.js", "Trip.exe", "ruffle"}));
+  EXPECT_TRUE(m_dialogs.m_messages.empty());
 }
 
 TEST_F(PublishToFolderTest, LinksInsideTheAlbumFolderAreNotFollowed) {
