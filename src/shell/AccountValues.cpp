@@ -73,6 +73,14 @@ CAccountCheck WriteAccountValues(CRegistrySettings& settings, const CAccountValu
   return check;
 }
 
+bool PublishVideoChecked(int storedValue) {
+  return storedValue != 0;
+}
+
+int PublishVideoValue(bool checked) {
+  return checked ? 1 : 0;
+}
+
 std::string CheckingText(std::string_view address) {
   return "Asking " + std::string(address) + "...";
 }

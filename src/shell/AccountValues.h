@@ -36,6 +36,11 @@ CAccountCheck CheckAccountValues(const CAccountValues& values, bool allowPlainHt
 // stored); else writes nothing. The refusal, or kNone.
 CAccountCheck WriteAccountValues(CRegistrySettings& settings, const CAccountValues& values);
 
+// "Publish a video beside the movie" ("PublishVideo"): checked for any non-zero value (a
+// missing -1 included, as the video is on until turned off); writes 1 when checked, 0 when not.
+bool PublishVideoChecked(int storedValue);
+int PublishVideoValue(bool checked);
+
 // The page's texts.
 inline constexpr std::string_view kAccountPageTitle = "&Account";
 inline constexpr std::string_view kAccountGroup = "Hosting Service Account";
@@ -46,6 +51,12 @@ inline constexpr std::string_view kAddressLabel = "Service Address:";
 inline constexpr std::string_view kCheckButton = "Chec&k Service";
 inline constexpr std::string_view kForgetButton = "&Forget Saved Password";
 inline constexpr std::string_view kCheckResultName = "Service Check Result";
+inline constexpr std::string_view kPublishingGroup = "Publishing to a Folder";
+inline constexpr std::string_view kPublishVideoLabel = "Publish a &video beside the movie";
+inline constexpr std::string_view kPublishVideoName = "Publish a video beside the movie";
+inline constexpr std::string_view kPublishVideoExplanation =
+    "The published folder also holds the album as a video file (MP4, 1280 x 720), which phones play; the "
+    "page links it under the movie. Making it takes most of the publication's time.";
 inline constexpr std::string_view kAccountExplanation =
     "The account you publish albums with. Its password is asked for when you first publish and kept in "
     "your desktop's keyring, never in the settings.";

@@ -9,6 +9,7 @@
 #include "qtcommon/FieldLabel.h"
 #include "shell/AccountValues.h"
 
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -75,6 +76,16 @@ COptionsAccountPage::COptionsAccountPage(IUserDialogs& dialogs, QWidget* parent)
   m_pResult->setAccessibleName(Q(kCheckResultName));
   serviceGrid->addWidget(m_pResult, 2, 0, 1, 3);
   layout->addWidget(service);
+
+  auto* publishing = new QGroupBox(Q(kPublishingGroup), this);
+  auto* publishingLayout = new QVBoxLayout(publishing);
+  m_pPublishVideo = new QCheckBox(Q(kPublishVideoLabel), publishing);
+  m_pPublishVideo->setAccessibleName(Q(kPublishVideoName));
+  auto* videoExplanation = new QLabel(Q(kPublishVideoExplanation), publishing);
+  videoExplanation->setWordWrap(true);
+  publishingLayout->addWidget(m_pPublishVideo);
+  publishingLayout->addWidget(videoExplanation);
+  layout->addWidget(publishing);
   layout->addStretch(1);
 
   connect(m_pCheck, &QPushButton::clicked, this, &COptionsAccountPage::CheckService);
@@ -96,6 +107,7 @@ void COptionsAccountPage::Load() {
   m_pUserId->setText(QString::fromStdString(values.m_strUserId));
   m_pEmail->setText(QString::fromStdString(values.m_strEmail));
   m_pAddress->setText(QString::fromStdString(values.m_strAddress));
+  m_pPublishVideo->setChecked(PublishVideoChecked(CRegistrySettings().GetPublishVideo()));
 }
 
 namespace {
@@ -121,6 +133,7 @@ bool COptionsAccountPage::Validate() {
 void COptionsAccountPage::Write() {
   CRegistrySettings settings;
   WriteAccountValues(settings, ValuesOf(m_pUserId, m_pEmail, m_pAddress));
+  settings.SetPublishVideo(PublishVideoValue(m_pPublishVideo->isChecked()));
 }
 
 void COptionsAccountPage::CheckService() {

@@ -7,6 +7,7 @@
 
 class CServiceKeyring;
 class IUserDialogs;
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -15,6 +16,7 @@ class QPushButton;
 // address, written with the other pages on OK. Check Service asks the address as typed whether
 // the service answers, on a thread of its own (the window stays live), sending no account;
 // Forget Saved Password removes the account's password from the desktop's keyring at once.
+// "Publish a video beside the movie" turns the video of a publication to a folder on or off.
 class COptionsAccountPage : public COptionsPage {
   Q_OBJECT
 public:
@@ -30,6 +32,7 @@ public:
   QPushButton* CheckButton() const { return m_pCheck; }
   QPushButton* ForgetButton() const { return m_pForget; }
   QLabel* CheckResult() const { return m_pResult; }
+  QCheckBox* PublishVideoBox() const { return m_pPublishVideo; }
   bool IsChecking() const { return m_pCancelCheck != nullptr; }
 
   // The keyring Forget Saved Password asks (the desktop's own unless set).
@@ -55,6 +58,7 @@ private:
   QPushButton* m_pCheck = nullptr;
   QPushButton* m_pForget = nullptr;
   QLabel* m_pResult = nullptr;
+  QCheckBox* m_pPublishVideo = nullptr;
   CServiceKeyring* m_pKeyring = nullptr;
   std::unique_ptr<CServiceKeyring> m_pOwnKeyring;
   // Set while a check runs; the check stops soon after it is set to true.

@@ -115,6 +115,17 @@ TEST_F(AccountSettingsTest, WhatIsWrittenIsReadBackAsTypedAndARefusalWritesNothi
   EXPECT_EQ(settings.GetServiceRequestUrl(), "http://albums.example.org/KorvelFlash/ProcessRequest.asp");
 }
 
+TEST(AccountValuesTest, ThePublishVideoBoxIsOnUnlessTurnedOff) {
+  const struct {
+    int stored;
+    bool checked;
+  } cases[] = {{-1, true}, {0, false}, {1, true}, {2, true}};
+  for (const auto& c : cases)
+    EXPECT_EQ(PublishVideoChecked(c.stored), c.checked) << c.stored;
+  EXPECT_EQ(PublishVideoValue(true), 1);
+  EXPECT_EQ(PublishVideoValue(false), 0);
+}
+
 TEST(WebLinksTest, SettingsNameWebAddressesOrPagesOfTheDataFolder) {
   const struct {
     const char* setting;

@@ -8,6 +8,7 @@
 #include "QtControls.h"
 #include "TestAlbum.h"
 #include "platform/RegistrySettings.h"
+#include "shell/AccountValues.h"
 #include "shell/KeyLockIndicators.h"
 #include "shell/MainFrame.h"
 #include "shell/OptionsAccountPage.h"
@@ -18,6 +19,7 @@
 #include "wizard/WizardView.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -105,6 +107,36 @@ TEST(DesktopAccount, ThePageShowsTheAccountAndOkWritesWhatWasTyped) {
   EXPECT_TRUE(run.m_dialogs.m_messages.empty());
   // Nothing secret is in the file.
   EXPECT_EQ(settings.ReadString("Password"), "");
+}
+
+TEST(DesktopAccount, ThePublishVideoBoxShowsAndWritesTheSetting) {
+  const struct {
+    const char* settings;
+    bool shown; // as the page opens
+  } cases[] = {
+      {"", true}, // a new settings file: the video is on
+      {"PublishVideo=0\n", false},
+      {"PublishVideo=1\n", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.settings);
+    CAccountRun run(std::string(kAccountSettings) + c.settings);
+    COptionsAccountPage& page = run.OpenAccount();
+    QCheckBox* box =
+        FindControl<QCheckBox>(run.m_pSheet.get(), QStringLiteral("Publish a video beside the movie"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box, page.PublishVideoBox());
+    EXPECT_EQ(box->isChecked(), c.shown);
+    box->click();
+    run.m_pSheet->reject();
+    EXPECT_EQ(PublishVideoChecked(CRegistrySettings().GetPublishVideo()), c.shown) << "Cancel writes nothing";
+
+    run.OpenAccount();
+    run.m_pSheet->Account()->PublishVideoBox()->click();
+    run.m_pSheet->accept();
+    EXPECT_EQ(run.m_pSheet->result(), QDialog::Accepted);
+    EXPECT_EQ(CRegistrySettings().GetPublishVideo(), c.shown ? 0 : 1);
+  }
 }
 
 TEST(DesktopAccount, TheKeyboardReachesThePageFromTheFirstOne) {
