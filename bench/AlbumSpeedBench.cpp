@@ -14,9 +14,8 @@
 // (b) The album's movie made in this process from the saved project with an empty cache, one
 //     page's picture given another size, the movie made again: second time / first time.
 // (c) Whether the movie's bytes are the same with 1 and 2 threads and with a cold and a warm cache.
+#include "BenchCameraAlbum.h"
 #include "BenchChild.h"
-#include "BenchPhotos.h"
-#include "ExifFixture.h"
 #include "generate/MovieGenerator.h"
 #include "model/ImageLibrary.h"
 #include "model/MediaCache.h"
@@ -44,25 +43,8 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kPhotoWidth = 4000, kPhotoHeight = 3000;
-
 double SecondsSince(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-bool IsTurned(int index) {
-  return index % 4 == 3;
-}
-
-// A camera photo; every fourth is marked as taken turned (orientations 6, 3 and 8 in turn)
-// unless upright.
-std::vector<std::uint8_t> MakePhoto(int index, tjhandle handle, bool upright) {
-  std::vector<std::uint8_t> out = CameraLikePhoto(index, kPhotoWidth, kPhotoHeight, 90, handle);
-  if (!out.empty() && IsTurned(index) && !upright) {
-    static constexpr int kTurns[3] = {6, 3, 8};
-    out = WithExif(out, kTurns[(index / 4) % 3], {});
-  }
-  return out;
 }
 
 // The photos in folder, the missing ones made on all cores; and the same photos with the turned
@@ -71,20 +53,20 @@ bool PreparePhotos(const std::string& folder, int count, std::vector<std::string
                    std::vector<std::string>& uprightPaths) {
   std::vector<std::pair<int, bool>> jobs; // index, upright
   std::vector<std::string> jobPaths;
-  const auto add = [&](int index, bool upright, const char* format) {
-    char name[40];
-    std::snprintf(name, sizeof name, format, index + 1);
+  const auto add = [&](int index, bool upright, std::string path) {
     jobs.emplace_back(index, upright);
-    jobPaths.push_back(folder + "/" + name);
+    jobPaths.push_back(std::move(path));
     return jobPaths.back();
   };
   for (int i = 0; i < count; ++i) {
-    paths.push_back(add(i, false, "photo-%03d.jpg"));
-    uprightPaths.push_back(IsTurned(i) ? add(i, true, "upright-%03d.jpg") : paths.back());
+    paths.push_back(add(i, false, AlbumPhotoPath(folder, i)));
+    char upright[40];
+    std::snprintf(upright, sizeof upright, "upright-%03d.jpg", i + 1);
+    uprightPaths.push_back(IsTurnedAlbumPhoto(i) ? add(i, true, folder + "/" + upright) : paths.back());
   }
   const auto start = Clock::now();
   const int made = MakeMissingPhotos(jobPaths, [&jobs](std::size_t j, tjhandle handle) {
-    return MakePhoto(jobs[j].first, handle, jobs[j].second);
+    return MakeAlbumPhoto(jobs[j].first, handle, jobs[j].second);
   });
   if (made > 0)
     std::printf("made %d photos in %s in %.1f s\n", made, folder.c_str(), SecondsSince(start));
@@ -130,9 +112,9 @@ double RunToolsTurningOnTwoCores(const std::vector<std::string>& photos) {
   int turned = 0, upright = 0;
   for (std::size_t i = 0; i < photos.size(); ++i) {
     const int index = static_cast<int>(i);
-    std::string& script = scripts[IsTurned(index) ? turned++ % 2 : upright++ % 2];
+    std::string& script = scripts[IsTurnedAlbumPhoto(index) ? turned++ % 2 : upright++ % 2];
     script += "djpeg -scale 1/8 -outfile /dev/null '" + photos[i] + "' || exit 1\n";
-    if (IsTurned(index))
+    if (IsTurnedAlbumPhoto(index))
       script += std::string("jpegtran -copy none -trim -rotate ") + kRotations[(index / 4) % 3] +
                 " -outfile /dev/null '" + photos[i] + "' || exit 1\n";
   }
@@ -166,34 +148,18 @@ std::string FreshCacheHome(const std::string& work, const char* name) {
 } // namespace
 
 int main(int argc, char** argv) {
-  int count = 100;
-  std::string photoFolder;
-  bool keep = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--photos" && i + 1 < argc)
-      count = std::atoi(argv[++i]);
-    else if (arg == "--dir" && i + 1 < argc)
-      photoFolder = argv[++i];
-    else if (arg == "--keep")
-      keep = true;
-    else {
-      std::fprintf(stderr, "usage: %s [--photos N] [--dir DIR] [--keep]\n", argv[0]);
-      return 2;
-    }
-  }
+  SAlbumBenchArgs args;
+  if (!ParseAlbumBenchArgs(argc, argv, args))
+    return 2;
+  const int count = args.m_nPhotos;
+  const bool keep = args.m_bKeep;
   if (count <= 0)
     return 2;
-  char pattern[] = "/tmp/slidewright-album-bench-XXXXXX";
-  if (!mkdtemp(pattern)) {
-    std::perror("mkdtemp");
+  std::string work;
+  if (!MakeAlbumBenchFolders("slidewright-album-bench", args, work))
     return 1;
-  }
-  const std::string work = pattern;
-  if (photoFolder.empty())
-    photoFolder = work + "/photos";
+  const std::string photoFolder = args.m_strDir;
   std::error_code error;
-  fs::create_directories(photoFolder, error);
   fs::create_directories(work + "/thumbs", error);
   std::vector<std::string> photos, uprightPhotos;
   if (!PreparePhotos(photoFolder, count, photos, uprightPhotos)) {
@@ -203,7 +169,7 @@ int main(int argc, char** argv) {
   // Read once so that every tool below finds them in the page cache.
   Run({"sh", "-c", "cat '" + photoFolder + "'/*.jpg > /dev/null"});
 
-  std::printf("(a) %d photos of %dx%d, %u cores\n", count, kPhotoWidth, kPhotoHeight,
+  std::printf("(a) %d photos of %dx%d, %u cores\n", count, kAlbumPhotoWidth, kAlbumPhotoHeight,
               std::thread::hardware_concurrency());
   std::vector<std::string> vips = {"vipsthumbnail", "--size", "460x345", "-o", work + "/thumbs/%s.jpg"};
   vips.insert(vips.end(), photos.begin(), photos.end());
