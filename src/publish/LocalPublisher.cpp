@@ -108,8 +108,16 @@ EVideoOutcome PublishVideo(const CSDAData& data, const CRegistrySettings& settin
     }
   };
   bool cancelled = false;
-  if (!ExportVideo(data, settings, request, progress, cancel, cancelled, error))
+  if (!ExportVideo(data, settings, request, progress, cancel, cancelled, error)) {
+    // The person knows the video by its place in the album's folder, not by the scratch file.
+    const std::string destination = AddBackslash(album.Path()) + videoName;
+    for (std::size_t at = error.find(request.m_strOutput); at != std::string::npos;
+         at = error.find(request.m_strOutput, at + destination.size()))
+      error.replace(at, request.m_strOutput.size(), destination);
+    while (!error.empty() && error.back() == '.')
+      error.pop_back();
     return cancelled ? EVideoOutcome::kCancelled : EVideoOutcome::kFailed;
+  }
   if (ui.IsCancelRequested())
     return EVideoOutcome::kCancelled;
   return CopyIntoFolder(request.m_strOutput, album, videoName, error) ? EVideoOutcome::kWritten

@@ -395,6 +395,10 @@ TEST_F(PublishToFolderTest, AVideoThatCannotBeWrittenIsToldAndLeavesNoneButThePa
                                           0),
             0u)
       << m_dialogs.m_messages[0];
+  EXPECT_NE(m_dialogs.m_messages[0].find("(The video " + Out("Trip.mp4") + " could not be written: "),
+            std::string::npos)
+      << "the video named by its place in the album's folder";
+  EXPECT_EQ(m_dialogs.m_messages[0].find(".)"), std::string::npos);
   EXPECT_EQ(m_ui.m_statuses.back(), "Publication Complete!");
   EXPECT_EQ(m_ui.m_strOpened, Out("Trip.htm"));
   EXPECT_EQ(TextOf(Out("Trip.htm")).find("Trip.mp4"), std::string::npos);
