@@ -14,8 +14,9 @@
 //    scaled and padded to 1920x1080, 30 frames a second, yuv420p, x264 with the preset and CRF
 //    of our normal quality; its wall time. Without ffmpeg (bench/setup-video-bench.sh installs
 //    it) our figures are printed alone;
-//  - the floor: the encoder alone on two ready 1920x1080 pictures taking turns page by page,
-//    as many frames as our video, each page's first frame given and the others repeated.
+//  - the floor: the encoder alone on two ready 1920x1080 pictures taking turns where the
+//    slideshow changes photos, as many frames as our video, the first frame of each turn given
+//    and the others repeated.
 #include "BenchCameraAlbum.h"
 #include "BenchChild.h"
 #include "BenchMemory.h"
@@ -101,10 +102,10 @@ struct SShownPhoto {
 };
 
 // The photos the album's pages show, each for the pages whose first picture it is; a page
-// without a picture (the title and closing pages) counts for the photo beside it. The page
-// durations of the album are kept with it.
+// without a picture (the title and closing pages) counts for the photo beside it. The album's
+// length is added to totalSeconds.
 std::vector<SShownPhoto> PhotosByPage(const CSDAData& album, const std::vector<std::string>& photos,
-                                      std::vector<double>& pageSeconds) {
+                                      double& totalSeconds) {
   std::map<std::string, std::string> byName;
   for (const std::string& photo : photos)
     byName[fs::path(photo).filename().string()] = photo;
@@ -112,7 +113,7 @@ std::vector<SShownPhoto> PhotosByPage(const CSDAData& album, const std::vector<s
   double before = 0; // the time of the pages before the first photo
   for (int p = 0; p < album.GetPageCount(); ++p) {
     const CSDAFrame* page = album.GetPage(p);
-    pageSeconds.push_back(page->m_dDuration);
+    totalSeconds += page->m_dDuration;
     std::string path;
     for (int o = 0; o < page->GetObjectCount() && path.empty(); ++o)
       if (const auto* picture = dynamic_cast<const CSDABitmapObject*>(page->GetObject(o))) {
@@ -207,10 +208,10 @@ QImage ReadyPicture(const std::string& path) {
   return picture;
 }
 
-// The encoder alone: frames pictures of the two photos, taking turns at each page. Its wall
-// time, or -1 when it failed.
+// The encoder alone: frames pictures of the two photos, taking turns where the slideshow
+// changes photos. Its wall time, or -1 when it failed.
 double RunEncoderAlone(const std::string& first, const std::string& second,
-                       const std::vector<double>& pageSeconds, std::int64_t frames,
+                       const std::vector<SShownPhoto>& shown, std::int64_t frames,
                        const std::string& output) {
   const QImage pictures[2] = {ReadyPicture(first), ReadyPicture(second)};
   if (pictures[0].isNull() || pictures[1].isNull())
@@ -218,13 +219,12 @@ double RunEncoderAlone(const std::string& first, const std::string& second,
   const auto start = Clock::now();
   CVideoEncoder encoder;
   bool ok = encoder.Open(output, BenchOptions());
-  std::size_t page = 0;
-  double pageEnd = 0; // seconds
+  std::size_t turn = 0;
+  double turnEnd = 0; // seconds
   for (std::int64_t f = 0; ok && f < frames; ++f) {
-    const bool newPage = f == 0 || (page < pageSeconds.size() && f >= std::llround(pageEnd * kFps));
-    if (newPage) {
-      pageEnd += page < pageSeconds.size() ? pageSeconds[page] : 0;
-      ok = encoder.AddFrame(pictures[page++ % 2]);
+    if (turn < shown.size() && f >= std::llround(turnEnd * kFps)) {
+      turnEnd += shown[turn].m_dSeconds;
+      ok = encoder.AddFrame(pictures[turn++ % 2]);
     } else {
       ok = encoder.RepeatFrame();
     }
@@ -290,11 +290,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "slidewright-cli could not make the album %s\n", album.c_str());
     return 1;
   }
-  std::vector<double> pageSeconds;
-  const std::vector<SShownPhoto> shown = PhotosByPage(data, photos, pageSeconds);
   double totalSeconds = 0;
-  for (double seconds : pageSeconds)
-    totalSeconds += seconds;
+  const std::vector<SShownPhoto> shown = PhotosByPage(data, photos, totalSeconds);
   if (shown.size() != photos.size()) {
     std::fprintf(stderr, "the album shows %zu of the %zu photos\n", shown.size(), photos.size());
     return 1;
@@ -329,7 +326,7 @@ int main(int argc, char** argv) {
   const std::string reference = work + "/ffmpeg.mp4";
   const double ffmpegSeconds = haveFfmpeg ? RunFfmpeg(shown, totalSeconds, work, reference) : -1;
   const std::string floor = work + "/encoder.mp4";
-  const double floorSeconds = RunEncoderAlone(photos[0], photos[1], pageSeconds, frames, floor);
+  const double floorSeconds = RunEncoderAlone(photos[0], photos[1], shown, frames, floor);
 
   std::printf("  our export (ExportVideo)        %8.1f s  %lld frames, %.1f MB", oursSeconds,
               static_cast<long long>(frames), FileMb(ours));
