@@ -96,9 +96,11 @@ protected:
   // as Trip.sdw, and the wizard on step 3 once it has measured the movie.
   void Open(const std::string& requestUrl,
             const std::string& account = "UserName=ann\nUserEmail=ann@example.org\n") {
+    // No video beside a movie published to a folder: the publisher's tests and the desktop walk
+    // make one; here it would only add seconds to every folder publication.
     WriteTestSettings(m_env.SettingsFile(), "ProgramPath=" + m_env.m_dir.Path("program") + "\n" + account +
-                                                "ServiceRequestUrl=" + requestUrl +
-                                                "\nWorkingFolder=" + m_env.m_dir.Path() + "\n");
+                                                "ServiceRequestUrl=" + requestUrl + "\nWorkingFolder=" +
+                                                m_env.m_dir.Path() + "\nPublishVideo=0\n");
     m_pDoc = std::make_unique<CWizardDoc>(m_dialogs);
     CSDAData& data = m_pDoc->GetData();
     data.m_strAlbumName = "Trip";
