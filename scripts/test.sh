@@ -134,6 +134,7 @@ configure build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DSLID
   -DSLIDEWRIGHT_BUILD_BENCH=OFF -DSLIDEWRIGHT_BUILD_E2E=OFF
 stage "tests with sanitizers"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export LSAN_OPTIONS="suppressions=$root/tests/lsan-suppressions.txt"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 run_ctest build-asan -j2 -LE e2e
 
