@@ -31,10 +31,10 @@ report() {
   end_stage
   local line="" i
   for i in "${!stage_names[@]}"; do
-    printf '%-28s %4d:%02d\n' "${stage_names[$i]}" $((stage_seconds[i] / 60)) $((stage_seconds[i] % 60))
+    printf '%-38s %4d:%02d\n' "${stage_names[$i]}" $((stage_seconds[i] / 60)) $((stage_seconds[i] % 60))
     line+="${stage_names[$i]}=${stage_seconds[$i]}s "
   done
-  printf '%-28s %4d:%02d\n' "whole run" $((SECONDS / 60)) $((SECONDS % 60))
+  printf '%-38s %4d:%02d\n' "whole run" $((SECONDS / 60)) $((SECONDS % 60))
   if [ -d "$root/build" ]; then
     echo "$(date -u +%FT%TZ) $(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo '?') ${line}total=${SECONDS}s" \
       >>"$root/build/stage-times.log"
