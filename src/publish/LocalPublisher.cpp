@@ -102,7 +102,7 @@ EVideoOutcome PublishVideo(const CSDAData& data, const CRegistrySettings& settin
       return;
     const int percent = kVideoProgressFrom + static_cast<int>((kVideoProgressTo - kVideoProgressFrom) *
                                                               done.m_nFrame / done.m_nFrames);
-    if (percent != shown && percent <= kVideoProgressTo) {
+    if (percent != shown) {
       shown = percent;
       ui.SetProgress(percent);
     }

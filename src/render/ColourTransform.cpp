@@ -3,6 +3,8 @@
 #include "swf/SwfRecords.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 
 namespace {
 
@@ -38,14 +40,17 @@ QColor CColourTransform::Apply(const QColor& colour) const {
 }
 
 QImage CColourTransform::Apply(const QImage& image) const {
+  // Each channel's result depends on that channel alone: a table per channel, made once.
+  std::array<std::array<std::uint8_t, 256>, 4> tables;
+  for (int c = 0; c < 4; ++c)
+    for (int v = 0; v < 256; ++v)
+      tables[c][v] = static_cast<std::uint8_t>(Channel(v, m_nMultiply[c], m_nAdd[c]));
   QImage out = image.convertToFormat(QImage::Format_ARGB32);
   for (int y = 0; y < out.height(); ++y) {
     auto* row = reinterpret_cast<QRgb*>(out.scanLine(y));
     for (int x = 0; x < out.width(); ++x) {
       const QRgb p = row[x];
-      row[x] =
-          qRgba(Channel(qRed(p), m_nMultiply[0], m_nAdd[0]), Channel(qGreen(p), m_nMultiply[1], m_nAdd[1]),
-                Channel(qBlue(p), m_nMultiply[2], m_nAdd[2]), Channel(qAlpha(p), m_nMultiply[3], m_nAdd[3]));
+      row[x] = qRgba(tables[0][qRed(p)], tables[1][qGreen(p)], tables[2][qBlue(p)], tables[3][qAlpha(p)]);
     }
   }
   return out;

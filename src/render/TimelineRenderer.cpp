@@ -32,6 +32,16 @@ QColor BackgroundOf(const CSDAData& album) {
                 static_cast<int>(c >> 16 & 0xFF));
 }
 
+// The size in frame pixels a picture of width x height pixels covers along its own edges when
+// toFrame places it; held to a size a picture can have, whatever scale a project file asks for.
+QSize SizeInFrame(const QTransform& toFrame, int width, int height) {
+  auto pixels = [](double length) {
+    return static_cast<int>(std::clamp(std::ceil(length), 0.0, kLargestSide));
+  };
+  return {pixels((width * kTwips + 1) * std::hypot(toFrame.m11(), toFrame.m12())),
+          pixels((height * kTwips + 1) * std::hypot(toFrame.m21(), toFrame.m22()))};
+}
+
 // The outline of a shape: its width in twips, centred on the edges, at least a pixel wide as a
 // player draws it however small the shape is shown.
 QPen OutlinePen(const QColor& colour, int widthTwips, const QTransform& toFrame) {
@@ -63,13 +73,14 @@ CTimelineRenderer::CTimelineRenderer(const CSDAData& album, const CMovieTimeline
              }),
       m_pictures(album.m_movie.GetImages()) {
   // Each picture is decoded once, at a scale that covers the largest size it is shown at.
-  for (const CPlacedObject& placed : m_list.AllPlacements())
-    if (album.m_movie.GetImages().Find(placed.m_nResourceId) != nullptr)
-      m_pictures.ExpectSize(placed.m_nResourceId, PictureSizeInFrame(placed));
-}
-
-double CTimelineRenderer::FrameRate() const {
-  return m_album.m_nFrameRate;
+  const CImageLibrary& images = album.m_movie.GetImages();
+  for (const CPlacedObject& placed : m_list.AllPlacements()) {
+    const int id = placed.m_nResourceId;
+    if (images.Find(id) != nullptr) {
+      const int width = images.GetTargetWidth(id), height = images.GetTargetHeight(id);
+      m_pictures.ExpectSize(id, SizeInFrame(PictureToFrame(placed, width, height), width, height));
+    }
+  }
 }
 
 bool CTimelineRenderer::Draw(int frame, QImage& image) {
@@ -103,21 +114,13 @@ void CTimelineRenderer::DrawObject(QPainter& painter, const CPlacedObject& place
     DrawText(painter, placed);
 }
 
-QSize CTimelineRenderer::PictureSizeInFrame(const CPlacedObject& placed) const {
-  const CImageLibrary& images = m_album.m_movie.GetImages();
-  const int width = images.GetTargetWidth(placed.m_nResourceId) * kTwips;
-  const int height = images.GetTargetHeight(placed.m_nResourceId) * kTwips;
-  const QTransform t = PlacementMatrix(placed, width, height) * m_fit.TwipsToFrame();
-  // Held to a size a picture can have, whatever scale a project file asks for.
-  auto pixels = [](double length) {
-    return static_cast<int>(std::clamp(std::ceil(length), 0.0, kLargestSide));
-  };
-  return {pixels((width + 1) * std::hypot(t.m11(), t.m12())),
-          pixels((height + 1) * std::hypot(t.m21(), t.m22()))};
+QTransform CTimelineRenderer::PictureToFrame(const CPlacedObject& placed, int width, int height) const {
+  return PlacementMatrix(placed, width * kTwips, height * kTwips) * m_fit.TwipsToFrame();
 }
 
 void CTimelineRenderer::DrawPicture(QPainter& painter, const CPlacedObject& placed, int width, int height) {
-  const QSize size = PictureSizeInFrame(placed);
+  const QTransform toFrame = PictureToFrame(placed, width, height);
+  const QSize size = SizeInFrame(toFrame, width, height);
   if (width <= 0 || height <= 0 || size.isEmpty())
     return; // nothing to see
   QImage picture = m_pictures.Get(placed.m_nResourceId, size);
@@ -128,7 +131,6 @@ void CTimelineRenderer::DrawPicture(QPainter& painter, const CPlacedObject& plac
     picture = fade.Apply(picture);
   // The movie stretches the picture over its rectangle, whose edges reach a twip beyond it,
   // and draws the rectangle's outline (a shape's own, as the writer leaves it) around it.
-  const QTransform toFrame = PlacementMatrix(placed, width * kTwips, height * kTwips) * m_fit.TwipsToFrame();
   const QRectF rectangle(0, 0, width * kTwips + 1, height * kTwips + 1);
   painter.setTransform(toFrame);
   painter.drawImage(rectangle, picture);

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPainterPath>
 #include <QSize>
+#include <QTransform>
 #include <map>
 #include <string>
 #include <vector>
@@ -31,10 +32,8 @@ public:
 
   // The movie's frames: its last frame and those before it.
   int FrameCount() const { return m_nFrameCount; }
-  double FrameRate() const;
-  QSize Size() const { return m_size; }
 
-  // Draws the frame (held within the movie's frames) into image, which becomes Size() in
+  // Draws the frame (held within the movie's frames) into image, which becomes the size given in
   // premultiplied ARGB when it is not. False when the frame shows what the frame this renderer
   // drew before showed (a still page): the image is then left as it is, so a caller that
   // passes the same image each time finds that picture in it.
@@ -48,8 +47,9 @@ private:
   void DrawObject(QPainter& painter, const CPlacedObject& placed);
   void DrawPicture(QPainter& painter, const CPlacedObject& placed, int width, int height);
   void DrawText(QPainter& painter, const CPlacedObject& placed);
-  // The size in frame pixels a picture placed so covers along its own edges.
-  QSize PictureSizeInFrame(const CPlacedObject& placed) const;
+  // Where a placed picture of that size (in pixels) lands in the frame: its placement matrix,
+  // then the stage's fit.
+  QTransform PictureToFrame(const CPlacedObject& placed, int width, int height) const;
 
   const CSDAData& m_album;
   QSize m_size;

@@ -1,6 +1,7 @@
 #include "videodlg/VideoExportDlg.h"
 
 #include "platform/UserDialogs.h"
+#include "qtcommon/ControlSearch.h"
 #include "qtcommon/FieldLabel.h"
 #include "videodlg/VideoExportTexts.h"
 
@@ -31,7 +32,7 @@ CVideoExportDlg::CVideoExportDlg(IUserDialogs& dialogs, const std::string& file,
   m_pFile = new QLineEdit(QString::fromStdString(file), this);
   m_pFile->setMinimumWidth(360);
   auto* browse = new QPushButton(Q(kVideoBrowse), this);
-  browse->setAccessibleName(Q(kVideoBrowse).remove(QLatin1Char('&')));
+  browse->setAccessibleName(WithoutMnemonics(Q(kVideoBrowse)));
   auto* fileRow = new QHBoxLayout;
   fileRow->addWidget(m_pFile, 1);
   fileRow->addWidget(browse);
@@ -58,7 +59,7 @@ CVideoExportDlg::CVideoExportDlg(IUserDialogs& dialogs, const std::string& file,
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, this);
   QPushButton* exportButton = buttons->addButton(Q(kVideoExport), QDialogButtonBox::AcceptRole);
-  exportButton->setAccessibleName(Q(kVideoExport).remove(QLatin1Char('&')));
+  exportButton->setAccessibleName(WithoutMnemonics(Q(kVideoExport)));
   exportButton->setDefault(true);
   buttons->button(QDialogButtonBox::Cancel)->setAccessibleName(QStringLiteral("Cancel"));
   layout->addWidget(buttons);

@@ -26,6 +26,4 @@ void CVideoExportWorker::run() {
     emit Progress(at.m_nFrame, at.m_nFrames, at.m_dSecondsLeft);
   };
   m_bWritten = ExportVideo(*m_pAlbum, m_settings, m_request, progress, *m_pCancel, m_bCancelled, m_strError);
-  if (m_bWritten)
-    m_bCancelled = false;
 }
