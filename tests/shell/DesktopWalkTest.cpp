@@ -258,7 +258,9 @@ TEST(DesktopWalk, APersonMakesPreviewsPublishesAndSavesAnAlbum) {
   }
   int shown = 0;
   std::string error;
-  for (const int waitMs : {3000, 10000}) {
+  // The page plays in real time and a page of the album may be a title or a change between
+  // photos at any one moment, more so on a busy machine: it is looked at after several waits.
+  for (const int waitMs : {3000, 6000, 10000, 15000}) {
     const CRenderResult render =
         RenderPublishedPage("file://" + url, "", waitMs, points, dir.Path("page.png"));
     error = render.m_strError;
